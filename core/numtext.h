@@ -1,0 +1,49 @@
+#pragma once
+// Number text: the one text-to-number rule of the program and the formatter for shown numbers.
+// All text is code page 936 bytes; widths count bytes.
+
+#include <cfloat>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+static_assert(LDBL_MANT_DIG == 64, "extended precision must be the x87 80-bit format");
+
+namespace qentro {
+
+// A text that is not a number (or a whole number out of range).
+class ConversionError final : public std::runtime_error {
+ public:
+  explicit ConversionError(const std::string& text);
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Blanks at both ends, optional sign, digits with at most one point, optional exponent; a lone
+// point is 0. Result correctly rounded to extended precision. Throws ConversionError.
+long double TextToFloat(std::string_view text);
+// Same rule rounded to single precision (what a stored value keeps).
+float TextToSingle(std::string_view text);
+// Blanks at both ends, optional sign, decimal digits; 32-bit range. Throws ConversionError.
+int TextToInt(std::string_view text);
+
+// Argument of Format: a number (extended), a whole number, or a text.
+using FormatArg = std::variant<long double, long long, std::string_view>;
+
+// printf-like patterns of the program: %s, %d and %f with flags (-, +, space, 0), width and
+// precision, and %%. %.Nf first takes the value to 18 significant digits, then rounds the digit
+// after the N-th decimal half away from zero (0.125 -> "0.13"). Widths count bytes.
+// Throws std::invalid_argument when the pattern and the arguments do not match.
+std::string Format(std::string_view pattern, std::initializer_list<FormatArg> args);
+
+// "%.2f" of value; the formatter's rounding rule.
+std::string Fixed2(long double value);
+
+// Text of a whole number ("%d").
+std::string IntText(long long value);
+
+}  // namespace qentro

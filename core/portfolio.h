@@ -1,0 +1,43 @@
+#pragma once
+// The in-memory portfolio: holdings, pending sale records and cash. Text is code page 936.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qentro {
+
+// One holding. Prices are yuan per share in single precision.
+class TStock final {
+ public:
+  std::string Name;
+  std::string Code;
+  float BuyPrice = 0;
+  int Quantity = 0;
+  int TypeIndex = 0;
+  float CurrentPrice = 0;
+  std::string BuyDate;
+};
+
+// One pending line of the trade history.
+class THistory final {
+ public:
+  std::string Line;
+};
+
+// The portfolio of one user. Owns its holdings and pending lines.
+class TStockList final {
+ public:
+  std::vector<std::unique_ptr<TStock>> Stocks;
+  std::vector<std::unique_ptr<THistory>> PendingHistory;
+  float Invested = 0;
+  float Available = 0;
+  std::string UserName;
+  std::string PasswordVerifier;
+};
+
+// Finds the holding whose Code equals code byte for byte; the last match wins. When nothing
+// matches, returns false and leaves index untouched.
+bool FindHoldingByCode(const TStockList& list, const std::string& code, int& index);
+
+}  // namespace qentro

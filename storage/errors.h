@@ -1,0 +1,52 @@
+#pragma once
+// Errors of the files: a malformed value stream, and a file the system could not open, create,
+// write, rename or delete. Paths are in the system's own encoding.
+
+#include <stdexcept>
+#include <string>
+
+namespace qentro {
+
+// A value stream that does not hold what the reader expects. Never shown to the user as is.
+class ReadError final : public std::runtime_error {
+ public:
+  explicit ReadError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// A failure of the file system, with the path and the system's reason.
+class FileError : public std::runtime_error {
+ public:
+  enum class Op { Open, Create, Write, Replace, Delete };
+  FileError(Op op, std::string path, std::string reason);
+  Op Operation() const { return op_; }
+  const std::string& Path() const { return path_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  Op op_;
+  std::string path_;
+  std::string reason_;
+};
+
+// The file could not be opened for reading.
+class FileOpenError final : public FileError {
+ public:
+  FileOpenError(std::string path, std::string reason)
+      : FileError(Op::Open, std::move(path), std::move(reason)) {}
+};
+
+// A warning for the user: code page 936 text around an optional path in the system's encoding.
+struct WarningText {
+  std::string before;
+  std::string path;
+  std::string after;
+};
+
+// Where loaders report what they tell the user (the windows show it in a message box).
+class IMessageSink {
+ public:
+  virtual ~IMessageSink() = default;
+  virtual void Warning(const WarningText& text) = 0;
+};
+
+}  // namespace qentro

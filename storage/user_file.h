@@ -1,0 +1,22 @@
+#pragma once
+// The user file (.usr): one value list with the capital, the user, the verifier and the holdings.
+
+#include <memory>
+#include <string>
+
+#include "core/portfolio.h"
+#include "storage/errors.h"
+
+namespace qentro {
+
+// Writes the current layout to path, replacing the file safely. Throws FileError.
+void SaveToFile(const TStockList& list, const std::string& path);
+
+// Fills an empty list from path in any of the three layouts. A malformed file (or a TypeIndex
+// outside 0..8) is reported through sink as "文件<path>无效！" and gives false; the fields read
+// before the fault stay in list. newHolding, when given, holds the holding being read. A file that
+// cannot be opened throws FileOpenError.
+bool LoadFromFile(TStockList& list, const std::string& path, IMessageSink& sink,
+                  std::unique_ptr<TStock>* newHolding = nullptr);
+
+}  // namespace qentro
