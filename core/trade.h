@@ -41,7 +41,7 @@ enum class PurchaseStatus {
 struct PurchaseResult {
   PurchaseStatus status = PurchaseStatus::Booked;
   int shares = 0;       // lots x 100
-  float cost = 0;       // fee-inclusive cost; set from the funds check on
+  float cost = 0;       // fee-inclusive cost; set for Booked and InsufficientFunds
   int index = -1;       // index in Stocks of the holding that took the purchase (when booked)
   bool merged = false;  // true: an existing holding of the same code took it, the holdings list
                         // stays as it is; false: a new holding was appended at index
