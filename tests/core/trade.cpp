@@ -1,0 +1,471 @@
+// Buying and selling against the default fee schedule: type selection by code prefix, the funds
+// check, new and merged holdings, partial and full sales and the record a sale leaves.
+
+#include "core/trade.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTest>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "core/numtext.h"
+#include "plain_fee_schedule.h"
+
+using namespace qentro;
+
+namespace {
+
+// Floats compared exactly, printed with enough digits to tell neighbours apart.
+QByteArray Exact(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
+
+TStock& AddHolding(TStockList& list, const std::string& name, const std::string& code,
+                   float buyPrice, int quantity, int type, float currentPrice,
+                   const std::string& date) {
+  auto stock = std::make_unique<TStock>();
+  stock->Name = name;
+  stock->Code = code;
+  stock->BuyPrice = buyPrice;
+  stock->Quantity = quantity;
+  stock->TypeIndex = type;
+  stock->CurrentPrice = currentPrice;
+  stock->BuyDate = date;
+  list.Stocks.push_back(std::move(stock));
+  return *list.Stocks.back();
+}
+
+PurchaseOrder Order(const std::string& code, float price, int lots, int type) {
+  return {"浦发银行", code, price, lots, type, "2024年3月1日"};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PurchaseStatus)
+Q_DECLARE_METATYPE(SaleStatus)
+
+class TradeTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void codePrefix_data();
+  void codePrefix();
+  void typingSequence_data();
+  void typingSequence();
+
+  void newHolding();
+  void initialCurrentPrice_data();
+  void initialCurrentPrice();
+  void fundsCheck_data();
+  void fundsCheck();
+  void refusedPurchaseChangesNothing_data();
+  void refusedPurchaseChangesNothing();
+  void mergeKeepsNameTypeAndCurrentPrice();
+  void mergeGoesToLastHoldingOfTheCode();
+
+  void partialSale_data();
+  void partialSale();
+  void fullSaleRemovesOnlyThatHolding();
+  void refusedSaleChangesNothing_data();
+  void refusedSaleChangesNothing();
+  void buyThenSellWithDefaultFees();
+  void costBasisUsesTheRatesInForceAtTheSale();
+
+ private:
+  PlainFeeSchedule fees_;
+};
+
+void TradeTest::codePrefix_data() {
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<int>("type");  // -1: no match
+
+  QTest::newRow("empty") << QByteArray("") << -1;
+  QTest::newRow("6 is too short") << QByteArray("6") << -1;
+  QTest::newRow("60 is too short") << QByteArray("60") << -1;
+  QTest::newRow("600 Shanghai A") << QByteArray("600") << 0;
+  QTest::newRow("600519 Shanghai A") << QByteArray("600519") << 0;
+  QTest::newRow("601 is not 600") << QByteArray("601318") << -1;
+  QTest::newRow("0 Shenzhen A") << QByteArray("0") << 1;
+  QTest::newRow("000001 Shenzhen A") << QByteArray("000001") << 1;
+  QTest::newRow("500 undecided") << QByteArray("500") << -1;
+  QTest::newRow("5005 Shanghai fund") << QByteArray("5005") << 2;
+  QTest::newRow("500501 Shanghai fund") << QByteArray("500501") << 2;
+  QTest::newRow("5000 Shanghai investment fund") << QByteArray("5000") << 4;
+  QTest::newRow("550 Shanghai fund") << QByteArray("550001") << 2;
+  QTest::newRow("55 is too short") << QByteArray("55") << -1;
+  QTest::newRow("40 Shenzhen fund") << QByteArray("400001") << 3;
+  QTest::newRow("45 Shenzhen fund") << QByteArray("45") << 3;
+  QTest::newRow("46 Shenzhen investment fund") << QByteArray("460001") << 5;
+  QTest::newRow("4 is too short") << QByteArray("4") << -1;
+  QTest::newRow("11 convertible never chosen") << QByteArray("110001") << -1;
+  QTest::newRow("12 convertible never chosen") << QByteArray("125001") << -1;
+  QTest::newRow("prefix must lead") << QByteArray("1600") << -1;
+}
+
+void TradeTest::codePrefix() {
+  QFETCH(QByteArray, code);
+  QFETCH(int, type);
+  const std::optional<int> got = SecurityTypeForCode(code.toStdString());
+  QCOMPARE(got.value_or(-1), type);
+}
+
+void TradeTest::typingSequence_data() {
+  QTest::addColumn<int>("initial");
+  QTest::addColumn<QStringList>("texts");  // the code text after each edit
+  QTest::addColumn<int>("selected");
+
+  QTest::newRow("600 decides at the third digit") << 5 << QStringList{"6", "60", "600"} << 0;
+  QTest::newRow("two digits of 600 change nothing") << 5 << QStringList{"6", "60"} << 5;
+  QTest::newRow("deleting back keeps the choice")
+      << 5 << QStringList{"6", "60", "600", "60", "6", ""} << 0;
+  QTest::newRow("500 waits for 5005") << 0 << QStringList{"5", "50", "500", "5005"} << 2;
+  QTest::newRow("500 waits for 5000") << 0 << QStringList{"5", "50", "500", "5000"} << 4;
+  QTest::newRow("deleting the fourth digit keeps 5000's choice")
+      << 0 << QStringList{"5", "50", "500", "5000", "500"} << 4;
+  QTest::newRow("hand-picked counter fund survives 11")
+      << 8 << QStringList{"1", "11", "110", "1100"} << 8;
+  QTest::newRow("retyping the code re-tests it") << 0 << QStringList{"600", "0"} << 1;
+}
+
+void TradeTest::typingSequence() {
+  QFETCH(int, initial);
+  QFETCH(QStringList, texts);
+  QFETCH(int, selected);
+
+  int selection = initial;
+  for (const QString& text : texts) {
+    if (const auto type = SecurityTypeForCode(text.toStdString())) selection = *type;
+  }
+  QCOMPARE(selection, selected);
+}
+
+void TradeTest::newHolding() {
+  TStockList list;
+  list.Available = 20000;
+  list.Invested = 20000;
+  FeeRates rates;
+  const PurchaseResult r = BuyStock(list, rates, fees_, Order("600000", 10.0f, 10, 0));
+
+  QCOMPARE(r.status, PurchaseStatus::Booked);
+  QCOMPARE(r.shares, 1000);
+  QCOMPARE(Exact(r.cost), Exact(10079.0f));
+  QCOMPARE(r.merged, false);
+  QCOMPARE(r.index, 0);
+  QCOMPARE(Exact(list.Available), Exact(9921.0f));
+  QCOMPARE(Exact(list.Invested), Exact(20000.0f));
+  QCOMPARE(list.Stocks.size(), size_t{1});
+  const TStock& s = *list.Stocks[0];
+  QCOMPARE(Bytes(s.Name), QByteArray("浦发银行"));
+  QCOMPARE(Bytes(s.Code), QByteArray("600000"));
+  QCOMPARE(Exact(s.BuyPrice), Exact(10.0f));
+  QCOMPARE(s.Quantity, 1000);
+  QCOMPARE(s.TypeIndex, 0);
+  QCOMPARE(Bytes(s.BuyDate), QByteArray("2024年3月1日"));
+  // 10.00 + 2 x 0.079 + 0.01
+  QCOMPARE(Exact(s.CurrentPrice), Exact(10.17f));
+  QVERIFY(list.PendingHistory.empty());
+  // Pricing left the purchase type's rates in force.
+  QCOMPARE(Exact(rates.MinCommission), Exact(10.0f));
+}
+
+void TradeTest::initialCurrentPrice_data() {
+  QTest::addColumn<float>("price");
+  QTest::addColumn<int>("shares");
+  QTest::addColumn<float>("cost");
+  QTest::addColumn<float>("expected");
+
+  QTest::newRow("fees 30 on 10000") << 10.0f << 1000 << 10030.0f << 10.07f;
+  QTest::newRow("default fees on 10000") << 10.0f << 1000 << 10079.0f << 10.17f;
+  QTest::newRow("minimum fees on 500") << 5.0f << 100 << 516.0f << 5.33f;
+  QTest::newRow("half a cent rounds up") << 1.0f << 100 << 100.25f << 1.02f;
+  QTest::newRow("no fees") << 3.0f << 100 << 300.0f << 3.01f;
+}
+
+void TradeTest::initialCurrentPrice() {
+  QFETCH(float, price);
+  QFETCH(int, shares);
+  QFETCH(float, cost);
+  QFETCH(float, expected);
+  QCOMPARE(Exact(InitialCurrentPrice(price, shares, cost)), Exact(expected));
+}
+
+void TradeTest::fundsCheck_data() {
+  QTest::addColumn<float>("available");
+  QTest::addColumn<PurchaseStatus>("status");
+  QTest::addColumn<float>("availableAfter");
+
+  QTest::newRow("cost equal to the cash is accepted") << 10079.0f << PurchaseStatus::Booked << 0.0f;
+  QTest::newRow("one cent short is refused")
+      << 10078.99f << PurchaseStatus::InsufficientFunds << 10078.99f;
+  QTest::newRow("smallest shortfall is refused")
+      << std::nextafter(10079.0f, 0.0f) << PurchaseStatus::InsufficientFunds
+      << std::nextafter(10079.0f, 0.0f);
+  QTest::newRow("more than enough") << 50000.0f << PurchaseStatus::Booked << 39921.0f;
+}
+
+void TradeTest::fundsCheck() {
+  QFETCH(float, available);
+  QFETCH(PurchaseStatus, status);
+  QFETCH(float, availableAfter);
+
+  TStockList list;
+  list.Available = available;
+  FeeRates rates;
+  const PurchaseResult r = BuyStock(list, rates, fees_, Order("600000", 10.0f, 10, 0));
+  QCOMPARE(r.status, status);
+  QCOMPARE(Exact(r.cost), Exact(10079.0f));
+  QCOMPARE(Exact(list.Available), Exact(availableAfter));
+  QCOMPARE(list.Stocks.size(), size_t{status == PurchaseStatus::Booked ? 1u : 0u});
+}
+
+void TradeTest::refusedPurchaseChangesNothing_data() {
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<float>("price");
+  QTest::addColumn<int>("lots");
+  QTest::addColumn<PurchaseStatus>("status");
+
+  QTest::newRow("price 0") << QByteArray("600001") << 0.0f << 10 << PurchaseStatus::PriceTooLow;
+  QTest::newRow("price below a cent")
+      << QByteArray("600001") << 0.0099f << 10 << PurchaseStatus::PriceTooLow;
+  QTest::newRow("negative price") << QByteArray("600001") << -5.0f << 10
+                                  << PurchaseStatus::PriceTooLow;
+  QTest::newRow("0 lots") << QByteArray("600001") << 10.0f << 0 << PurchaseStatus::QuantityTooLow;
+  QTest::newRow("negative lots") << QByteArray("600001") << 10.0f << -1
+                                 << PurchaseStatus::QuantityTooLow;
+  QTest::newRow("shares beyond 32 bits")
+      << QByteArray("600001") << 0.01f << 21474837 << PurchaseStatus::TooManyShares;
+  QTest::newRow("merged holding beyond 32 bits")
+      << QByteArray("600000") << 0.01f << 9999999 << PurchaseStatus::TooManyShares;
+  QTest::newRow("cost above the cash")
+      << QByteArray("600000") << 10.0f << 1000 << PurchaseStatus::InsufficientFunds;
+}
+
+void TradeTest::refusedPurchaseChangesNothing() {
+  QFETCH(QByteArray, code);
+  QFETCH(float, price);
+  QFETCH(int, lots);
+  QFETCH(PurchaseStatus, status);
+
+  TStockList list;
+  list.Available = 50000;
+  AddHolding(list, "浦发银行", "600000", 9.0f, 2000000000, 0, 9.5f, "2024年1月5日");
+  FeeRates rates;
+  const PurchaseResult r = BuyStock(list, rates, fees_, Order(code.toStdString(), price, lots, 0));
+
+  QCOMPARE(r.status, status);
+  QCOMPARE(Exact(list.Available), Exact(50000.0f));
+  QCOMPARE(list.Stocks.size(), size_t{1});
+  QCOMPARE(list.Stocks[0]->Quantity, 2000000000);
+  QCOMPARE(Exact(list.Stocks[0]->BuyPrice), Exact(9.0f));
+  QCOMPARE(Bytes(list.Stocks[0]->BuyDate), QByteArray("2024年1月5日"));
+}
+
+void TradeTest::mergeKeepsNameTypeAndCurrentPrice() {
+  TStockList list;
+  list.Available = 10000;
+  AddHolding(list, "浦发银行", "600000", 9.0f, 1000, 0, 9.5f, "2024年1月5日");
+  FeeRates rates;
+  // Priced as a Shenzhen share: no transfer fee, minimum commission 5.
+  const PurchaseResult r =
+      BuyStock(list, rates, fees_, {"新名字", "600000", 12.0f, 5, 1, "2024年3月1日"});
+
+  QCOMPARE(r.status, PurchaseStatus::Booked);
+  QCOMPARE(r.merged, true);
+  QCOMPARE(r.index, 0);
+  // 6000 + 21 commission + 24 stamp tax + 3 other fee.
+  QCOMPARE(Exact(r.cost), Exact(6048.0f));
+  QCOMPARE(Exact(list.Available), Exact(3952.0f));
+  QCOMPARE(list.Stocks.size(), size_t{1});
+  const TStock& s = *list.Stocks[0];
+  QCOMPARE(s.Quantity, 1500);
+  QCOMPARE(Exact(s.BuyPrice), Exact(10.0f));  // (9000 + 6000) / 1500, fees left out
+  QCOMPARE(Bytes(s.BuyDate), QByteArray("2024年3月1日"));
+  QCOMPARE(Bytes(s.Name), QByteArray("浦发银行"));
+  QCOMPARE(s.TypeIndex, 0);
+  QCOMPARE(Exact(s.CurrentPrice), Exact(9.5f));
+}
+
+void TradeTest::mergeGoesToLastHoldingOfTheCode() {
+  TStockList list;
+  list.Available = 100000;
+  AddHolding(list, "甲", "600000", 10.0f, 100, 0, 10.0f, "d1");
+  AddHolding(list, "乙", "000001", 10.0f, 100, 1, 10.0f, "d2");
+  AddHolding(list, "丙", "600000", 20.0f, 100, 0, 20.0f, "d3");
+  FeeRates rates;
+  const PurchaseResult r = BuyStock(list, rates, fees_, Order("600000", 10.0f, 1, 0));
+
+  QCOMPARE(r.merged, true);
+  QCOMPARE(r.index, 2);
+  QCOMPARE(list.Stocks[0]->Quantity, 100);
+  QCOMPARE(list.Stocks[2]->Quantity, 200);
+  QCOMPARE(Exact(list.Stocks[2]->BuyPrice), Exact(15.0f));
+
+  // A code that differs by a trailing blank is another holding.
+  const PurchaseResult other = BuyStock(list, rates, fees_, Order("600000 ", 10.0f, 1, 0));
+  QCOMPARE(other.merged, false);
+  QCOMPARE(other.index, 3);
+  QCOMPARE(list.Stocks.size(), size_t{4});
+}
+
+void TradeTest::partialSale_data() {
+  QTest::addColumn<float>("price");
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<float>("costBasis");
+  QTest::addColumn<float>("proceeds");
+  QTest::addColumn<QByteArray>("priceText");
+
+  // 3000 + 10.5 commission + 1 transfer + 12 stamp tax + 3 other fee.
+  QTest::newRow("300 of 1000 at 12.50")
+      << 12.5f << 300 << 3026.5f << 3717.875f << QByteArray("12.50");
+  // The price box shows two decimals; the holding keeps the price as typed until the box's
+  // own change handling applies the shown value.
+  QTest::newRow("one share at 12.345")
+      << 12.345f << 1 << 24.04f << -1.70437968f << QByteArray("12.35");
+  QTest::newRow("999 of 1000") << 10.0f << 999 << 10068.9248f << 9911.0752f << QByteArray("10.00");
+}
+
+void TradeTest::partialSale() {
+  QFETCH(float, price);
+  QFETCH(int, quantity);
+  QFETCH(float, costBasis);
+  QFETCH(float, proceeds);
+  QFETCH(QByteArray, priceText);
+
+  TStockList list;
+  list.Available = 1000;
+  list.Invested = 20000;
+  AddHolding(list, "浦发银行", "600000", 10.0f, 1000, 0, 10.17f, "2024年1月5日");
+  FeeRates rates;
+  const SaleResult r = SellStock(list, 0, rates, fees_, {price, quantity, "2024年2月10日"});
+
+  QCOMPARE(r.status, SaleStatus::Sold);
+  QCOMPARE(r.holdingRemoved, false);
+  QCOMPARE(r.sharesHeld, 1000);
+  QCOMPARE(r.remainingShares, 1000 - quantity);
+  QCOMPARE(Exact(r.costBasis), Exact(costBasis));
+  QCOMPARE(Exact(r.proceeds), Exact(proceeds));
+  QCOMPARE(Bytes(r.priceText), priceText);
+  QCOMPARE(Exact(list.Available),
+           Exact(static_cast<float>(1000.0L + static_cast<long double>(proceeds))));
+  QCOMPARE(Exact(list.Invested), Exact(20000.0f));
+  QCOMPARE(list.Stocks.size(), size_t{1});
+  const TStock& s = *list.Stocks[0];
+  QCOMPARE(s.Quantity, 1000 - quantity);
+  QCOMPARE(Exact(s.CurrentPrice), Exact(price));
+  QCOMPARE(Exact(s.BuyPrice), Exact(10.0f));
+  QCOMPARE(Bytes(s.BuyDate), QByteArray("2024年1月5日"));
+  QCOMPARE(list.PendingHistory.size(), size_t{1});
+}
+
+void TradeTest::fullSaleRemovesOnlyThatHolding() {
+  TStockList list;
+  AddHolding(list, "甲", "600000", 10.0f, 100, 0, 10.0f, "d1");
+  AddHolding(list, "乙", "000001", 10.0f, 700, 1, 10.0f, "d2");
+  AddHolding(list, "丙", "600001", 20.0f, 100, 0, 20.0f, "d3");
+  list.PendingHistory.push_back(std::make_unique<THistory>());
+  list.PendingHistory.back()->Line = "earlier sale";
+  FeeRates rates;
+  const SaleResult r = SellStock(list, 1, rates, fees_, {11.0f, 700, "d4"});
+
+  QCOMPARE(r.status, SaleStatus::Sold);
+  QCOMPARE(r.holdingRemoved, true);
+  QCOMPARE(list.Stocks.size(), size_t{2});
+  QCOMPARE(Bytes(list.Stocks[0]->Name), QByteArray("甲"));
+  QCOMPARE(Bytes(list.Stocks[1]->Name), QByteArray("丙"));
+  // The record is appended after the pending ones and names the sold holding.
+  QCOMPARE(list.PendingHistory.size(), size_t{2});
+  QCOMPARE(Bytes(list.PendingHistory[0]->Line), QByteArray("earlier sale"));
+  QVERIFY(Bytes(list.PendingHistory[1]->Line).startsWith("      乙"));
+  // Sold with the holding's own type: minimum commission of a Shenzhen share.
+  QCOMPARE(Exact(rates.MinCommission), Exact(5.0f));
+}
+
+void TradeTest::refusedSaleChangesNothing_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<float>("price");
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<SaleStatus>("status");
+
+  QTest::newRow("no holding selected") << -1 << 11.0f << 100 << SaleStatus::NoHolding;
+  QTest::newRow("index past the end") << 1 << 11.0f << 100 << SaleStatus::NoHolding;
+  QTest::newRow("price 0") << 0 << 0.0f << 100 << SaleStatus::PriceTooLow;
+  QTest::newRow("price below a cent") << 0 << 0.0099f << 100 << SaleStatus::PriceTooLow;
+  QTest::newRow("0 shares") << 0 << 11.0f << 0 << SaleStatus::QuantityTooLow;
+  QTest::newRow("one more than held") << 0 << 11.0f << 1001 << SaleStatus::NotEnoughShares;
+  QTest::newRow("largest count") << 0 << 11.0f << INT_MAX << SaleStatus::NotEnoughShares;
+}
+
+void TradeTest::refusedSaleChangesNothing() {
+  QFETCH(int, index);
+  QFETCH(float, price);
+  QFETCH(int, quantity);
+  QFETCH(SaleStatus, status);
+
+  TStockList list;
+  list.Available = 1000;
+  AddHolding(list, "浦发银行", "600000", 10.0f, 1000, 0, 10.17f, "2024年1月5日");
+  FeeRates rates;
+  const SaleResult r = SellStock(list, index, rates, fees_, {price, quantity, "2024年2月10日"});
+
+  QCOMPARE(r.status, status);
+  if (status == SaleStatus::NotEnoughShares) QCOMPARE(r.sharesHeld, 1000);
+  QCOMPARE(Exact(list.Available), Exact(1000.0f));
+  QCOMPARE(list.Stocks.size(), size_t{1});
+  QCOMPARE(list.Stocks[0]->Quantity, 1000);
+  QCOMPARE(Exact(list.Stocks[0]->CurrentPrice), Exact(10.17f));
+  QVERIFY(list.PendingHistory.empty());
+}
+
+void TradeTest::buyThenSellWithDefaultFees() {
+  TStockList list;
+  list.Invested = 10079;
+  list.Available = 10079;
+  FeeRates rates;
+  const PurchaseResult bought = BuyStock(list, rates, fees_, Order("600000", 10.0f, 10, 0));
+  QCOMPARE(bought.status, PurchaseStatus::Booked);
+  QCOMPARE(Exact(list.Available), Exact(0.0f));
+
+  const SaleResult sold = SellStock(list, 0, rates, fees_, {11.0f, 1000, "2024年2月10日"});
+  QCOMPARE(sold.status, SaleStatus::Sold);
+  QCOMPARE(Exact(sold.costBasis), Exact(10079.0f));
+  // 11000 - 38.5 commission - 1 transfer - 44 stamp tax - 3 other fee.
+  QCOMPARE(Exact(sold.proceeds), Exact(10913.5f));
+  QCOMPARE(Exact(list.Available), Exact(10913.5f));
+  QCOMPARE(sold.holdingRemoved, true);
+  QVERIFY(list.Stocks.empty());
+  QCOMPARE(list.PendingHistory.size(), size_t{1});
+  QCOMPARE(Bytes(list.PendingHistory[0]->Line), QByteArray("浦发银行"
+                                                           "   10.00 "
+                                                           "   11.00 "
+                                                           "      1000 "
+                                                           "     +834.50 "
+                                                           "    +8.28%"
+                                                           "   2024年3月1日"
+                                                           "  2024年2月10日"));
+}
+
+void TradeTest::costBasisUsesTheRatesInForceAtTheSale() {
+  TStockList list;
+  list.Available = 10079;
+  FeeRates rates;
+  PlainFeeSchedule fees;
+  QCOMPARE(BuyStock(list, rates, fees, Order("600000", 10.0f, 10, 0)).status,
+           PurchaseStatus::Booked);
+  fees.Set(1, "0.50");  // Shanghai A commission raised after the purchase
+
+  const SaleResult sold = SellStock(list, 0, rates, fees, {10.0f, 1000, "2024年2月10日"});
+  // 10000 + 50 commission + 1 transfer + 40 stamp tax + 3 other fee, not the 10079 paid.
+  QCOMPARE(Exact(sold.costBasis), Exact(10094.0f));
+  // 10000 - 50 - 1 - 40 - 3.
+  QCOMPARE(Exact(sold.proceeds), Exact(9906.0f));
+}
+
+QTEST_APPLESS_MAIN(TradeTest)
+#include "trade.moc"
