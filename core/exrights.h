@@ -1,0 +1,95 @@
+#pragma once
+// The ex-rights / ex-dividend reference price after bonus shares (送), capitalisation shares (转),
+// a rights issue (配) and a cash dividend (派), and the booking of that action into a holding.
+
+#include <optional>
+#include <string>
+
+#include "core/fees.h"
+#include "core/portfolio.h"
+
+namespace qentro {
+
+// Shenzhen-listed types (odd indexes) use the variant with the company's total share capital.
+bool IsShenzhenVariant(int typeIndex);
+
+// The name panel's text: "(深) " or "(沪) " followed by the holding's Name (code page 936).
+std::string ExRightsNameText(const TStock& stock);
+
+// What the calculator keeps between computations and books on OK, single precision.
+struct ExRightsValues {
+  float CashDividendTotal = 0;  // yuan due on the holding
+  float RightsCost = 0;         // yuan paid for the rights shares
+  float NewQuantity = 0;        // shares after the action, not yet truncated
+  float ExRightsPrice = 0;      // yuan per share; 0 while no price is shown
+};
+
+// The boxes' texts as typed; an empty text counts as 0. The terms are per 10 shares.
+struct ExRightsBoxes {
+  std::string ClosePrice;      // close on the record date, yuan
+  std::string RightsPrice;     // yuan per rights share
+  std::string TotalCapital;    // ten thousand shares; Shenzhen variant only
+  std::string Bonus;           // 送
+  std::string Capitalisation;  // 转
+  std::string Rights;          // 配
+  std::string Dividend;        // 派, yuan
+};
+
+enum class ExRightsStop {
+  None,                 // computed
+  InvalidNumber,        // a box's text is no number
+  ClosePriceTooLow,     // close price below 0.01 (an empty box included)
+  NegativeRightsPrice,  // the rights price is negative
+  NegativeInput,        // another term is negative
+};
+
+// The outcome of one computation, for the window to apply in this order: show message, refill
+// or empty a box (which runs the computation again), set the rights box, show priceText.
+struct ExRightsUpdate {
+  ExRightsStop stop = ExRightsStop::None;
+  std::string message;            // warning text (code page 936); empty when computed
+  std::string closePriceRefill;   // ClosePriceTooLow: the text to put back, "%.2f" of CurrentPrice
+  bool clearRightsPrice = false;  // NegativeRightsPrice: empty the rights-price box
+  // The rights box's enabled state (window colour) or disabled (button-face colour); none when
+  // the computation stopped before deciding it.
+  std::optional<bool> rightsBoxEnabled;
+  bool computed = false;  // values were replaced and priceText is the result panel's text
+  std::string priceText;  // "%.2f元" of the price, or empty: the panel shows nothing
+};
+
+// The Shanghai computation: price = ((P - D) + R x r) / ((1 + b) + r), per-share terms. Every
+// named intermediate is rounded to single, the rest runs in extended precision. values change
+// only when the computation gets through; the holding is only read.
+ExRightsUpdate ComputeShanghaiExRights(const ExRightsBoxes& boxes, const TStock& stock,
+                                       ExRightsValues& values);
+
+// The Shenzhen computation from company totals (capital C in ten thousand shares). No price is
+// shown while the total capital is empty or 0; ExRightsPrice is then 0 and booking keeps the
+// holding's current price.
+ExRightsUpdate ComputeShenzhenExRights(const ExRightsBoxes& boxes, const TStock& stock,
+                                       ExRightsValues& values);
+
+// The variant that stock's type calls for.
+ExRightsUpdate ComputeExRights(const ExRightsBoxes& boxes, const TStock& stock,
+                               ExRightsValues& values);
+
+enum class ExRightsBookingResult {
+  Booked,
+  NotEnoughCash,       // RightsCost exceeds Available: nothing booked
+  QuantityOutOfRange,  // the new share count does not fit a holding: nothing booked
+};
+
+struct ExRightsBooking {
+  ExRightsBookingResult result = ExRightsBookingResult::Booked;
+  std::string message;  // warning text (code page 936) when not booked
+};
+
+// Books the action into stock and list.Available: the new average BuyPrice is the fee-inclusive
+// cost of the holding at its present BuyPrice plus the rights cost minus the dividend, per new
+// share (single); Quantity is NewQuantity truncated; CurrentPrice becomes ExRightsPrice when that
+// is above 0.0001; Available pays the rights and receives the dividend, each step rounded to
+// single. Leaves rates at the holding's type. Nothing changes unless the result is Booked.
+ExRightsBooking BookExRights(TStockList& list, TStock& stock, const ExRightsValues& values,
+                             FeeRates& rates, const IFeeSchedule& schedule);
+
+}  // namespace qentro

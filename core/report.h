@@ -1,0 +1,43 @@
+#pragma once
+// The profit-and-loss report: one fixed-column line per holding, widths in bytes of code page 936.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/fees.h"
+#include "core/portfolio.h"
+
+namespace qentro {
+
+// The header line shown above the rows (code page 936).
+const std::string& ReportHeaderText();
+
+// The figures of one holding, in yuan, each rounded to single precision as the report keeps it.
+struct ReportFigures {
+  float cost = 0;         // purchase of Quantity at BuyPrice, fees included
+  float marketValue = 0;  // sale of Quantity at CurrentPrice, net of fees, at the same rates
+  std::optional<float> breakEven;  // none when Quantity or BuyPrice is 0
+};
+
+// Computes the cost with the holding's own type, then the market value with the rates that
+// purchase left in rates (an out-of-range type keeps them). Leaves rates at the holding's type.
+// Throws ConversionError when a fee setting is no number.
+ReportFigures ComputeReportFigures(const TStock& stock, FeeRates& rates,
+                                   const IFeeSchedule& schedule);
+
+// Selling price per share at which the holding breaks even: the buy price plus twice the buying
+// fees per share plus 0.01 yuan, evaluated in extended precision and rounded to single. None when
+// quantity or buyPrice is 0, where it has no meaning.
+std::optional<float> BreakEvenPrice(float buyPrice, int quantity, float cost);
+
+// One report row for the holding (code page 936, no line end). Profit and ratio carry a plus
+// sign only when the market value exceeds the cost as single values; "%.2f" rounding throughout.
+// A holding with Quantity or BuyPrice 0 shows "-" for the break-even price and the ratio.
+std::string ReportRow(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule);
+
+// The rows of every holding, in list order. Leaves rates at the last holding's type.
+std::vector<std::string> ReportRows(const TStockList& list, FeeRates& rates,
+                                    const IFeeSchedule& schedule);
+
+}  // namespace qentro

@@ -1,0 +1,210 @@
+// The profit-and-loss report: cost, market value and break-even price of a holding, and its
+// fixed-column row with both profit forms, byte widths and the rows of damaged holdings.
+
+#include "core/report.h"
+
+#include <QtTest>
+#include <charconv>
+
+#include "plain_fee_schedule.h"
+
+using namespace qentro;
+
+namespace {
+
+QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
+
+// Shortest text that reads back as exactly this single, so that comparisons are bit-exact and a
+// failure shows both values.
+QByteArray Exact(float value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return QByteArray(buffer, end - buffer);
+}
+
+constexpr const char* kDate = "2026年12月15日";
+
+TStock Holding(const char* name, int type, float buyPrice, int quantity, float currentPrice) {
+  TStock stock;
+  stock.Name = name;
+  stock.Code = "600000";
+  stock.TypeIndex = type;
+  stock.BuyPrice = buyPrice;
+  stock.Quantity = quantity;
+  stock.CurrentPrice = currentPrice;
+  stock.BuyDate = kDate;
+  return stock;
+}
+
+}  // namespace
+
+class ReportTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void header();
+  void figures_data();
+  void figures();
+  void breakEvenPrice_data();
+  void breakEvenPrice();
+  void row_data();
+  void row();
+  void rowsFollowTheListWithEachTypesRates();
+  void noHoldingsNoRows();
+};
+
+void ReportTest::header() {
+  QCOMPARE(Bytes(ReportHeaderText()),
+           QByteArray("股票名称 买入价格 买入数量     买入金额         市值  当前价  不亏价       "
+                      "盈亏   盈亏比      买入日期"));
+}
+
+void ReportTest::figures_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<float>("buyPrice");
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<float>("currentPrice");
+  QTest::addColumn<float>("cost");
+  QTest::addColumn<float>("marketValue");
+  QTest::addColumn<float>("breakEven");
+  QTest::newRow("shanghai A, commission above the minimum")
+      << 0 << 10.0f << 1000 << 11.0f << 10079.0f << 10913.5f << 10.168f;
+  // Sold at the Shenzhen rates: the minimum 5 and no transfer fee (Shanghai's would give 882.4).
+  QTest::newRow("shenzhen A, minimum commission")
+      << 1 << 10.0f << 100 << 9.0f << 1012.0f << 888.4f << 10.25f;
+  QTest::newRow("current price 0, fees only")
+      << 0 << 10.0f << 1000 << 0.0f << 10079.0f << -14.0f << 10.168f;
+  QTest::newRow("investment fund, value equal to cost")
+      << 4 << 1.0f << 1000 << 1.01f << 1005.0f << 1005.0f << 1.02f;
+}
+
+void ReportTest::figures() {
+  QFETCH(int, type);
+  QFETCH(float, buyPrice);
+  QFETCH(int, quantity);
+  QFETCH(float, currentPrice);
+  QFETCH(float, cost);
+  QFETCH(float, marketValue);
+  QFETCH(float, breakEven);
+  PlainFeeSchedule schedule;
+  FeeRates rates;
+  const ReportFigures f =
+      ComputeReportFigures(Holding("X", type, buyPrice, quantity, currentPrice), rates, schedule);
+  QCOMPARE(Exact(f.cost), Exact(cost));
+  QCOMPARE(Exact(f.marketValue), Exact(marketValue));
+  QVERIFY(f.breakEven.has_value());
+  QCOMPARE(Exact(*f.breakEven), Exact(breakEven));
+}
+
+void ReportTest::breakEvenPrice_data() {
+  QTest::addColumn<float>("buyPrice");
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<float>("cost");
+  QTest::addColumn<bool>("defined");
+  QTest::addColumn<float>("expected");
+  QTest::newRow("twice the fees per share plus a cent")
+      << 10.0f << 1000 << 10079.0f << true << 10.168f;
+  QTest::newRow("no fees") << 5.0f << 100 << 500.0f << true << 5.01f;
+  QTest::newRow("no shares") << 10.0f << 0 << 14.0f << false << 0.0f;
+  QTest::newRow("no buy price") << 0.0f << 100 << 14.0f << false << 0.0f;
+}
+
+void ReportTest::breakEvenPrice() {
+  QFETCH(float, buyPrice);
+  QFETCH(int, quantity);
+  QFETCH(float, cost);
+  QFETCH(bool, defined);
+  QFETCH(float, expected);
+  const std::optional<float> price = BreakEvenPrice(buyPrice, quantity, cost);
+  QCOMPARE(price.has_value(), defined);
+  if (defined) QCOMPARE(Exact(*price), Exact(expected));
+}
+
+void ReportTest::row_data() {
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<float>("buyPrice");
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<float>("currentPrice");
+  QTest::addColumn<QByteArray>("expected");
+  // Columns: name, buy price, quantity, cost, market value, current price, break-even price,
+  // profit, ratio, then two blanks and the buy date.
+  QTest::newRow("profit, four-character name fills its field")
+      << QByteArray("浦发银行") << 0 << 10.0f << 1000 << 11.0f
+      << QByteArray(
+             "浦发银行   10.00     1000     10079.00     10913.50   11.00   10.17 "
+             "   +834.50   +8.28%  2026年12月15日");
+  QTest::newRow("loss, two-character name gets four blanks")
+      << QByteArray("万科") << 1 << 10.0f << 100 << 9.0f
+      << QByteArray(
+             "    万科   10.00      100      1012.00       888.40    9.00   10.25 "
+             "   -123.60  -12.21%  2026年12月15日");
+  QTest::newRow("value equal to cost, no sign")
+      << QByteArray("基金") << 4 << 1.0f << 1000 << 1.01f
+      << QByteArray(
+             "    基金    1.00     1000      1005.00      1005.00    1.01    1.02 "
+             "      0.00    0.00%  2026年12月15日");
+  // 1.0100001 sells for 1005.0001: above the cost as singles, though both show 1005.00.
+  QTest::newRow("tiny profit keeps the plus sign")
+      << QByteArray("基金") << 4 << 1.0f << 1000 << std::nextafter(1.01f, 2.0f)
+      << QByteArray(
+             "    基金    1.00     1000      1005.00      1005.00    1.01    1.02 "
+             "     +0.00   +0.00%  2026年12月15日");
+  QTest::newRow("current price 0, loss beyond the cost")
+      << QByteArray("浦发银行") << 0 << 10.0f << 1000 << 0.0f
+      << QByteArray(
+             "浦发银行   10.00     1000     10079.00       -14.00    0.00   10.17 "
+             " -10093.00 -100.14%  2026年12月15日");
+  QTest::newRow("five-character name widens the row")
+      << QByteArray("上海浦东发") << 0 << 10.0f << 1000 << 11.0f
+      << QByteArray(
+             "上海浦东发   10.00     1000     10079.00     10913.50   11.00   10.17 "
+             "   +834.50   +8.28%  2026年12月15日");
+  // Holdings only a damaged file can hold: no break-even price or ratio, same columns.
+  QTest::newRow("no shares, loss form")
+      << QByteArray("ABC") << 0 << 10.0f << 0 << 10.0f
+      << QByteArray(
+             "     ABC   10.00        0        14.00       -14.00   10.00       - "
+             "    -28.00        -  2026年12月15日");
+  QTest::newRow("no buy price, plus form")
+      << QByteArray("ABC") << 0 << 0.0f << 100 << 1.0f
+      << QByteArray(
+             "     ABC    0.00      100        14.00        85.60    1.00       - "
+             "    +71.60        -  2026年12月15日");
+}
+
+void ReportTest::row() {
+  QFETCH(QByteArray, name);
+  QFETCH(int, type);
+  QFETCH(float, buyPrice);
+  QFETCH(int, quantity);
+  QFETCH(float, currentPrice);
+  QFETCH(QByteArray, expected);
+  PlainFeeSchedule schedule;
+  FeeRates rates;
+  const TStock stock = Holding(name.constData(), type, buyPrice, quantity, currentPrice);
+  QCOMPARE(Bytes(ReportRow(stock, rates, schedule)), expected);
+}
+
+void ReportTest::rowsFollowTheListWithEachTypesRates() {
+  // The Shenzhen holding comes second, right after Shanghai rates were selected for the first.
+  TStockList list;
+  list.Stocks.push_back(std::make_unique<TStock>(Holding("浦发银行", 0, 10.0f, 1000, 11.0f)));
+  list.Stocks.push_back(std::make_unique<TStock>(Holding("万科", 1, 10.0f, 100, 9.0f)));
+  PlainFeeSchedule schedule;
+  FeeRates rates;
+  const std::vector<std::string> rows = ReportRows(list, rates, schedule);
+  QCOMPARE(int(rows.size()), 2);
+  QCOMPARE(Bytes(rows[0]).left(8), QByteArray("浦发银行"));
+  QVERIFY2(Bytes(rows[1]).contains("      1012.00       888.40 "), rows[1].c_str());
+}
+
+void ReportTest::noHoldingsNoRows() {
+  TStockList list;
+  PlainFeeSchedule schedule;
+  FeeRates rates;
+  QVERIFY(ReportRows(list, rates, schedule).empty());
+}
+
+QTEST_APPLESS_MAIN(ReportTest)
+#include "report.moc"
