@@ -32,6 +32,8 @@ class TForm1 final : public QMainWindow {
   // Prices trades from another schedule (a window without the fee settings window, as in tests).
   // Until either is set the built-in defaults are in force.
   void SetFeeSchedule(const qentro::IFeeSchedule* schedule);
+  // The schedule trades are priced from, for the windows that price trades themselves.
+  const qentro::IFeeSchedule& FeeSchedule() { return Schedule(); }
 
   // --- state read and set by the dialogs ---
   qentro::FeeRates CurrentRates;

@@ -1,0 +1,90 @@
+#include "ui/window_look.h"
+
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QStringList>
+#include <QStyle>
+
+namespace qentro::ui {
+
+namespace {
+
+const QStringList& Families() {
+  static const QStringList families = {QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                                       QStringLiteral("WenQuanYi Micro Hei Mono"),
+                                       QStringLiteral("Noto Sans Mono CJK SC")};
+  return families;
+}
+
+bool KeepsColumns(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal ascii = metrics.horizontalAdvance(QStringLiteral("0123456789.-+% ABCabc"));
+  const qreal chinese = metrics.horizontalAdvance(QStringLiteral("股票名称买入价格盈亏比日期年月"));
+  return ascii > 0 && qAbs(chinese - ascii * 30 / 21) < 0.5;
+}
+
+}  // namespace
+
+QFont SystemFont(int pixelSize, bool bold) {
+  QFont font;
+  font.setFamilies(Families());
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  return font;
+}
+
+QFont FixedColumnFont(int pixelSize) {
+  for (const QString& family : Families()) {
+    if (!QFontDatabase::hasFamily(family)) continue;
+    QFont font = SystemFont(pixelSize);
+    font.setFamilies({family});
+    if (KeepsColumns(font)) return font;
+  }
+  return SystemFont(pixelSize);
+}
+
+void FixDialogFrame(QDialog& dialog, int clientWidth, int clientHeight) {
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  dialog.setFixedSize(clientWidth, clientHeight);
+  const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame(QPoint(), dialog.size());
+  frame.moveCenter(screen->availableGeometry().center());
+  // An explicit position keeps the dialog from being centred over its owner when shown.
+  dialog.move(frame.topLeft());
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText, colour);
+    palette.setColor(group, QPalette::Text, colour);
+    palette.setColor(group, QPalette::ButtonText, colour);
+  }
+  widget->setPalette(palette);
+}
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::Base, colour);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+void SetBoxEnabled(QWidget* box, bool enabled) {
+  box->setEnabled(enabled);
+  const QPalette standard = box->style()->standardPalette();
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::All, QPalette::Base,
+                   standard.color(enabled ? QPalette::Base : QPalette::Button));
+  box->setPalette(palette);
+}
+
+}  // namespace qentro::ui
