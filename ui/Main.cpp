@@ -21,6 +21,7 @@
 #include "storage/history_log.h"
 #include "storage/user_file.h"
 #include "ui/Password.h"
+#include "ui/ReportForm.h"
 #include "ui/cost.h"
 #include "ui/user.h"
 #include "ui_Main.h"
@@ -489,7 +490,8 @@ void TForm1::SpeedButton11Click() {
 }
 
 void TForm1::SpeedButton8Click() {
-  // The profit-and-loss report is opened here once that window joins the program.
+  TReport report(this);
+  platform::ShowModal(report);
 }
 
 void TForm1::SpeedButton9Click() {

@@ -1,0 +1,142 @@
+// The profit-and-loss report opened from the main window: its header, one fixed-column row per
+// holding in list order with each type's own fees, both profit forms, and how it closes.
+
+#include "ui/ReportForm.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+#include "main_window_support.h"
+#include "tests/support/gui.h"
+
+using test::Child;
+
+namespace {
+
+const QString kHeader = QStringLiteral(
+    "股票名称 买入价格 买入数量     买入金额         市值  当前价  不亏价       盈亏   盈亏比"
+    "      买入日期");
+
+}  // namespace
+
+class ProfitAndLossReport : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test::ScratchDir> scratch_;
+  std::unique_ptr<test::ScriptedUser> user_;
+  std::unique_ptr<TForm1> form_;
+
+  void Open(std::vector<std::unique_ptr<qentro::TStock>> holdings) {
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = 20000;
+    list->Available = 5000;
+    for (auto& holding : holdings) list->Stocks.push_back(std::move(holding));
+    test::InstallPortfolio(*form_, std::move(list));
+  }
+
+  // Opens the report with the main window's command and lets driver look at it.
+  void Report(const std::function<void(TReport&)>& driver) {
+    bool driven = false;
+    user_->Drive([&](QDialog& dialog) {
+      auto* report = qobject_cast<TReport*>(&dialog);
+      QVERIFY2(report, "the command opened no report");
+      driven = true;
+      driver(*report);
+    });
+    form_->SpeedButton8Click();
+    QVERIFY(driven);
+  }
+
+  static QStringList Rows(TReport& report) {
+    QStringList rows;
+    auto* list = Child<QListWidget>(&report, "ListBox1");
+    for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+    return rows;
+  }
+
+ private slots:
+  void init() {
+    scratch_ = std::make_unique<test::ScratchDir>();
+    user_ = std::make_unique<test::ScriptedUser>();
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
+    QVERIFY2(user_->AllUsed(), "a planned window was never opened");
+    user_.reset();
+    scratch_.reset();
+    QVERIFY2(qentro::test::OpenWindows().isEmpty(),
+             qPrintable(qentro::test::OpenWindows().join(QLatin1String("; "))));
+  }
+
+  void rowsInFixedColumns() {
+    // A profit under the Shanghai A-share fees (cost 10079, value 10417.25) and a loss under the
+    // Shenzhen ones (cost 1012 with the minimum commission, value 888.40), with four- and
+    // two-character names.
+    std::vector<std::unique_ptr<qentro::TStock>> holdings;
+    holdings.push_back(test::Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
+    holdings.push_back(test::Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
+    Open(std::move(holdings));
+    const QList<qentro::TStock> before = {*form_->Portfolio->Stocks[0],
+                                          *form_->Portfolio->Stocks[1]};
+
+    Report([&](TReport& report) {
+      QCOMPARE(report.windowTitle(), QStringLiteral("盈亏报告"));
+      QCOMPARE(Child<QLabel>(&report, "CaptionLabel")->text(), kHeader);
+      const QStringList expected = {
+          QStringLiteral("浦发银行   10.00     1000     10079.00     10417.25   10.50   10.17 "
+                         "   +338.25   +3.36%  2026年12月15日"),
+          QStringLiteral("    万科   10.00      100      1012.00       888.40    9.00   10.25 "
+                         "   -123.60  -12.21%  2026年12月15日"),
+      };
+      QCOMPARE(Rows(report), expected);
+      // The columns line up on screen only where a Chinese character is two columns wide.
+      for (const char* name : {"ListBox1", "CaptionLabel"}) {
+        const QFontMetrics metrics(Child<QWidget>(&report, name)->font());
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("浦发银行")),
+                 metrics.horizontalAdvance(QStringLiteral("   10.00")));
+      }
+      QTest::keyClick(Child<QWidget>(&report, "ListBox1"), Qt::Key_Return);
+      QVERIFY(!report.isVisible());
+      QCOMPARE(report.result(), int(QDialog::Accepted));
+    });
+
+    // A snapshot: nothing in the portfolio changed.
+    for (int i = 0; i < 2; ++i) {
+      QCOMPARE(form_->Portfolio->Stocks[i]->CurrentPrice, before[i].CurrentPrice);
+      QCOMPARE(form_->Portfolio->Stocks[i]->BuyPrice, before[i].BuyPrice);
+    }
+    QVERIFY(!form_->SaveEnabled());
+  }
+
+  void noHoldingsNoRows() {
+    Open({});
+    Report([](TReport& report) {
+      QCOMPARE(Child<QLabel>(&report, "CaptionLabel")->text(), kHeader);
+      QVERIFY(Rows(report).isEmpty());
+      Child<QPushButton>(&report, "BitBtn1")->click();
+      QVERIFY(!report.isVisible());
+    });
+  }
+
+  void escapeDoesNotClose() {
+    std::vector<std::unique_ptr<qentro::TStock>> holdings;
+    holdings.push_back(test::Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
+    Open(std::move(holdings));
+    Report([](TReport& report) {
+      QTest::keyClick(Child<QWidget>(&report, "ListBox1"), Qt::Key_Escape);
+      QVERIFY(report.isVisible());
+      report.close();
+    });
+  }
+};
+
+QTEST_MAIN(ProfitAndLossReport)
+#include "ReportForm.moc"

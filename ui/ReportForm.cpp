@@ -1,0 +1,58 @@
+#include "ui/ReportForm.h"
+
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include "controls/EnterAsTab.h"
+#include "core/report.h"
+#include "platform/text.h"
+#include "ui/Main.h"
+#include "ui/window_look.h"
+#include "ui_ReportForm.h"
+
+namespace {
+
+constexpr int kRowHeight = 16;
+
+// Every row is the same height whatever the font's own line spacing, as the list is laid out.
+class FixedRowHeight final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight};
+  }
+};
+
+}  // namespace
+
+TReport::TReport(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TReport>()), main_(main) {
+  ui->setupUi(this);
+  namespace look = qentro::ui;
+  setFont(look::SystemFont(12));
+  look::FixDialogFrame(*this, 630, 306);
+
+  ui->CaptionLabel->setFont(look::FixedColumnFont(12));
+  look::SetTextColour(ui->CaptionLabel, Qt::black);
+  ui->ListBox1->setFont(look::FixedColumnFont(12));
+  ui->ListBox1->setItemDelegate(new FixedRowHeight(ui->ListBox1));
+  look::SetBackground(ui->ListBox1, Qt::black);
+  look::SetTextColour(ui->ListBox1, Qt::yellow);
+  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &TReport::BitBtn1Click);
+  qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});
+
+  FormCreate();
+}
+
+TReport::~TReport() = default;
+
+void TReport::FormCreate() {
+  ui->CaptionLabel->setText(qentro::platform::ToQString(qentro::ReportHeaderText()));
+  if (!main_->Portfolio) return;
+  for (const std::string& row :
+       qentro::ReportRows(*main_->Portfolio, main_->CurrentRates, main_->FeeSchedule()))
+    ui->ListBox1->addItem(qentro::platform::ToQString(row));
+}
+
+void TReport::BitBtn1Click() { accept(); }
