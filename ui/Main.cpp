@@ -23,6 +23,7 @@
 #include "ui/Password.h"
 #include "ui/ReportForm.h"
 #include "ui/cost.h"
+#include "ui/forecastForm.h"
 #include "ui/user.h"
 #include "ui_Main.h"
 
@@ -534,7 +535,9 @@ void TForm1::ListBox1DblClick() {
 }
 
 void TForm1::BitBtn3Click() {
-  // The price-limit forecast is opened here once that window joins the program.
+  if (!Portfolio || SelectedIndex() < 0) return;
+  TForeCast forecast(this);
+  platform::ShowModal(forecast);
 }
 
 void TForm1::BitBtn1Click() {

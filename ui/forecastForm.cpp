@@ -1,0 +1,52 @@
+#include "ui/forecastForm.h"
+
+#include <QStyle>
+
+#include "controls/EnterAsTab.h"
+#include "core/forecast.h"
+#include "platform/text.h"
+#include "ui/Main.h"
+#include "ui/window_look.h"
+#include "ui_forecastForm.h"
+
+TForeCast::TForeCast(TForm1* main)
+    : QDialog(main), ui(std::make_unique<Ui::TForeCast>()), main_(main) {
+  ui->setupUi(this);
+  namespace look = qentro::ui;
+  setFont(look::SystemFont(12));
+  look::FixDialogFrame(*this, 379, 219);
+
+  look::SetBackground(ui->Panel1, Qt::black);
+  ui->Label1->setFont(look::SystemFont(12, true));
+  look::SetTextColour(ui->Label1, Qt::white);
+  ui->Label3->setFont(look::SystemFont(12, true));
+  for (QLabel* line : {ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7})
+    look::SetTextColour(line, Qt::yellow);
+  look::SetTextColour(ui->BitBtn1, Qt::black);
+  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});
+
+  FormCreate();
+}
+
+TForeCast::~TForeCast() = default;
+
+void TForeCast::FormCreate() {
+  const int i = main_->SelectedIndex();
+  if (!main_->Portfolio || i < 0 || i >= static_cast<int>(main_->Portfolio->Stocks.size())) return;
+  const qentro::TStock& h = *main_->Portfolio->Stocks[i];
+  const qentro::ForecastTexts texts = qentro::ComputeForecast(h.Name, h.CurrentPrice);
+
+  ui->Label1->setText(qentro::platform::ToQString(texts.title));
+  QLabel* const lines[qentro::kForecastLines] = {ui->Label3, ui->Label4, ui->Label5, ui->Label6,
+                                                 ui->Label7};
+  for (int k = 0; k < qentro::kForecastLines; ++k)
+    lines[k]->setText(qentro::platform::ToQString(texts.lines[k]));
+  // Every line spans the panel's width and is centred in it, however long its text.
+  for (QLabel* label : {ui->Label1, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7}) {
+    label->setGeometry(16, label->y(), 348, label->height());
+    label->setAlignment(Qt::AlignCenter);
+  }
+}
