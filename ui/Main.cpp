@@ -22,6 +22,7 @@
 #include "storage/user_file.h"
 #include "ui/Password.h"
 #include "ui/ReportForm.h"
+#include "ui/calcu.h"
 #include "ui/cost.h"
 #include "ui/forecastForm.h"
 #include "ui/user.h"
@@ -496,7 +497,9 @@ void TForm1::SpeedButton8Click() {
 }
 
 void TForm1::SpeedButton9Click() {
-  // The ex-rights calculator is opened here once that window joins the program.
+  if (!Portfolio || SelectedIndex() < 0) return;
+  TCalculate calculator(this);
+  platform::ShowModal(calculator);
 }
 
 void TForm1::SpeedButton10Click() {

@@ -1,0 +1,507 @@
+// The ex-rights calculator over a main window with an open portfolio: both variants, every check
+// and its message, the worked example, Enter-as-Tab, and the booking into holding and cash.
+
+#include "ui/calcu.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <charconv>
+
+#include "controls/KelNumEdit.h"
+#include "main_window_support.h"
+#include "tests/support/gui.h"
+
+using test::Child;
+
+namespace {
+
+constexpr int kShanghaiA = 0;  // 上海A股
+constexpr int kShenzhenA = 1;  // 深圳A股
+
+// The boxes of one variant, by object name.
+struct VariantNames {
+  const char* closePrice;
+  const char* rightsPrice;
+  const char* totalCapital;  // none in the Shanghai variant
+  const char* bonus;
+  const char* capitalisation;
+  const char* rights;
+  const char* dividend;
+  const char* result;
+  const char* name;
+};
+
+constexpr VariantNames kShanghai{"KelNumEdit1",  "KelNumEdit2", nullptr,
+                                 "KelNumEdit4",  "KelNumEdit5", "KelNumEdit6",
+                                 "KelNumEdit16", "Panel3",      "Panel2"};
+constexpr VariantNames kShenzhen{"KelNumEdit12", "KelNumEdit11", "KelNumEdit13",
+                                 "KelNumEdit3",  "KelNumEdit7",  "KelNumEdit8",
+                                 "KelNumEdit9",  "Panel6",       "Panel5"};
+
+const VariantNames& NamesFor(int type) { return type % 2 ? kShenzhen : kShanghai; }
+
+// Shortest text that reads back as exactly this single, so that comparisons are bit-exact and
+// print both values.
+QByteArray Exact(float value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return QByteArray(buffer, end - buffer);
+}
+
+QByteArray Exact(const qentro::ExRightsValues& v) {
+  return Exact(v.CashDividendTotal) + ' ' + Exact(v.RightsCost) + ' ' + Exact(v.NewQuantity) + ' ' +
+         Exact(v.ExRightsPrice);
+}
+
+TKelNumEdit* Box(QDialog& dialog, const char* name) { return Child<TKelNumEdit>(&dialog, name); }
+QString Text(QWidget* parent, const char* name) { return Child<QLabel>(parent, name)->text(); }
+
+// Types over whatever the box shows, as a user who selected its text first.
+void Retype(TKelNumEdit* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  qentro::test::Type(box, text);
+}
+
+const QString kCloseTooLow = QStringLiteral("股权登记日收盘价必须大于或等于0.01！");
+const QString kNegative = QStringLiteral("不能输入负数！");
+const QString kNoCash = QStringLiteral("可用金额不够，不能配股，请存足资金再试！");
+
+}  // namespace
+
+class ExRightsCalculator : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test::ScratchDir> scratch_;
+  std::unique_ptr<test::ScriptedUser> user_;
+  std::unique_ptr<TForm1> form_;
+
+  // One holding of 1000 shares bought at 8.00 and now at 10.00, selected in the main window.
+  qentro::TStock& Open(int type, float available) {
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = available;
+    list->Available = available;
+    list->Stocks.push_back(
+        test::Holding(QStringLiteral("浦发银行"), "600000", 8.0f, 1000, 0, 9.5f));
+    list->Stocks.push_back(
+        test::Holding(type % 2 ? QStringLiteral("万科") : QStringLiteral("宝钢股份"),
+                      type % 2 ? "000002" : "600019", 8.0f, 1000, type, 10.0f));
+    test::InstallPortfolio(*form_, std::move(list));
+    auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
+    QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
+                      holdings->visualItemRect(holdings->item(1)).center());
+    return *form_->Portfolio->Stocks[1];
+  }
+
+  // Opens the calculator with the main window's command and lets driver work in it.
+  void Calculate(const std::function<void(TCalculate&)>& driver) {
+    bool driven = false;
+    user_->Drive([&](QDialog& dialog) {
+      auto* calculator = qobject_cast<TCalculate*>(&dialog);
+      QVERIFY2(calculator, "the command opened no calculator");
+      driven = true;
+      driver(*calculator);
+    });
+    form_->SpeedButton9Click();
+    QVERIFY(driven);
+  }
+
+  // The worked example: 送3 转2 配3 at 5.00 and 派1.00 per 10 shares, on a close of 10.00.
+  static void EnterExample(TCalculate& dialog, const VariantNames& names) {
+    Retype(Box(dialog, names.rightsPrice), QStringLiteral("5.00"));
+    if (names.totalCapital) Retype(Box(dialog, names.totalCapital), QStringLiteral("10000"));
+    Retype(Box(dialog, names.bonus), QStringLiteral("3"));
+    Retype(Box(dialog, names.capitalisation), QStringLiteral("2"));
+    Retype(Box(dialog, names.rights), QStringLiteral("3"));
+    Retype(Box(dialog, names.dividend), QStringLiteral("1.00"));
+  }
+
+  QString MainPanel(const char* name) { return Text(form_.get(), name); }
+
+ private slots:
+  void init() {
+    scratch_ = std::make_unique<test::ScratchDir>();
+    user_ = std::make_unique<test::ScriptedUser>();
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
+    QVERIFY2(user_->AllUsed(), "a planned window was never opened");
+    user_.reset();
+    scratch_.reset();
+    QVERIFY2(qentro::test::OpenWindows().isEmpty(),
+             qPrintable(qentro::test::OpenWindows().join(QLatin1String("; "))));
+  }
+
+  void opensOnTheSelectedHoldingInItsVariant_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("buttonsTop");
+    QTest::addColumn<QByteArray>("bookedBuyPrice");
+
+    // OK at once books the fee-inclusive cost per share as the buy price: 8064 / 1000 under the
+    // Shanghai A-share fees, 8029 / 1000 under the counter-fund ones (no stamp tax or other fee),
+    // 8063 / 1000 under the Shenzhen ones (no transfer fee).
+    QTest::newRow("even type: Shanghai") << kShanghaiA << QStringLiteral("(沪) 宝钢股份")
+                                         << QStringLiteral("10.00元") << 128 << QByteArray("8.064");
+    QTest::newRow("type 8: Shanghai") << 8 << QStringLiteral("(沪) 宝钢股份")
+                                      << QStringLiteral("10.00元") << 128 << QByteArray("8.029");
+    QTest::newRow("odd type: Shenzhen, no price before a total capital")
+        << kShenzhenA << QStringLiteral("(深) 万科") << QString() << 140 << QByteArray("8.063");
+  }
+
+  void opensOnTheSelectedHoldingInItsVariant() {
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(QString, result);
+    QFETCH(int, buttonsTop);
+    QFETCH(QByteArray, bookedBuyPrice);
+    qentro::TStock& holding = Open(type, 5000);
+    const VariantNames& names = NamesFor(type);
+
+    Calculate([&](TCalculate& dialog) {
+      const bool shenzhen = type % 2 != 0;
+      QCOMPARE(Child<QWidget>(&dialog, "Panel1")->isVisible(), !shenzhen);
+      QCOMPARE(Child<QWidget>(&dialog, "Panel4")->isVisible(), shenzhen);
+      QCOMPARE(dialog.windowTitle(), QStringLiteral("沪深送配股除权除息价计算"));
+      QCOMPARE(Text(&dialog, names.name), name);
+      QCOMPARE(Box(dialog, names.closePrice)->text(), QStringLiteral("10.00"));
+      QCOMPARE(Text(&dialog, names.result), result);
+      QVERIFY(!Box(dialog, names.rights)->isEnabled());
+      QCOMPARE(Child<QWidget>(&dialog, "BitBtn1")->y(), buttonsTop);
+      QCOMPARE(Child<QWidget>(&dialog, "BitBtn2")->y(), buttonsTop);
+      Child<QPushButton>(&dialog, "BitBtn1")->click();
+    });
+
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(Exact(holding.BuyPrice), bookedBuyPrice);
+    QCOMPARE(holding.Quantity, 1000);
+    QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
+    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
+    QVERIFY(form_->SaveEnabled());
+  }
+
+  void holdingPricedAtZeroWarnsOnceOnOpening() {
+    qentro::TStock& holding = Open(kShanghaiA, 5000);
+    holding.CurrentPrice = 0;
+
+    Calculate([&](TCalculate& dialog) {
+      // The refill puts back the text the box already shows, which is no change.
+      QCOMPARE(user_->Texts(), QStringList{kCloseTooLow});
+      QCOMPARE(Box(dialog, kShanghai.closePrice)->text(), QStringLiteral("0.00"));
+      Retype(Box(dialog, kShanghai.closePrice), QStringLiteral("5"));
+      QCOMPARE(Text(&dialog, kShanghai.result), QStringLiteral("5.00元"));
+      QCOMPARE(user_->Texts(), QStringList{kCloseTooLow});
+      Child<QPushButton>(&dialog, "BitBtn2")->click();
+    });
+  }
+
+  void workedExample_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("bookedBuyPrice");
+
+    // (fee-inclusive cost + 1500 rights - 100 dividend) / 1800 shares.
+    QTest::newRow("Shanghai") << kShanghaiA << QByteArray("5.2577777");  // 9464 / 1800
+    QTest::newRow("Shenzhen, total capital 10000") << kShenzhenA << QByteArray("5.257222");
+  }
+
+  void workedExample() {
+    QFETCH(int, type);
+    QFETCH(QByteArray, bookedBuyPrice);
+    qentro::TStock& holding = Open(type, 2000);
+    const VariantNames& names = NamesFor(type);
+
+    Calculate([&](TCalculate& dialog) {
+      EnterExample(dialog, names);
+      QVERIFY(Box(dialog, names.rights)->isEnabled());
+      QCOMPARE(Text(&dialog, names.result), QStringLiteral("6.33元"));
+      QCOMPARE(Exact(dialog.Values()), QByteArray("100 1500 1800 6.3333335"));
+      Child<QPushButton>(&dialog, "BitBtn1")->click();
+      QVERIFY(!dialog.isVisible());
+    });
+
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(Exact(holding.BuyPrice), bookedBuyPrice);
+    QCOMPARE(holding.Quantity, 1800);
+    // Booked as 6.3333335, then taken back from the main window's two-decimal price text.
+    QCOMPARE(Exact(holding.CurrentPrice), QByteArray("6.33"));
+    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("600"));
+    QCOMPARE(Exact(form_->Portfolio->Invested), QByteArray("2000"));
+    QCOMPARE(MainPanel("Panel12"), QStringLiteral("1800股"));
+    QCOMPARE(MainPanel("Panel11"), QStringLiteral("5.26元"));
+    QCOMPARE(MainPanel("Panel6"), QStringLiteral("600.00元"));
+    QCOMPARE(Child<QLineEdit>(form_.get(), "KelNumEdit8")->text(), QStringLiteral("6.33"));
+    QVERIFY(form_->SaveEnabled());
+  }
+
+  void bookingNeedsTheCashForTheRights_data() {
+    QTest::addColumn<float>("available");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArray>("buyPrice");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<QByteArray>("availableAfter");
+
+    QTest::newRow("cash beyond the rights cost")
+        << 2000.0f << QStringList() << QByteArray("5.2577777") << 1800 << QByteArray("600");
+    QTest::newRow("cash exactly the rights cost: booked, the dividend is left")
+        << 1500.0f << QStringList() << QByteArray("5.2577777") << 1800 << QByteArray("100");
+    QTest::newRow("cash short of the rights cost: nothing booked")
+        << 1499.0f << QStringList{kNoCash} << QByteArray("8") << 1000 << QByteArray("1499");
+  }
+
+  void bookingNeedsTheCashForTheRights() {
+    QFETCH(float, available);
+    QFETCH(QStringList, messages);
+    QFETCH(QByteArray, buyPrice);
+    QFETCH(int, quantity);
+    QFETCH(QByteArray, availableAfter);
+    qentro::TStock& holding = Open(kShanghaiA, available);
+
+    Calculate([&](TCalculate& dialog) {
+      EnterExample(dialog, kShanghai);
+      Child<QPushButton>(&dialog, "BitBtn1")->click();
+      QVERIFY(!dialog.isVisible());
+    });
+
+    QCOMPARE(user_->Texts(), messages);
+    QCOMPARE(Exact(holding.BuyPrice), buyPrice);
+    QCOMPARE(holding.Quantity, quantity);
+    QCOMPARE(Exact(form_->Portfolio->Available), availableAfter);
+    QCOMPARE(form_->SaveEnabled(), messages.isEmpty());
+    if (!messages.isEmpty()) {
+      QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
+      QCOMPARE(user_->messages.first().title, QStringLiteral("警告"));
+      QCOMPARE(user_->messages.first().kind, QStringLiteral("warning"));
+    }
+  }
+
+  void everyCheckHasItsMessage_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("box");  // role of the box acted on
+    QTest::addColumn<bool>("typed");   // typed over its text, or put in by the program
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("boxAfter");
+    QTest::addColumn<QString>("resultAfter");
+    QTest::addColumn<bool>("rightsBoxEnabled");
+    QTest::addColumn<bool>("valuesKept");
+
+    for (const int type : {kShanghaiA, kShenzhenA}) {
+      const QByteArray v = type == kShanghaiA ? "Shanghai: " : "Shenzhen: ";
+      QTest::newRow(v + "close price emptied, refilled with the current price")
+          << type << "close" << true << QStringLiteral("\b") << QStringList{kCloseTooLow}
+          << QStringLiteral("10.00") << QStringLiteral("10.00元") << true << false;
+      QTest::newRow(v + "first keystroke of a price below 1: 0")
+          << type << "close" << true << QStringLiteral("0") << QStringList{kCloseTooLow}
+          << QStringLiteral("10.00") << QStringLiteral("10.00元") << true << false;
+      QTest::newRow(v + "first keystroke of a price below 1: a lone point")
+          << type << "close" << true << QStringLiteral(".") << QStringList{kCloseTooLow}
+          << QStringLiteral("10.00") << QStringLiteral("10.00元") << true << false;
+      QTest::newRow(v + "close price just below 0.01")
+          << type << "close" << false << QStringLiteral("0.0099") << QStringList{kCloseTooLow}
+          << QStringLiteral("10.00") << QStringLiteral("10.00元") << true << false;
+      QTest::newRow(v + "close price 0.01 is the least accepted")
+          << type << "close" << false << QStringLiteral("0.01") << QStringList()
+          << QStringLiteral("0.01") << QStringLiteral("0.01元") << true << false;
+      QTest::newRow(v + "two points: no number, nothing changes")
+          << type << "dividend" << false << QStringLiteral("1.2.")
+          << QStringList{QStringLiteral("[1.2.]无效，请输入数字！")} << QStringLiteral("1.2.")
+          << QStringLiteral("10.00元") << true << true;
+      QTest::newRow(v + "a second point typed: no number once it is there")
+          << type << "dividend" << true << QStringLiteral("1.2.")
+          << QStringList{QStringLiteral("[1.2.]无效，请输入数字！")} << QStringLiteral("1.2.")
+          << QStringLiteral("9.88元") << true << false;
+      QTest::newRow(v + "negative rights price: emptied, rights box disabled")
+          << type << "rightsPrice" << false << QStringLiteral("-1") << QStringList{kNegative}
+          << QString() << QStringLiteral("10.00元") << false << false;
+      QTest::newRow(v + "negative bonus: nothing changes")
+          << type << "bonus" << false << QStringLiteral("-1") << QStringList{kNegative}
+          << QStringLiteral("-1") << QStringLiteral("10.00元") << true << true;
+      QTest::newRow(v + "negative rights: nothing changes")
+          << type << "rights" << false << QStringLiteral("-2") << QStringList{kNegative}
+          << QStringLiteral("-2") << QStringLiteral("10.00元") << true << true;
+      QTest::newRow(v + "a lone point is 0: no message")
+          << type << "dividend" << true << QStringLiteral(".") << QStringList()
+          << QStringLiteral(".") << QStringLiteral("10.00元") << true << false;
+    }
+    QTest::newRow("Shenzhen: negative total capital: nothing changes")
+        << kShenzhenA << "capital" << false << QStringLiteral("-10000") << QStringList{kNegative}
+        << QStringLiteral("-10000") << QStringLiteral("10.00元") << true << true;
+  }
+
+  void everyCheckHasItsMessage() {
+    QFETCH(int, type);
+    QFETCH(QString, box);
+    QFETCH(bool, typed);
+    QFETCH(QString, input);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, boxAfter);
+    QFETCH(QString, resultAfter);
+    QFETCH(bool, rightsBoxEnabled);
+    QFETCH(bool, valuesKept);
+    Open(type, 5000);
+    const VariantNames& names = NamesFor(type);
+    const std::map<QString, const char*> roles{
+        {"close", names.closePrice},     {"rightsPrice", names.rightsPrice},
+        {"capital", names.totalCapital}, {"bonus", names.bonus},
+        {"rights", names.rights},        {"dividend", names.dividend}};
+
+    Calculate([&](TCalculate& dialog) {
+      // A price is shown and the rights box is open before the input under test.
+      if (names.totalCapital) Retype(Box(dialog, names.totalCapital), QStringLiteral("10000"));
+      Retype(Box(dialog, names.rightsPrice), QStringLiteral("0"));
+      QCOMPARE(Text(&dialog, names.result), QStringLiteral("10.00元"));
+      QVERIFY(user_->messages.isEmpty());
+      TKelNumEdit* target = Box(dialog, roles.at(box));
+      const QByteArray valuesBefore = Exact(dialog.Values());
+      if (typed)
+        Retype(target, input);
+      else
+        target->setText(input);  // text no key can type, as a paste or the program would put it
+      if (valuesKept) QCOMPARE(Exact(dialog.Values()), valuesBefore);
+      QCOMPARE(user_->Texts(), messages);
+      for (const test::Message& m : std::as_const(user_->messages)) {
+        QCOMPARE(m.kind, QStringLiteral("warning"));
+        QCOMPARE(m.title, QStringLiteral("警告"));
+      }
+      QCOMPARE(target->text(), boxAfter);
+      QCOMPARE(Text(&dialog, names.result), resultAfter);
+      QCOMPARE(Box(dialog, names.rights)->isEnabled(), rightsBoxEnabled);
+      Child<QPushButton>(&dialog, "BitBtn2")->click();
+    });
+  }
+
+  void rightsPriceEmptiedStillCountsTheRights_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("Shanghai") << kShanghaiA;
+    QTest::newRow("Shenzhen") << kShenzhenA;
+  }
+
+  void rightsPriceEmptiedStillCountsTheRights() {
+    QFETCH(int, type);
+    qentro::TStock& holding = Open(type, 5000);
+    const VariantNames& names = NamesFor(type);
+
+    Calculate([&](TCalculate& dialog) {
+      if (names.totalCapital) Retype(Box(dialog, names.totalCapital), QStringLiteral("10000"));
+      Retype(Box(dialog, names.rightsPrice), QStringLiteral("5"));
+      Retype(Box(dialog, names.rights), QStringLiteral("3"));
+      QCOMPARE(Text(&dialog, names.result), QStringLiteral("8.85元"));  // 11.5 / 1.3
+      Retype(Box(dialog, names.rightsPrice), QStringLiteral("\b"));
+      QVERIFY(!Box(dialog, names.rights)->isEnabled());
+      QCOMPARE(Box(dialog, names.rights)->text(), QStringLiteral("3"));
+      // Three rights shares per ten at a price of nothing: 10 / 1.3, no rights cost.
+      QCOMPARE(Text(&dialog, names.result), QStringLiteral("7.69元"));
+      QCOMPARE(Exact(dialog.Values().RightsCost), QByteArray("0"));
+      QCOMPARE(Exact(dialog.Values().NewQuantity), QByteArray("1300"));
+      Child<QPushButton>(&dialog, "BitBtn1")->click();
+    });
+
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(holding.Quantity, 1300);
+    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
+    QCOMPARE(Exact(holding.CurrentPrice), QByteArray("7.69"));
+  }
+
+  void shenzhenWithoutTotalCapitalShowsAndBooksNoPrice_data() {
+    QTest::addColumn<QStringList>("capitalInputs");
+    QTest::newRow("never entered") << QStringList();
+    QTest::newRow("zero") << QStringList{QStringLiteral("0")};
+    QTest::newRow("emptied after a price was shown")
+        << QStringList{QStringLiteral("10000"), QStringLiteral("\b")};
+  }
+
+  void shenzhenWithoutTotalCapitalShowsAndBooksNoPrice() {
+    QFETCH(QStringList, capitalInputs);
+    qentro::TStock& holding = Open(kShenzhenA, 5000);
+
+    Calculate([&](TCalculate& dialog) {
+      Retype(Box(dialog, kShenzhen.closePrice), QStringLiteral("12.00"));
+      Retype(Box(dialog, kShenzhen.bonus), QStringLiteral("3"));
+      for (const QString& input : capitalInputs) {
+        Retype(Box(dialog, kShenzhen.totalCapital), input);
+        if (input == QLatin1String("10000"))
+          QCOMPARE(Text(&dialog, kShenzhen.result), QStringLiteral("9.23元"));  // 12 / 1.3
+      }
+      QCOMPARE(Text(&dialog, kShenzhen.result), QString());
+      Child<QPushButton>(&dialog, "BitBtn1")->click();
+    });
+
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(holding.Quantity, 1300);
+    QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
+  }
+
+  void enterMovesToTheNextBox_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("focusPath");  // after each Enter from the close-price box
+
+    // The rights box is disabled while there is no rights price, and is passed over.
+    QTest::newRow("Shanghai") << kShanghaiA
+                              << QStringList{"KelNumEdit2", "KelNumEdit4", "KelNumEdit5",
+                                             "KelNumEdit16", "BitBtn1"};
+    QTest::newRow("Shenzhen") << kShenzhenA
+                              << QStringList{"KelNumEdit11", "KelNumEdit13", "KelNumEdit3",
+                                             "KelNumEdit7",  "KelNumEdit9",  "BitBtn1"};
+  }
+
+  void enterMovesToTheNextBox() {
+    QFETCH(int, type);
+    QFETCH(QStringList, focusPath);
+    const qentro::TStock& holding = Open(type, 5000);
+
+    Calculate([&](TCalculate& dialog) {
+      TKelNumEdit* close = Box(dialog, NamesFor(type).closePrice);
+      close->setFocus();
+      QStringList path;
+      for (int i = 0; i < focusPath.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        path << QApplication::focusWidget()->objectName();
+      }
+      QCOMPARE(path, focusPath);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+      QCOMPARE(QApplication::focusWidget()->objectName(), focusPath.at(focusPath.size() - 2));
+      QCOMPARE(close->text(), QStringLiteral("10.00"));
+      Child<QPushButton>(&dialog, "BitBtn2")->click();
+    });
+
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(holding.Quantity, 1000);
+    QVERIFY(!form_->SaveEnabled());
+  }
+
+  void cancelBooksNothing() {
+    qentro::TStock& holding = Open(kShanghaiA, 2000);
+
+    Calculate([&](TCalculate& dialog) {
+      EnterExample(dialog, kShanghai);
+      Child<QPushButton>(&dialog, "BitBtn2")->click();
+      QVERIFY(!dialog.isVisible());
+    });
+
+    QCOMPARE(Exact(holding.BuyPrice), QByteArray("8"));
+    QCOMPARE(holding.Quantity, 1000);
+    QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
+    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("2000"));
+    QVERIFY(!form_->SaveEnabled());
+  }
+
+  void commandNeedsASelectedHolding() {
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Stocks.push_back(
+        test::Holding(QStringLiteral("浦发银行"), "600000", 8.0f, 1000, 0, 10.0f));
+    test::InstallPortfolio(*form_, std::move(list));
+    // Nothing selected: no window (the scripted user would report one as a surprise).
+    form_->SpeedButton9Click();
+  }
+};
+
+QTEST_MAIN(ExRightsCalculator)
+#include "calcu.moc"
