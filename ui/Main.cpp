@@ -22,6 +22,7 @@
 #include "storage/user_file.h"
 #include "ui/Password.h"
 #include "ui/ReportForm.h"
+#include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
 #include "ui/forecastForm.h"
@@ -507,7 +508,8 @@ void TForm1::SpeedButton10Click() {
 }
 
 void TForm1::A1Click() {
-  // The About box is opened here once that window joins the program.
+  TAboutBox about(this);
+  platform::ShowModal(about);
 }
 
 void TForm1::CloseUser() {
