@@ -1,0 +1,72 @@
+// Shows one of the analysis windows over a main window with a sample portfolio, for looking at
+// the layout on a real display: analysis_windows report|forecast|forecast-st|calculator|
+// calculator-sz|about.
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "platform/text.h"
+#include "ui/Main.h"
+
+namespace {
+
+std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code, float buyPrice,
+                                        int quantity, int type, float currentPrice) {
+  auto stock = std::make_unique<qentro::TStock>();
+  stock->Name = qentro::platform::FromQString(name);
+  stock->Code = code;
+  stock->BuyPrice = buyPrice;
+  stock->Quantity = quantity;
+  stock->TypeIndex = type;
+  stock->CurrentPrice = currentPrice;
+  stock->BuyDate = qentro::platform::FromQString(QStringLiteral("2026年12月15日"));
+  return stock;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("report");
+
+  TForm1 form;
+  auto list = std::make_unique<qentro::TStockList>();
+  list->Invested = 100000;
+  list->Available = 20000;
+  list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
+  list->Stocks.push_back(Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
+  list->Stocks.push_back(Holding(QStringLiteral("ST东方"), "600811", 8.0f, 2500, 0, 8.0f));
+  list->Stocks.push_back(Holding(QStringLiteral("深发展A"), "000001", 12.34f, 300, 1, 15.67f));
+  list->Stocks.push_back(Holding(QStringLiteral("中国石油化工"), "600028", 6.5f, 12000, 0, 5.2f));
+  list->Stocks.push_back(Holding(QStringLiteral("ABC"), "500001", 1.02f, 50000, 2, 1.1f));
+  form.Portfolio = std::move(list);
+  form.ShowPortfolioPanels(true);
+  for (const auto& stock : form.Portfolio->Stocks) form.AppendHoldingLine(stock->Name);
+  form.ShowCashPanels();
+  form.UserOpen = true;
+  form.show();
+
+  auto* holdings = form.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+  const int row = which.startsWith(QLatin1String("forecast-st"))     ? 2
+                  : which.startsWith(QLatin1String("calculator-sz")) ? 1
+                                                                     : 0;
+  holdings->setCurrentRow(row);
+
+  QTimer::singleShot(0, &form, [&] {
+    if (which == QLatin1String("report"))
+      form.SpeedButton8Click();
+    else if (which.startsWith(QLatin1String("forecast")))
+      form.BitBtn3Click();
+    else if (which.startsWith(QLatin1String("calculator")))
+      form.SpeedButton9Click();
+    else if (which == QLatin1String("about"))
+      form.A1Click();
+    else
+      std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
+    QApplication::quit();
+  });
+  return QApplication::exec();
+}
