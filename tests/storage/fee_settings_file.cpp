@@ -135,6 +135,8 @@ void FeeSettingsFileTest::everySettingFeedsOneRateOfOneType() {
   }
   for (int k = 1; k <= kFeeSettingCount; ++k) {
     QCOMPARE(seen[k], 1);
+    // The fee rules read the same setting for that rate.
+    QCOMPARE(FeeSettingFor(FeeSetting(k).type, FeeSetting(k).field), k);
     const QByteArray label = FeeSetting(k).label;
     QVERIFY(label.endsWith("(%)") || label.endsWith("(元)"));
     // Only the over-the-counter page has a single column.

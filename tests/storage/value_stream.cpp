@@ -278,6 +278,17 @@ void ValueStreamTest::singleRoundsOrRefuses_data() {
   QTest::newRow("infinity stays infinity") << QByteArray("05 00 00 00 00 00 00 00 80 FF 7F") << true
                                            << std::numeric_limits<float>::infinity();
   QTest::newRow("integer tag") << QByteArray("03 E8 03") << true << 1000.0f;
+  QTest::newRow("negative single")
+      << QByteArray("05 00 00 00 00 00 00 00 C0 00 C0") << true << -3.0f;
+  QTest::newRow("smallest normal single")
+      << QByteArray("05 00 00 00 00 00 00 00 80 01 3F") << true << FLT_MIN;
+  QTest::newRow("single subnormal")
+      << QByteArray("05 00 00 00 00 00 00 00 80 6A 3F") << true << FLT_TRUE_MIN;
+  QTest::newRow("zero") << QByteArray("05 00 00 00 00 00 00 00 00 00 00") << true << 0.0f;
+  // Below half the smallest subnormal: rounds to zero, which is no failure.
+  QTest::newRow("tiny extended") << QByteArray("05 00 00 00 00 00 00 00 80 00 3C") << true << 0.0f;
+  QTest::newRow("2^128 is too large")
+      << QByteArray("05 00 00 00 00 00 00 00 80 7F 40") << false << 0.0f;
 
   QTest::newRow("1e300 is too large")
       << QByteArray("05 00 00 00 00 00 00 00 80 E4 43") << false << 0.0f;
