@@ -11,6 +11,7 @@
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 
+using test::Answer;
 using test::Child;
 using test::Holding;
 
@@ -69,11 +70,19 @@ class MainWindowPanels : public QObject {
   }
 
   void cleanup() {
+    // Everything is torn down before anything is checked, so a failure cannot leave this test's
+    // hooks or windows behind for the next one.
+    if (form_ && form_->isVisible()) {
+      if (form_->SaveEnabled()) user_->Reply(Answer::No);
+      form_->close();
+    }
     form_.reset();
-    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
-    QVERIFY2(user_->AllUsed(), "a planned answer was never asked for");
+    const QStringList surprises = user_->surprises;
+    const bool allUsed = user_->AllUsed();
     user_.reset();
     scratch_.reset();
+    QVERIFY2(surprises.isEmpty(), qPrintable(surprises.join(QLatin1String("; "))));
+    QVERIFY2(allUsed, "a planned answer was never asked for");
     QVERIFY2(test::OpenWindows().isEmpty(),
              qPrintable(test::OpenWindows().join(QLatin1String("; "))));
   }
