@@ -1,0 +1,88 @@
+#include "storage/fee_settings_file.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+#include "core/numtext.h"
+#include "storage/value_stream.h"
+
+namespace qentro {
+
+namespace {
+
+// The file order is the order of the settings window's original boxes, neither by page nor by
+// type; reading and writing both follow this table.
+const FeeSettingInfo kSettings[kFeeSettingCount] = {
+    {"A股", "上海", "佣金(%)", "0.35", 0, 0},      {"A股", "上海", "印花税(%)", "0.40", 0, 2},
+    {"A股", "上海", "其它费用(元)", "3", 0, 3},    {"A股", "上海", "过户费(%)", "0.10", 0, 4},
+    {"A股", "深圳", "佣金(%)", "0.35", 1, 0},      {"A股", "深圳", "印花税(%)", "0.40", 1, 2},
+    {"A股", "深圳", "其它费用(元)", "3", 1, 3},    {"A股", "深圳", "过户费(%)", "0", 1, 4},
+    {"A股", "上海", "最低佣金(元)", "10", 0, 1},   {"A股", "深圳", "最低佣金(元)", "5", 1, 1},
+    {"基金", "上海", "佣金(%)", "0.35", 2, 0},     {"基金", "上海", "最低佣金(元)", "10", 2, 1},
+    {"投资基金", "上海", "佣金(%)", "0.25", 4, 0}, {"基金", "上海", "其它费用(元)", "3", 2, 3},
+    {"基金", "上海", "过户费(%)", "0.10", 2, 4},   {"基金", "深圳", "最低佣金(元)", "5", 3, 1},
+    {"基金", "深圳", "佣金(%)", "0.30", 3, 0},     {"投资基金", "上海", "最低佣金(元)", "5", 4, 1},
+    {"基金", "深圳", "其它费用(元)", "3", 3, 3},   {"基金", "深圳", "过户费(%)", "0", 3, 4},
+    {"转债", "上海", "佣金(%)", "0.20", 6, 0},     {"转债", "上海", "最低佣金(元)", "5", 6, 1},
+    {"柜台基金", "", "佣金(%)", "0.35", 8, 0},     {"投资基金", "深圳", "最低佣金(元)", "5", 5, 1},
+    {"投资基金", "深圳", "佣金(%)", "0.25", 5, 0}, {"柜台基金", "", "最低佣金(元)", "3", 8, 1},
+    {"转债", "深圳", "最低佣金(元)", "5", 7, 1},   {"转债", "深圳", "佣金(%)", "0.20", 7, 0},
+    {"转债", "上海", "委托费(%)", "0.10", 6, 4},   {"柜台基金", "", "过户费(%)", "0.10", 8, 4},
+    {"转债", "深圳", "委托费(%)", "0", 7, 4},
+};
+
+int CheckedIndex(int k) {
+  if (k < 1 || k > kFeeSettingCount) throw std::out_of_range("no fee setting " + std::to_string(k));
+  return k - 1;
+}
+
+}  // namespace
+
+const FeeSettingInfo& FeeSetting(int k) { return kSettings[CheckedIndex(k)]; }
+
+FeeScheduleTable::FeeScheduleTable() {
+  for (int i = 0; i < kFeeSettingCount; ++i) texts_[i] = kSettings[i].defaultText;
+}
+
+const std::string& FeeScheduleTable::SettingText(int k) const { return texts_[CheckedIndex(k)]; }
+
+void FeeScheduleTable::SetSettingText(int k, const std::string& text) {
+  texts_[CheckedIndex(k)] = text;
+}
+
+void SaveCostFile(const IFeeSchedule& boxes, const std::string& path) {
+  ValueWriter writer;
+  writer.Reserve(2 + 11 * kFeeSettingCount);
+  writer.BeginList();
+  for (int k = 1; k <= kFeeSettingCount; ++k) writer.PutFloat(TextToFloat(boxes.SettingText(k)));
+  writer.EndList();
+  WriteFileReplacing(path, writer.Bytes());
+}
+
+void LoadCostFile(IFeeSettingBoxes& boxes, IMessageSink& sink, const std::string& path) {
+  const std::string bytes = ReadWholeFile(path);
+
+  std::exception_ptr failure;
+  try {
+    ValueReader reader(bytes);
+    reader.ExpectListBegin();
+    for (int k = 1; k <= kFeeSettingCount; ++k) {
+      const long double value = reader.GetFloat();
+      // A rate has to be a number the boxes can show and convert back.
+      if (!std::isfinite(value)) throw ReadError("fee setting is not a finite number");
+      boxes.SetSettingText(k, Fixed2(value));
+    }
+    reader.ExpectListEnd();
+  } catch (const ReadError&) {
+    sink.Warning(WarningText{"文件[Cost.cst]无效！", "", ""});
+  } catch (...) {
+    failure = std::current_exception();
+  }
+
+  // Every load leaves a fresh, valid file written from what the boxes now hold.
+  SaveCostFile(boxes, path);
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace qentro

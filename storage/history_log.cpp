@@ -1,0 +1,90 @@
+#include "storage/history_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "storage/errors.h"
+
+namespace qentro {
+
+std::string HistoryPathFor(const std::string& userFilePath) {
+  if (userFilePath.size() < 4) return ".hst";
+  return userFilePath.substr(0, userFilePath.size() - 4) + ".hst";
+}
+
+namespace {
+
+// Opens the history file for appending, creating it when there is none; tells whether it did.
+int OpenForAppend(const std::string& path, bool& created) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) {
+      if (fd < 0) throw FileError(FileError::Op::Open, path, std::strerror(errno));
+      created = false;
+      return fd;
+    }
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      created = true;
+      return fd;
+    }
+    if (errno != EEXIST) throw FileError(FileError::Op::Create, path, std::strerror(errno));
+    // Someone created it between the two opens: append to theirs.
+  }
+}
+
+}  // namespace
+
+void AppendPendingHistory(TStockList& list, const std::string& userFilePath) {
+  if (list.PendingHistory.empty()) return;
+  const std::string path = HistoryPathFor(userFilePath);
+
+  std::string text;
+  for (const auto& record : list.PendingHistory) {
+    text += record->Line;
+    text += "\r\n";
+  }
+
+  bool created = false;
+  const int fd = OpenForAppend(path, created);
+  bool open = true;
+  off_t oldSize = 0;
+  // All or nothing: what this call wrote goes again, so that the records can stay pending.
+  auto fail = [&](FileError::Op op, int err) {
+    if (created) {
+      if (open) ::close(fd);
+      ::unlink(path.c_str());
+    } else {
+      // Nothing is left to do when even this fails; the caller hears of the first failure.
+      [[maybe_unused]] const int ignored =
+          open ? ::ftruncate(fd, oldSize) : ::truncate(path.c_str(), oldSize);
+      if (open) ::close(fd);
+    }
+    throw FileError(op, path, std::strerror(err));
+  };
+
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(FileError::Op::Open, errno);
+  oldSize = info.st_size;
+
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(FileError::Op::Write, errno);
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::fsync(fd) != 0) fail(FileError::Op::Write, errno);
+  open = false;
+  if (::close(fd) != 0) fail(FileError::Op::Write, errno);
+
+  while (!list.PendingHistory.empty()) list.PendingHistory.pop_back();
+}
+
+}  // namespace qentro

@@ -1,0 +1,103 @@
+#include "storage/user_file.h"
+
+#include "core/fees.h"
+#include "storage/password.h"
+#include "storage/value_stream.h"
+
+namespace qentro {
+
+namespace {
+
+constexpr std::int32_t kMarkerPlainPassword = 1;
+constexpr std::int32_t kMarkerVerifier = 2;
+
+// Shown in place of the buy date, which the oldest files do not keep.
+const char kDateMissing[] = "请重新输入日期！";
+
+enum class Layout { Oldest, PlainPassword, Current };
+
+void ReadPortfolio(ValueReader& reader, TStockList& list, std::unique_ptr<TStock>& slot) {
+  reader.ExpectListBegin();
+  list.Invested = reader.GetSingle();
+
+  const std::int32_t marker = reader.GetInteger();
+  Layout layout = Layout::Oldest;
+  if (marker == kMarkerPlainPassword) {
+    layout = Layout::PlainPassword;
+    const std::int32_t password = reader.GetInteger();
+    list.PasswordVerifier = MakeVerifier(CanonicalPasswordText(password));
+  } else if (marker == kMarkerVerifier &&
+             (reader.PeekTag() == TagShortString || reader.PeekTag() == TagLongString)) {
+    layout = Layout::Current;
+    list.PasswordVerifier = reader.GetText();
+  } else {
+    // No marker at all: the integer was the password itself.
+    list.PasswordVerifier = MakeVerifier(CanonicalPasswordText(marker));
+  }
+
+  list.Available = reader.GetSingle();
+  list.UserName = reader.GetText();
+
+  while (!reader.AtListEnd()) {
+    slot = std::make_unique<TStock>();
+    TStock& stock = *slot;
+    stock.Name = reader.GetText();
+    stock.Code = reader.GetText();
+    stock.BuyPrice = reader.GetSingle();
+    stock.Quantity = reader.GetInteger();
+    stock.TypeIndex = reader.GetInteger();
+    // Every fee and name lookup assumes one of the nine types.
+    if (stock.TypeIndex < 0 || stock.TypeIndex >= kSecurityTypeCount) {
+      throw ReadError("security type out of range");
+    }
+    stock.CurrentPrice = reader.GetSingle();
+    stock.BuyDate = layout == Layout::Oldest ? std::string(kDateMissing) : reader.GetText();
+    list.Stocks.push_back(std::move(slot));
+  }
+  reader.ExpectListEnd();
+}
+
+}  // namespace
+
+void SaveToFile(const TStockList& list, const std::string& path) {
+  ValueWriter writer;
+  // Roughly what a holding takes; saves the regrowth of a large portfolio's buffer.
+  writer.Reserve(64 + list.UserName.size() + list.PasswordVerifier.size() +
+                 list.Stocks.size() * 72);
+  writer.BeginList();
+  writer.PutFloat(list.Invested);
+  writer.PutInteger(kMarkerVerifier);
+  writer.PutText(list.PasswordVerifier);
+  writer.PutFloat(list.Available);
+  writer.PutText(list.UserName);
+  for (const auto& stock : list.Stocks) {
+    writer.PutText(stock->Name);
+    writer.PutText(stock->Code);
+    writer.PutFloat(stock->BuyPrice);
+    writer.PutInteger(stock->Quantity);
+    writer.PutInteger(stock->TypeIndex);
+    writer.PutFloat(stock->CurrentPrice);
+    writer.PutText(stock->BuyDate);
+  }
+  writer.EndList();
+  WriteFileReplacing(path, writer.Bytes());
+}
+
+bool LoadFromFile(TStockList& list, const std::string& path, IMessageSink& sink,
+                  std::unique_ptr<TStock>* newHolding) {
+  const std::string bytes = ReadWholeFile(path);
+  std::unique_ptr<TStock> localSlot;
+  std::unique_ptr<TStock>& slot = newHolding != nullptr ? *newHolding : localSlot;
+  ValueReader reader(bytes);
+  // A holding takes at least 30 bytes, so this never falls short and the list never regrows.
+  list.Stocks.reserve(list.Stocks.size() + bytes.size() / 30);
+  try {
+    ReadPortfolio(reader, list, slot);
+  } catch (const ReadError&) {
+    sink.Warning(WarningText{"文件", path, "无效！"});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qentro

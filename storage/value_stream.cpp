@@ -1,0 +1,324 @@
+#include "storage/value_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <stdexcept>
+
+#include "storage/errors.h"
+
+static_assert(LDBL_MANT_DIG == 64, "the stream's floats are the x87 80-bit format");
+
+namespace qentro {
+
+namespace {
+
+std::string Reason(int err) { return std::strerror(err); }
+
+void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t GetLittleEndian(const unsigned char* p, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+  return value;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Extended floats
+
+void EncodeExtended(long double value, unsigned char out[10]) {
+  // The in-memory form of long double is the 10-byte x87 form (plus padding), little-endian.
+  std::memcpy(out, &value, 10);
+}
+
+long double DecodeExtended(const unsigned char in[10]) {
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, in, 8);
+  const unsigned word = in[8] | (in[9] << 8);
+  const unsigned exponent = word & 0x7FFF;
+  const bool negative = (word & 0x8000) != 0;
+  const bool integerBit = (significand >> 63) != 0;
+
+  // Encodings the x87 refuses as operands (unnormals, pseudo-infinities, pseudo-NaNs) would make
+  // every later use of the value an invalid operation; they are read as not-a-number instead.
+  if (exponent != 0 && !integerBit) return std::numeric_limits<long double>::quiet_NaN();
+  if (exponent == 0 && integerBit) {
+    // Pseudo-denormal: the value its bits mean, with the smallest normal exponent.
+    const long double magnitude = std::ldexp(static_cast<long double>(significand), 1 - 16383 - 63);
+    return negative ? -magnitude : magnitude;
+  }
+  long double value = 0;
+  std::memcpy(&value, in, 10);
+  return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ValueWriter
+
+void ValueWriter::BeginList() { bytes_.push_back(static_cast<char>(TagList)); }
+
+void ValueWriter::EndList() { bytes_.push_back(static_cast<char>(TagEnd)); }
+
+void ValueWriter::PutInteger(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  if (value >= -128 && value <= 127) {
+    bytes_.push_back(static_cast<char>(TagInt8));
+    PutLittleEndian(bytes_, bits, 1);
+  } else if (value >= -32768 && value <= 32767) {
+    bytes_.push_back(static_cast<char>(TagInt16));
+    PutLittleEndian(bytes_, bits, 2);
+  } else {
+    bytes_.push_back(static_cast<char>(TagInt32));
+    PutLittleEndian(bytes_, bits, 4);
+  }
+}
+
+void ValueWriter::PutFloat(long double value) {
+  unsigned char raw[10];
+  EncodeExtended(value, raw);
+  bytes_.push_back(static_cast<char>(TagExtended));
+  bytes_.append(reinterpret_cast<const char*>(raw), 10);
+}
+
+void ValueWriter::PutText(std::string_view text) {
+  if (text.size() <= 255) {
+    bytes_.push_back(static_cast<char>(TagShortString));
+    PutLittleEndian(bytes_, static_cast<std::uint32_t>(text.size()), 1);
+  } else {
+    if (text.size() > 0x7FFFFFFFu) throw std::length_error("text too long for the value stream");
+    bytes_.push_back(static_cast<char>(TagLongString));
+    PutLittleEndian(bytes_, static_cast<std::uint32_t>(text.size()), 4);
+  }
+  bytes_.append(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ValueReader
+
+void ValueReader::Need(std::size_t n) const {
+  if (data_.size() - pos_ < n) throw ReadError("value stream ends inside a value");
+}
+
+std::uint8_t ValueReader::ReadTag() {
+  Need(1);
+  return static_cast<std::uint8_t>(data_[pos_++]);
+}
+
+Tag ValueReader::PeekTag() {
+  Need(1);
+  return static_cast<Tag>(static_cast<std::uint8_t>(data_[pos_]));
+}
+
+bool ValueReader::AtListEnd() { return PeekTag() == TagEnd; }
+
+void ValueReader::ExpectListBegin() {
+  if (ReadTag() != TagList) throw ReadError("list begin expected");
+}
+
+void ValueReader::ExpectListEnd() {
+  if (ReadTag() != TagEnd) throw ReadError("list end expected");
+}
+
+std::int32_t ValueReader::GetInteger() {
+  const std::uint8_t tag = ReadTag();
+  int size = 0;
+  switch (tag) {
+    case TagInt8:
+      size = 1;
+      break;
+    case TagInt16:
+      size = 2;
+      break;
+    case TagInt32:
+      size = 4;
+      break;
+    default:
+      throw ReadError("integer expected");
+  }
+  Need(size);
+  const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
+  pos_ += size;
+  const std::uint32_t bits = GetLittleEndian(p, size);
+  switch (size) {
+    case 1:
+      return static_cast<std::int8_t>(bits);
+    case 2:
+      return static_cast<std::int16_t>(bits);
+    default:
+      return static_cast<std::int32_t>(bits);
+  }
+}
+
+long double ValueReader::GetFloat() {
+  const Tag tag = PeekTag();
+  if (tag == TagInt8 || tag == TagInt16 || tag == TagInt32) return GetInteger();
+  if (ReadTag() != TagExtended) throw ReadError("float expected");
+  Need(10);
+  const long double value =
+      DecodeExtended(reinterpret_cast<const unsigned char*>(data_.data() + pos_));
+  pos_ += 10;
+  return value;
+}
+
+float ValueReader::GetSingle() {
+  const long double value = GetFloat();
+  if (std::isnan(value)) throw ReadError("float is not a number");
+  const auto single = static_cast<float>(value);
+  // An infinity stays one; a finite value beyond the single range has no single to become.
+  if (std::isinf(single) && !std::isinf(value)) throw ReadError("float beyond single precision");
+  return single;
+}
+
+std::string ValueReader::GetText() {
+  const std::uint8_t tag = ReadTag();
+  std::size_t length = 0;
+  if (tag == TagShortString) {
+    Need(1);
+    length = static_cast<std::uint8_t>(data_[pos_++]);
+  } else if (tag == TagLongString) {
+    Need(4);
+    const auto bits =
+        GetLittleEndian(reinterpret_cast<const unsigned char*>(data_.data() + pos_), 4);
+    pos_ += 4;
+    const auto signedLength = static_cast<std::int32_t>(bits);
+    if (signedLength < 0) throw ReadError("negative text length");
+    length = static_cast<std::size_t>(signedLength);
+  } else {
+    throw ReadError("text expected");
+  }
+  Need(length);  // before the text is allocated: a length beyond the file is not trusted
+  std::string text(data_.substr(pos_, length));
+  pos_ += length;
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+class Descriptor final {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  // Closes now and gives the close's errno, 0 when it succeeded.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes all of bytes; returns 0 or the errno of the failure.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Creates a new file beside path under a name nobody uses; gives its name through tempPath.
+int CreateTempBeside(const std::string& path, std::string& tempPath) {
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  static std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = path + ".tmp-";
+    for (int i = 0; i < 8; ++i) name.push_back(kDigits[random() % 36]);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      tempPath = std::move(name);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) throw FileOpenError(path, Reason(errno));
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) throw FileOpenError(path, Reason(errno));
+  if (S_ISDIR(info.st_mode)) throw FileOpenError(path, Reason(EISDIR));
+
+  std::string bytes;
+  std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  // One spare byte so that the read which sees the end needs no second allocation.
+  bytes.resize(size + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileOpenError(path, Reason(errno));
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+void WriteFileReplacing(const std::string& path, std::string_view bytes) {
+  std::string tempPath;
+  Descriptor temp(CreateTempBeside(path, tempPath));
+  if (temp.Get() < 0) throw FileError(FileError::Op::Create, path, Reason(errno));
+
+  auto fail = [&](FileError::Op op, int err) {
+    if (temp.Get() >= 0) temp.Close();
+    ::unlink(tempPath.c_str());
+    throw FileError(op, path, Reason(err));
+  };
+
+  // The replacement keeps the permissions of the file it replaces.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchmod(temp.Get(), old.st_mode & 07777) != 0) fail(FileError::Op::Create, errno);
+  }
+  if (int err = WriteAll(temp.Get(), bytes)) fail(FileError::Op::Write, err);
+  if (::fsync(temp.Get()) != 0) fail(FileError::Op::Write, errno);
+  if (int err = temp.Close()) fail(FileError::Op::Write, err);
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) fail(FileError::Op::Replace, errno);
+
+  // Makes the rename itself durable. The new file is in place whatever this gives, so a
+  // failure here is no failure of the save.
+  Descriptor directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.Get() >= 0) ::fsync(directory.Get());
+}
+
+}  // namespace qentro
