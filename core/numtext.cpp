@@ -106,7 +106,8 @@ constexpr int kSignificantDigits = 18;
 // Patterns are the program's own; a larger width or precision is a mistake in the pattern.
 constexpr int kMaxWidth = 4096;
 
-struct Spec {
+// One %-conversion of a pattern: flags, width, precision and its letter.
+struct Conversion {
   bool left = false;
   bool plus = false;
   bool space = false;
@@ -169,16 +170,16 @@ std::string FixedText(long double value, int precision, bool& negative) {
   return digits;
 }
 
-void AppendPadded(std::string& out, const Spec& spec, std::string_view sign, std::string_view body,
-                  bool zeroAllowed) {
+void AppendPadded(std::string& out, const Conversion& conv, std::string_view sign,
+                  std::string_view body, bool zeroAllowed) {
   const size_t length = sign.size() + body.size();
   const size_t pad =
-      static_cast<size_t>(spec.width) > length ? static_cast<size_t>(spec.width) - length : 0;
-  if (spec.left) {
+      static_cast<size_t>(conv.width) > length ? static_cast<size_t>(conv.width) - length : 0;
+  if (conv.left) {
     out.append(sign);
     out.append(body);
     out.append(pad, ' ');
-  } else if (spec.zero && zeroAllowed) {
+  } else if (conv.zero && zeroAllowed) {
     out.append(sign);
     out.append(pad, '0');
     out.append(body);
@@ -189,10 +190,10 @@ void AppendPadded(std::string& out, const Spec& spec, std::string_view sign, std
   }
 }
 
-std::string_view SignText(const Spec& spec, bool negative) {
+std::string_view SignText(const Conversion& conv, bool negative) {
   if (negative) return "-";
-  if (spec.plus) return "+";
-  if (spec.space) return " ";
+  if (conv.plus) return "+";
+  if (conv.space) return " ";
   return {};
 }
 
@@ -223,37 +224,37 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
       ++i;
       continue;
     }
-    Spec spec;
+    Conversion conv;
     for (; i < pattern.size(); ++i) {
       const char flag = pattern[i];
       if (flag == '-') {
-        spec.left = true;
+        conv.left = true;
       } else if (flag == '+') {
-        spec.plus = true;
+        conv.plus = true;
       } else if (flag == ' ') {
-        spec.space = true;
+        conv.space = true;
       } else if (flag == '0') {
-        spec.zero = true;
+        conv.zero = true;
       } else {
         break;
       }
     }
-    spec.width = ReadNumber(pattern, i);
+    conv.width = ReadNumber(pattern, i);
     if (i < pattern.size() && pattern[i] == '.') {
       ++i;
-      spec.precision = ReadNumber(pattern, i);
+      conv.precision = ReadNumber(pattern, i);
     }
     if (i == pattern.size()) throw std::invalid_argument("incomplete conversion in pattern");
-    spec.conversion = pattern[i++];
+    conv.conversion = pattern[i++];
     if (arg == args.end()) throw std::invalid_argument("too few arguments for pattern");
-    switch (spec.conversion) {
+    switch (conv.conversion) {
       case 'f': {
         const auto* value = std::get_if<long double>(arg);
         if (value == nullptr) throw std::invalid_argument("%f needs a number");
         bool negative = false;
         const std::string body =
-            FixedText(*value, spec.precision < 0 ? 6 : spec.precision, negative);
-        AppendPadded(out, spec, SignText(spec, negative), body, std::isfinite(*value));
+            FixedText(*value, conv.precision < 0 ? 6 : conv.precision, negative);
+        AppendPadded(out, conv, SignText(conv, negative), body, std::isfinite(*value));
         break;
       }
       case 'd': {
@@ -268,20 +269,20 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
           body.insert(body.begin(), static_cast<char>('0' + magnitude % 10));
           magnitude /= 10;
         } while (magnitude != 0);
-        if (spec.precision >= 0 && body.size() < static_cast<size_t>(spec.precision)) {
-          body.insert(0, static_cast<size_t>(spec.precision) - body.size(), '0');
+        if (conv.precision >= 0 && body.size() < static_cast<size_t>(conv.precision)) {
+          body.insert(0, static_cast<size_t>(conv.precision) - body.size(), '0');
         }
-        AppendPadded(out, spec, SignText(spec, negative), body, spec.precision < 0);
+        AppendPadded(out, conv, SignText(conv, negative), body, conv.precision < 0);
         break;
       }
       case 's': {
         const auto* value = std::get_if<std::string_view>(arg);
         if (value == nullptr) throw std::invalid_argument("%s needs a text");
         std::string_view body = *value;
-        if (spec.precision >= 0 && body.size() > static_cast<size_t>(spec.precision)) {
-          body = body.substr(0, static_cast<size_t>(spec.precision));
+        if (conv.precision >= 0 && body.size() > static_cast<size_t>(conv.precision)) {
+          body = body.substr(0, static_cast<size_t>(conv.precision));
         }
-        AppendPadded(out, spec, {}, body, false);
+        AppendPadded(out, conv, {}, body, false);
         break;
       }
       default:

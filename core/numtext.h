@@ -24,9 +24,11 @@ class ConversionError final : public std::runtime_error {
 };
 
 // Blanks at both ends, optional sign, digits with at most one point, optional exponent; a lone
-// point is 0. Result correctly rounded to extended precision. Throws ConversionError.
+// point is 0. Result correctly rounded to extended precision. Throws ConversionError, also for a
+// value beyond the extended range.
 long double TextToFloat(std::string_view text);
-// Same rule rounded to single precision (what a stored value keeps).
+// Same rule, the extended result rounded to single precision (what a stored value keeps); a value
+// beyond the single range is a ConversionError.
 float TextToSingle(std::string_view text);
 // Blanks at both ends, optional sign, decimal digits; 32-bit range. Throws ConversionError.
 int TextToInt(std::string_view text);
