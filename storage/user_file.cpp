@@ -41,8 +41,8 @@ void ReadPortfolio(ValueReader& reader, TStockList& list, std::unique_ptr<TStock
   while (!reader.AtListEnd()) {
     slot = std::make_unique<TStock>();
     TStock& stock = *slot;
-    stock.Name = reader.GetText();
-    stock.Code = reader.GetText();
+    reader.GetText(stock.Name);
+    reader.GetText(stock.Code);
     stock.BuyPrice = reader.GetSingle();
     stock.Quantity = reader.GetInteger();
     stock.TypeIndex = reader.GetInteger();
@@ -51,7 +51,11 @@ void ReadPortfolio(ValueReader& reader, TStockList& list, std::unique_ptr<TStock
       throw ReadError("security type out of range");
     }
     stock.CurrentPrice = reader.GetSingle();
-    stock.BuyDate = layout == Layout::Oldest ? std::string(kDateMissing) : reader.GetText();
+    if (layout == Layout::Oldest) {
+      stock.BuyDate = kDateMissing;
+    } else {
+      reader.GetText(stock.BuyDate);
+    }
     list.Stocks.push_back(std::move(slot));
   }
   reader.ExpectListEnd();

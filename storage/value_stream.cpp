@@ -42,26 +42,34 @@ void EncodeExtended(long double value, unsigned char out[10]) {
   std::memcpy(out, &value, 10);
 }
 
-long double DecodeExtended(const unsigned char in[10]) {
-  std::uint64_t significand = 0;
+namespace {
+
+// Encodings the x87 refuses as operands (unnormals, pseudo-infinities, pseudo-NaNs) would make
+// every later use of the value an invalid operation; they are read as not-a-number instead. A
+// pseudo-denormal means what its bits say, with the smallest normal exponent.
+[[gnu::noinline]] long double DecodeOddExtended(std::uint64_t significand, unsigned word) {
+  if ((word & 0x7FFF) != 0) return std::numeric_limits<long double>::quiet_NaN();
+  const long double magnitude = std::ldexp(static_cast<long double>(significand), 1 - 16383 - 63);
+  return (word & 0x8000) != 0 ? -magnitude : magnitude;
+}
+
+inline long double Decode(const unsigned char* in) {
+  std::uint64_t significand;
   std::memcpy(&significand, in, 8);
   const unsigned word = in[8] | (in[9] << 8);
-  const unsigned exponent = word & 0x7FFF;
-  const bool negative = (word & 0x8000) != 0;
+  // The integer bit is set exactly when the exponent is not zero, in every ordinary number.
   const bool integerBit = (significand >> 63) != 0;
-
-  // Encodings the x87 refuses as operands (unnormals, pseudo-infinities, pseudo-NaNs) would make
-  // every later use of the value an invalid operation; they are read as not-a-number instead.
-  if (exponent != 0 && !integerBit) return std::numeric_limits<long double>::quiet_NaN();
-  if (exponent == 0 && integerBit) {
-    // Pseudo-denormal: the value its bits mean, with the smallest normal exponent.
-    const long double magnitude = std::ldexp(static_cast<long double>(significand), 1 - 16383 - 63);
-    return negative ? -magnitude : magnitude;
-  }
+  const bool zeroExponent = (word & 0x7FFF) == 0;
+  if (integerBit == zeroExponent) [[unlikely]]
+    return DecodeOddExtended(significand, word);
   long double value = 0;
   std::memcpy(&value, in, 10);
   return value;
 }
+
+}  // namespace
+
+long double DecodeExtended(const unsigned char in[10]) { return Decode(in); }
 
 // ---------------------------------------------------------------------------------------------
 // ValueWriter
@@ -106,8 +114,16 @@ void ValueWriter::PutText(std::string_view text) {
 // ---------------------------------------------------------------------------------------------
 // ValueReader
 
-void ValueReader::Need(std::size_t n) const {
-  if (data_.size() - pos_ < n) throw ReadError("value stream ends inside a value");
+namespace {
+
+// Failures are rare; keeping the throwing code out of line keeps the reads short.
+[[noreturn, gnu::noinline, gnu::cold]] void Fail(const char* what) { throw ReadError(what); }
+
+}  // namespace
+
+inline void ValueReader::Need(std::size_t n) const {
+  if (data_.size() - pos_ < n) [[unlikely]]
+    Fail("value stream ends inside a value");
 }
 
 std::uint8_t ValueReader::ReadTag() {
@@ -123,64 +139,75 @@ Tag ValueReader::PeekTag() {
 bool ValueReader::AtListEnd() { return PeekTag() == TagEnd; }
 
 void ValueReader::ExpectListBegin() {
-  if (ReadTag() != TagList) throw ReadError("list begin expected");
+  if (ReadTag() != TagList) Fail("list begin expected");
 }
 
 void ValueReader::ExpectListEnd() {
-  if (ReadTag() != TagEnd) throw ReadError("list end expected");
+  if (ReadTag() != TagEnd) Fail("list end expected");
 }
 
 std::int32_t ValueReader::GetInteger() {
   const std::uint8_t tag = ReadTag();
-  int size = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
   switch (tag) {
     case TagInt8:
-      size = 1;
-      break;
+      Need(1);
+      pos_ += 1;
+      return static_cast<std::int8_t>(p[0]);
     case TagInt16:
-      size = 2;
-      break;
+      Need(2);
+      pos_ += 2;
+      return static_cast<std::int16_t>(GetLittleEndian(p, 2));
     case TagInt32:
-      size = 4;
-      break;
+      Need(4);
+      pos_ += 4;
+      return static_cast<std::int32_t>(GetLittleEndian(p, 4));
     default:
-      throw ReadError("integer expected");
-  }
-  Need(size);
-  const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
-  pos_ += size;
-  const std::uint32_t bits = GetLittleEndian(p, size);
-  switch (size) {
-    case 1:
-      return static_cast<std::int8_t>(bits);
-    case 2:
-      return static_cast<std::int16_t>(bits);
-    default:
-      return static_cast<std::int32_t>(bits);
+      Fail("integer expected");
   }
 }
 
 long double ValueReader::GetFloat() {
   const Tag tag = PeekTag();
-  if (tag == TagInt8 || tag == TagInt16 || tag == TagInt32) return GetInteger();
-  if (ReadTag() != TagExtended) throw ReadError("float expected");
-  Need(10);
-  const long double value =
-      DecodeExtended(reinterpret_cast<const unsigned char*>(data_.data() + pos_));
-  pos_ += 10;
+  if (tag != TagExtended) {
+    if (tag == TagInt8 || tag == TagInt16 || tag == TagInt32) return GetInteger();
+    Fail("float expected");
+  }
+  Need(11);
+  const long double value = Decode(reinterpret_cast<const unsigned char*>(data_.data() + pos_ + 1));
+  pos_ += 11;
   return value;
 }
 
 float ValueReader::GetSingle() {
+  if (PeekTag() == TagExtended && data_.size() - pos_ >= 11) {
+    // What this program writes is a single widened exactly: a normal single's exponent and no
+    // significand bits below the single's 24. Such a value is taken back bit for bit.
+    const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_ + 1);
+    std::uint64_t significand;
+    std::memcpy(&significand, p, 8);
+    const unsigned word = p[8] | (p[9] << 8);
+    const int exponent = static_cast<int>(word & 0x7FFF) - 16383;
+    if ((significand >> 63) != 0 && (significand & 0xFFFFFFFFFFull) == 0 && exponent >= -126 &&
+        exponent <= 127) {
+      const std::uint32_t bits = ((word & 0x8000u) << 16) |
+                                 (static_cast<std::uint32_t>(exponent + 127) << 23) |
+                                 (static_cast<std::uint32_t>(significand >> 40) & 0x7FFFFFu);
+      float single;
+      std::memcpy(&single, &bits, 4);
+      pos_ += 11;
+      return single;
+    }
+  }
   const long double value = GetFloat();
-  if (std::isnan(value)) throw ReadError("float is not a number");
+  if (std::isnan(value)) Fail("float is not a number");
   const auto single = static_cast<float>(value);
   // An infinity stays one; a finite value beyond the single range has no single to become.
-  if (std::isinf(single) && !std::isinf(value)) throw ReadError("float beyond single precision");
+  if (std::isinf(single) && !std::isinf(value)) Fail("float beyond single precision");
   return single;
 }
 
-std::string ValueReader::GetText() {
+void ValueReader::GetText(std::string& text) {
   const std::uint8_t tag = ReadTag();
   std::size_t length = 0;
   if (tag == TagShortString) {
@@ -192,14 +219,19 @@ std::string ValueReader::GetText() {
         GetLittleEndian(reinterpret_cast<const unsigned char*>(data_.data() + pos_), 4);
     pos_ += 4;
     const auto signedLength = static_cast<std::int32_t>(bits);
-    if (signedLength < 0) throw ReadError("negative text length");
+    if (signedLength < 0) Fail("negative text length");
     length = static_cast<std::size_t>(signedLength);
   } else {
-    throw ReadError("text expected");
+    Fail("text expected");
   }
   Need(length);  // before the text is allocated: a length beyond the file is not trusted
-  std::string text(data_.substr(pos_, length));
+  text.assign(data_.data() + pos_, length);
   pos_ += length;
+}
+
+std::string ValueReader::GetText() {
+  std::string text;
+  GetText(text);
   return text;
 }
 

@@ -52,6 +52,8 @@ class ValueReader final {
   // precision is a ReadError.
   float GetSingle();
   std::string GetText();
+  // GetText into an existing text, reusing its storage.
+  void GetText(std::string& text);
 
  private:
   std::uint8_t ReadTag();

@@ -1,0 +1,172 @@
+// Opening and saving a large portfolio, each beside a plain read or write of the same bytes.
+//
+// The files go to $QENTRO_BENCH_DIR, or to a fresh folder in the system's temporary folder.
+// Times are wall-clock: a save waits for the disk (fsync), which costs no CPU time. On a busy
+// machine the CPU column is the steadier figure for the reads. The list a load built is freed
+// outside the timing, but what the allocator defers from that (coalescing, giving memory back
+// to the system and faulting it in again) falls into the next load, as it does in the program
+// when one portfolio is closed and another opened.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/portfolio.h"
+#include "storage/errors.h"
+#include "storage/user_file.h"
+#include "storage/value_stream.h"
+
+namespace {
+
+using namespace qentro;
+
+constexpr int kHoldings = 100000;
+
+class NullSink final : public IMessageSink {
+ public:
+  void Warning(const WarningText&) override { std::abort(); }
+};
+
+const TStockList& BigPortfolio() {
+  static const TStockList list = [] {
+    TStockList l;
+    l.Invested = 1.0e7f;
+    l.Available = 12345.67f;
+    l.UserName = "张三";
+    l.PasswordVerifier =
+        "$argon2id$v=19$m=65536,t=2,p=1$hM52qekzwf1bmMmYMlqNvg$"
+        "FsnAF1Du8JtyGaGvFJn8Ea00dUIl1dYJXzNh/wQds1c";
+    l.Stocks.reserve(kHoldings);
+    for (int i = 0; i < kHoldings; ++i) {
+      auto s = std::make_unique<TStock>();
+      s->Name = "股票" + std::to_string(i % 10000);
+      char code[8];
+      std::snprintf(code, sizeof code, "%06d", 600000 + i % 400000);
+      s->Code = code;
+      s->BuyPrice = 1.0f + static_cast<float>(i % 5000) / 100.0f;
+      s->Quantity = 100 * (1 + i % 300);
+      s->TypeIndex = i % 9;
+      s->CurrentPrice = s->BuyPrice * 1.05f;
+      s->BuyDate = "2026年12月15日";
+      l.Stocks.push_back(std::move(s));
+    }
+    return l;
+  }();
+  return list;
+}
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    if (const char* dir = std::getenv("QENTRO_BENCH_DIR")) return std::string(dir);
+    auto dir =
+        std::filesystem::temp_directory_path() / ("qentro-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+  }();
+  return folder;
+}
+
+// The saved portfolio, written once; the reading benchmarks all read this file.
+const std::string& SavedFile() {
+  static const std::string path = [] {
+    const std::string p = Folder() + "/big.usr";
+    SaveToFile(BigPortfolio(), p);
+    return p;
+  }();
+  return path;
+}
+
+std::size_t SavedSize() { return ReadWholeFile(SavedFile()).size(); }
+
+void PlainRead(benchmark::State& state) {
+  const std::string& path = SavedFile();
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("read");
+    std::fclose(f);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(SavedSize()));
+}
+
+void LoadFromFile(benchmark::State& state) {
+  const std::string& path = SavedFile();
+  NullSink sink;
+  for (auto _ : state) {
+    auto list = std::make_unique<TStockList>();
+    if (!qentro::LoadFromFile(*list, path, sink)) state.SkipWithError("invalid");
+    benchmark::DoNotOptimize(list->Stocks.data());
+    state.PauseTiming();
+    if (list->Stocks.size() != kHoldings) state.SkipWithError("holdings lost");
+    list.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(SavedSize()));
+}
+
+// Not a file operation: building the same 100,000 holdings in memory, copied from a list already
+// there. Whatever opens a file into this model pays at least this much.
+void CopyHoldingsInMemory(benchmark::State& state) {
+  const TStockList& source = BigPortfolio();
+  for (auto _ : state) {
+    auto list = std::make_unique<TStockList>();
+    list->Stocks.reserve(source.Stocks.size());
+    for (const auto& s : source.Stocks) list->Stocks.push_back(std::make_unique<TStock>(*s));
+    benchmark::DoNotOptimize(list->Stocks.data());
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+}
+
+void PlainWrite(benchmark::State& state, bool sync) {
+  const std::string bytes = ReadWholeFile(SavedFile());
+  const std::string path = Folder() + "/plain.usr";
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("write");
+    if (sync) {
+      std::fflush(f);
+      ::fsync(fileno(f));
+    }
+    std::fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+void PlainWriteNoSync(benchmark::State& state) { PlainWrite(state, false); }
+void PlainWriteFsync(benchmark::State& state) { PlainWrite(state, true); }
+
+void SaveToFile(benchmark::State& state) {
+  const TStockList& list = BigPortfolio();
+  const std::string path = Folder() + "/saved.usr";
+  for (auto _ : state) qentro::SaveToFile(list, path);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(SavedSize()));
+}
+
+}  // namespace
+
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CopyHoldingsInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainWriteNoSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainWriteFsync)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!std::getenv("QENTRO_BENCH_DIR")) std::filesystem::remove_all(Folder());
+  return 0;
+}

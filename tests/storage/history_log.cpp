@@ -1,0 +1,149 @@
+// The history file: its path beside the user file, and the all-or-nothing append of the save.
+
+#include "storage/history_log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "storage/errors.h"
+#include "storage_test_support.h"
+
+using namespace qentro;
+using namespace qentro::test;
+
+Q_DECLARE_METATYPE(qentro::FileError::Op)
+
+namespace {
+
+void AddPending(TStockList& list, const std::string& line) {
+  auto record = std::make_unique<THistory>();
+  record->Line = line;
+  list.PendingHistory.push_back(std::move(record));
+}
+
+QByteArrayList Pending(const TStockList& list) {
+  QByteArrayList lines;
+  for (const auto& record : list.PendingHistory) lines << QByteArray::fromStdString(record->Line);
+  return lines;
+}
+
+}  // namespace
+
+class HistoryLogTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pathLosesFourCharacters_data();
+  void pathLosesFourCharacters();
+  void nothingPendingTouchesNothing();
+  void pendingLinesAreAppendedInOrder();
+  void failedAppendChangesNothing_data();
+  void failedAppendChangesNothing();
+};
+
+void HistoryLogTest::pathLosesFourCharacters_data() {
+  QTest::addColumn<QByteArray>("userFile");
+  QTest::addColumn<QByteArray>("history");
+  QTest::newRow("windows path") << QByteArray("C:\\invest\\mine.usr")
+                                << QByteArray("C:\\invest\\mine.hst");
+  QTest::newRow("unix path") << QByteArray("/home/me/mine.usr") << QByteArray("/home/me/mine.hst");
+  QTest::newRow("other extension") << QByteArray("mine.dat") << QByteArray("mine.hst");
+  QTest::newRow("short extension") << QByteArray("mine.ab") << QByteArray("min.hst");
+  QTest::newRow("no extension") << QByteArray("portfolio") << QByteArray("portf.hst");
+  QTest::newRow("chinese name") << QByteArray("投资.usr") << QByteArray("投资.hst");
+  QTest::newRow("exactly four") << QByteArray(".usr") << QByteArray(".hst");
+  QTest::newRow("three") << QByteArray("usr") << QByteArray(".hst");
+  QTest::newRow("never saved") << QByteArray() << QByteArray(".hst");
+}
+
+void HistoryLogTest::pathLosesFourCharacters() {
+  QFETCH(QByteArray, userFile);
+  QFETCH(QByteArray, history);
+  QCOMPARE(QByteArray::fromStdString(HistoryPathFor(userFile.toStdString())), history);
+}
+
+void HistoryLogTest::nothingPendingTouchesNothing() {
+  QTemporaryDir dir;
+  const QString user = dir.filePath("mine.usr");
+  TStockList list;
+  AppendPendingHistory(list, Local(user));
+  QVERIFY(!QFileInfo::exists(dir.filePath("mine.hst")));
+
+  // Not even opened: a history path that could not be opened is no failure then.
+  QVERIFY(QDir(dir.path()).mkdir("blocked.hst"));
+  AppendPendingHistory(list, Local(dir.filePath("blocked.usr")));
+}
+
+void HistoryLogTest::pendingLinesAreAppendedInOrder() {
+  QTemporaryDir dir;
+  const QString user = dir.filePath("mine.usr");
+  const QString history = dir.filePath("mine.hst");
+
+  TStockList list;
+  AddPending(list, "  浦发银行   10.00    11.00       1000       +915.00    +9.12%");
+  AddPending(list, "second sale");
+  AppendPendingHistory(list, Local(user));
+  QVERIFY(list.PendingHistory.empty());
+  const std::string first =
+      "  浦发银行   10.00    11.00       1000       +915.00    +9.12%\r\nsecond sale\r\n";
+  QCOMPARE(Hex(ReadFile(history)), Hex(first));
+
+  // A save with nothing new appends nothing; a later sale goes after what is there.
+  AppendPendingHistory(list, Local(user));
+  QCOMPARE(Hex(ReadFile(history)), Hex(first));
+  AddPending(list, "third");
+  AppendPendingHistory(list, Local(user));
+  QCOMPARE(Hex(ReadFile(history)), Hex(first + "third\r\n"));
+}
+
+void HistoryLogTest::failedAppendChangesNothing_data() {
+  QTest::addColumn<QString>("situation");
+  QTest::addColumn<FileError::Op>("op");
+  QTest::newRow("history path is a directory") << "directory" << FileError::Op::Open;
+  QTest::newRow("folder is a plain file") << "plain parent" << FileError::Op::Open;
+  QTest::newRow("write fails part-way into an existing file") << "existing" << FileError::Op::Write;
+  QTest::newRow("write fails part-way into a new file") << "new" << FileError::Op::Write;
+}
+
+void HistoryLogTest::failedAppendChangesNothing() {
+  QFETCH(QString, situation);
+  QFETCH(FileError::Op, op);
+
+  QTemporaryDir dir;
+  QString user = dir.filePath("mine.usr");
+  const QString history = dir.filePath("mine.hst");
+  const std::string earlier = "an earlier sale\r\n";
+  if (situation == "directory") {
+    QVERIFY(QDir(dir.path()).mkdir("mine.hst"));
+  } else if (situation == "plain parent") {
+    WriteFile(dir.filePath("parent"), earlier);
+    user = dir.filePath("parent/mine.usr");
+  } else if (situation == "existing") {
+    WriteFile(history, earlier);
+  }
+  const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+  TStockList list;
+  AddPending(list, std::string(40, 'a'));
+  AddPending(list, std::string(40, 'b'));
+  try {
+    // Lets the first record through, but not the second.
+    FileSizeLimit limit(situation == "existing" ? earlier.size() + 50 : 50);
+    AppendPendingHistory(list, Local(user));
+    QFAIL("no error");
+  } catch (const FileError& e) {
+    QCOMPARE(e.Operation(), op);
+    QVERIFY(e.Path() == HistoryPathFor(Local(user)));
+    QVERIFY(!e.Reason().empty());
+  }
+
+  QCOMPARE(Pending(list), (QByteArrayList{QByteArray(40, 'a'), QByteArray(40, 'b')}));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+  if (situation == "existing") QCOMPARE(Hex(ReadFile(history)), Hex(earlier));
+  if (situation == "plain parent") QCOMPARE(ReadFile(dir.filePath("parent")), earlier);
+}
+
+QTEST_APPLESS_MAIN(HistoryLogTest)
+#include "history_log.moc"

@@ -1,0 +1,76 @@
+#pragma once
+// Helpers of the storage tests: bytes as hex, whole files, a sink that keeps the warnings.
+
+#include <QByteArray>
+#include <QFile>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "storage/errors.h"
+
+namespace qentro::test {
+
+// "02 01" -> the bytes 0x02 0x01; blanks are ignored.
+inline std::string FromHex(const char* hex) {
+  return QByteArray::fromHex(QByteArray(hex)).toStdString();
+}
+
+// Bytes as upper-case hex pairs separated by blanks, so a failed comparison shows the bytes.
+inline QByteArray Hex(const std::string& bytes) {
+  return QByteArray::fromStdString(bytes).toHex(' ').toUpper();
+}
+
+inline std::string ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return file.readAll().toStdString();
+}
+
+inline void WriteFile(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+           static_cast<qint64>(bytes.size()));
+}
+
+inline std::string Local(const QString& path) { return path.toLocal8Bit().toStdString(); }
+
+class RecordingSink final : public IMessageSink {
+ public:
+  void Warning(const WarningText& text) override { warnings.push_back(text); }
+  std::vector<WarningText> warnings;
+};
+
+}  // namespace qentro::test
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace qentro::test {
+
+// Limits the size of files this process writes, so that a write fails part-way with EFBIG (this
+// also stops root, for whom permissions stop nothing). Restores the limit when it goes.
+class FileSizeLimit final {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+}  // namespace qentro::test

@@ -1,0 +1,411 @@
+// The user file: exact bytes of what is saved, the three layouts that open, and files that do not.
+
+#include "storage/user_file.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "storage/password.h"
+#include "storage/value_stream.h"
+#include "storage_test_support.h"
+
+using namespace qentro;
+using namespace qentro::test;
+
+namespace {
+
+const char kVerifier[] =
+    "$argon2id$v=19$m=65536,t=2,p=1$hM52qekzwf1bmMmYMlqNvg$"
+    "FsnAF1Du8JtyGaGvFJn8Ea00dUIl1dYJXzNh/wQds1c";
+
+QString Fixture(const char* name) { return QStringLiteral(QENTRO_FIXTURES "/") + name; }
+
+// One line per holding, so that a table row can say what a file holds.
+QByteArray Describe(const TStock& s) {
+  return QByteArray::fromStdString(s.Name + "|" + s.Code + "|") +
+         QByteArray::number(s.BuyPrice, 'g', 9) + "|" + QByteArray::number(s.Quantity) + "|" +
+         QByteArray::number(s.TypeIndex) + "|" + QByteArray::number(s.CurrentPrice, 'g', 9) + "|" +
+         QByteArray::fromStdString(s.BuyDate);
+}
+
+QByteArrayList Describe(const TStockList& list) {
+  QByteArrayList lines;
+  for (const auto& s : list.Stocks) lines << Describe(*s);
+  return lines;
+}
+
+std::unique_ptr<TStock> Holding(const std::string& name, const std::string& code, float buy,
+                                int quantity, int type, float current, const std::string& date) {
+  auto s = std::make_unique<TStock>();
+  s->Name = name;
+  s->Code = code;
+  s->BuyPrice = buy;
+  s->Quantity = quantity;
+  s->TypeIndex = type;
+  s->CurrentPrice = current;
+  s->BuyDate = date;
+  return s;
+}
+
+// Head of a current-layout file: Invested 1000, verifier "v", Available 10, user "u".
+void Head(ValueWriter& w) {
+  w.BeginList();
+  w.PutFloat(1000);
+  w.PutInteger(2);
+  w.PutText("v");
+  w.PutFloat(10);
+  w.PutText("u");
+}
+
+// A holding with every value of the right kind.
+void GoodHolding(ValueWriter& w, int type = 0) {
+  w.PutText("n");
+  w.PutText("600000");
+  w.PutFloat(10);
+  w.PutInteger(100);
+  w.PutInteger(type);
+  w.PutFloat(11);
+  w.PutText("d");
+}
+
+}  // namespace
+
+class UserFileTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void newUserIsSevenItems();
+  void holdingValuesTakeTheirForms_data();
+  void holdingValuesTakeTheirForms();
+  void savedPortfolioOpensUnchanged();
+  void everyLayoutOpens_data();
+  void everyLayoutOpens();
+  void plainPasswordFileIsSavedWithVerifier();
+  void malformedFileIsReportedInvalid_data();
+  void malformedFileIsReportedInvalid();
+  void extraBytesAfterTheListAreIgnored();
+  void missingFileIsOpenError();
+  void failedSaveKeepsThePreviousFile();
+};
+
+void UserFileTest::newUserIsSevenItems() {
+  TStockList list;
+  list.UserName = "张三";
+  list.PasswordVerifier = kVerifier;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("new.usr");
+  SaveToFile(list, Local(path));
+
+  const std::string zero = FromHex("05 00 00 00 00 00 00 00 00 00 00");
+  const std::string expected = FromHex("01") + zero + FromHex("02 02 06") +
+                               static_cast<char>(std::strlen(kVerifier)) + kVerifier + zero +
+                               FromHex("06 04 D5 C5 C8 FD 00");
+  QCOMPARE(Hex(ReadFile(path)), Hex(expected));
+}
+
+void UserFileTest::holdingValuesTakeTheirForms_data() {
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QByteArray>("date");
+  QTest::addColumn<QByteArray>("bytes");  // Quantity, TypeIndex, CurrentPrice, BuyDate
+
+  const QByteArray half = "05 00 00 00 00 00 00 00 80 FE 3F ";
+  QTest::newRow("100 shares") << 100 << 0 << QByteArray("d") << "02 64 02 00 " + half + "06 01 64";
+  QTest::newRow("200 shares") << 200 << 0 << QByteArray("d")
+                              << "03 C8 00 02 00 " + half + "06 01 64";
+  QTest::newRow("1000 shares") << 1000 << 0 << QByteArray("d")
+                               << "03 E8 03 02 00 " + half + "06 01 64";
+  QTest::newRow("100000 shares") << 100000 << 0 << QByteArray("d")
+                                 << "04 A0 86 01 00 02 00 " + half + "06 01 64";
+  QTest::newRow("type 8") << 100 << 8 << QByteArray("d") << "02 64 02 08 " + half + "06 01 64";
+  QTest::newRow("empty date") << 100 << 0 << QByteArray() << "02 64 02 00 " + half + "06 00";
+  QTest::newRow("long date") << 100 << 0 << QByteArray("2026年12月15日")
+                             << "02 64 02 00 " + half + "06 0E " +
+                                    QByteArray("2026年12月15日").toHex(' ').toUpper();
+}
+
+void UserFileTest::holdingValuesTakeTheirForms() {
+  QFETCH(int, quantity);
+  QFETCH(int, type);
+  QFETCH(QByteArray, date);
+  QFETCH(QByteArray, bytes);
+
+  TStockList list;
+  list.Stocks.push_back(Holding("a", "1", 10.0f, quantity, type, 0.5f, date.toStdString()));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("h.usr");
+  SaveToFile(list, Local(path));
+
+  // The head is list begin, Invested, marker, empty verifier, Available, empty name: 29 bytes.
+  const std::string file = ReadFile(path);
+  const std::string holding =
+      "06 01 61 06 01 31 05 00 00 00 00 00 00 00 A0 02 40 " + bytes.toStdString() + " 00";
+  QCOMPARE(Hex(file.substr(29)), Hex(FromHex(holding.c_str())));
+
+  TStockList loaded;
+  RecordingSink sink;
+  QVERIFY(LoadFromFile(loaded, Local(path), sink));
+  QCOMPARE(Describe(loaded), Describe(list));
+}
+
+void UserFileTest::savedPortfolioOpensUnchanged() {
+  TStockList list;
+  list.Invested = 123456.78f;
+  list.Available = -0.01f;
+  list.UserName = "王五";
+  list.PasswordVerifier = kVerifier;
+  list.Stocks.push_back(Holding("浦发银行", "600000", 10.5f, 500, 0, 12.34f, "2026年12月15日"));
+  list.Stocks.push_back(Holding(std::string(300, 'x'), "", 0.0f, -5, 8, FLT_MAX, ""));
+  list.Stocks.push_back(Holding("ST name", "000001", FLT_TRUE_MIN, std::numeric_limits<int>::min(),
+                                3, -0.0f, std::string(256, 'y')));
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.usr");
+  SaveToFile(list, Local(path));
+
+  TStockList loaded;
+  RecordingSink sink;
+  std::unique_ptr<TStock> slot;
+  QVERIFY(LoadFromFile(loaded, Local(path), sink, &slot));
+  QVERIFY(sink.warnings.empty());
+  QVERIFY(!slot);  // every holding went into the list
+  QCOMPARE(loaded.Invested, list.Invested);
+  QCOMPARE(loaded.Available, list.Available);
+  QVERIFY(loaded.UserName == list.UserName);
+  QVERIFY(loaded.PasswordVerifier == list.PasswordVerifier);
+  QCOMPARE(Describe(loaded), Describe(list));
+  // The same single, bit for bit: 12.34 is not rounded on the way.
+  QCOMPARE(loaded.Stocks[0]->CurrentPrice, 12.34f);
+  QVERIFY(std::signbit(loaded.Stocks[2]->CurrentPrice));
+
+  // Saving what was opened gives the same bytes again.
+  const QString again = dir.filePath("again.usr");
+  SaveToFile(loaded, Local(again));
+  QCOMPARE(Hex(ReadFile(again)), Hex(ReadFile(path)));
+}
+
+void UserFileTest::everyLayoutOpens_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<float>("invested");
+  QTest::addColumn<float>("available");
+  QTest::addColumn<QByteArray>("user");
+  QTest::addColumn<QByteArray>("password");
+  QTest::addColumn<QByteArrayList>("holdings");
+
+  QTest::newRow("current layout") << Fixture("current.usr") << 10000.0f << 2079.5f
+                                  << QByteArray("张三") << QByteArray("1234")
+                                  << QByteArrayList{
+                                         "浦发银行|600000|10.5|500|0|12.3400002|2026年12月15日",
+                                         "深发展A|000001|8.25|200|1|8|"};
+  QTest::newRow("marker 1, plain password")
+      << Fixture("marker1.usr") << 5000.0f << 1000.0f << QByteArray("李四") << QByteArray("123456")
+      << QByteArrayList{"上海转债|110001|101.5|1000|6|99.75|2025年1月2日"};
+  QTest::newRow("oldest layout") << Fixture("oldest.usr") << 3000.0f << 500.25f
+                                 << QByteArray("王五") << QByteArray("8888")
+                                 << QByteArrayList{
+                                        "基金开元|500001|1.25|2000|2|1.5|请重新输入日期！",
+                                        "柜台基金|123456|0.5|100|8|0|请重新输入日期！"};
+  // A 2 without a text after it is a plain password, not the marker.
+  QTest::newRow("oldest layout, password 2")
+      << Fixture("oldest_password2.usr") << 1000.0f << 10.0f << QByteArray("赵六")
+      << QByteArray("2") << QByteArrayList{"深发展A|000001|8.25|100|1|9|请重新输入日期！"};
+}
+
+void UserFileTest::everyLayoutOpens() {
+  QFETCH(QString, file);
+  QFETCH(float, invested);
+  QFETCH(float, available);
+  QFETCH(QByteArray, user);
+  QFETCH(QByteArray, password);
+  QFETCH(QByteArrayList, holdings);
+
+  const std::string before = ReadFile(file);
+  TStockList list;
+  RecordingSink sink;
+  QVERIFY(LoadFromFile(list, Local(file), sink));
+  QVERIFY(sink.warnings.empty());
+  QCOMPARE(list.Invested, invested);
+  QCOMPARE(list.Available, available);
+  QCOMPARE(QByteArray::fromStdString(list.UserName), user);
+  QCOMPARE(Describe(list), holdings);
+  QVERIFY(VerifyPassword(list.PasswordVerifier, password.toStdString()));
+  QVERIFY(!VerifyPassword(list.PasswordVerifier, password.toStdString() + "0"));
+  // Opening never rewrites the file, whatever its layout.
+  QVERIFY(ReadFile(file) == before);
+}
+
+void UserFileTest::plainPasswordFileIsSavedWithVerifier() {
+  TStockList list;
+  RecordingSink sink;
+  QVERIFY(LoadFromFile(list, Local(Fixture("marker1.usr")), sink));
+  QVERIFY(VerifyPassword(list.PasswordVerifier, "123456"));
+
+  list.Available = 1500.0f;  // a change, then the save
+  QTemporaryDir dir;
+  const QString path = dir.filePath("saved.usr");
+  SaveToFile(list, Local(path));
+
+  // Invested 5000, then the marker 2 and the verifier's text where the plain integer stood.
+  const std::string saved = ReadFile(path);
+  const std::string head = FromHex("01 05 00 00 00 00 00 00 40 9C 0B 40 02 02 06") +
+                           static_cast<char>(list.PasswordVerifier.size()) + "$argon2id$";
+  QCOMPARE(Hex(saved.substr(0, head.size())), Hex(head));
+
+  TStockList reopened;
+  QVERIFY(LoadFromFile(reopened, Local(path), sink));
+  QVERIFY(reopened.PasswordVerifier == list.PasswordVerifier);
+  QCOMPARE(reopened.Available, 1500.0f);
+  QCOMPARE(Describe(reopened), Describe(list));
+  QVERIFY(sink.warnings.empty());
+}
+
+void UserFileTest::malformedFileIsReportedInvalid_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("holdingsKept");
+  QTest::addColumn<bool>("holdingInSlot");
+
+  auto file = [](auto&& body) {
+    ValueWriter w;
+    body(w);
+    return QByteArray::fromStdString(w.Bytes());
+  };
+
+  QTest::newRow("type index as float") << file([](ValueWriter& w) {
+    Head(w);
+    GoodHolding(w);
+    w.PutText("n");
+    w.PutText("c");
+    w.PutFloat(1);
+    w.PutInteger(100);
+    w.PutFloat(3);
+  }) << 1 << true;
+  QTest::newRow("name as integer") << file([](ValueWriter& w) {
+    Head(w);
+    w.PutInteger(5);
+  }) << 0 << true;
+  QTest::newRow("no end tag after the last holding") << file([](ValueWriter& w) {
+    Head(w);
+    GoodHolding(w);
+    GoodHolding(w);
+  }) << 2 << false;
+  QTest::newRow("type index 9") << file([](ValueWriter& w) {
+    Head(w);
+    GoodHolding(w, 8);
+    GoodHolding(w, 9);
+    w.EndList();
+  }) << 1 << true;
+  QTest::newRow("type index -1") << file([](ValueWriter& w) {
+    Head(w);
+    GoodHolding(w, -1);
+    w.EndList();
+  }) << 0 << true;
+  QTest::newRow("cut inside a holding") << file([](ValueWriter& w) {
+                                             Head(w);
+                                             GoodHolding(w);
+                                             w.PutText("n");
+                                             w.PutText("60");
+                                           }).chopped(1)
+                                        << 1 << true;
+  QTest::newRow("price not a number") << file([](ValueWriter& w) {
+    Head(w);
+    w.PutText("n");
+    w.PutText("c");
+    w.PutFloat(std::numeric_limits<long double>::quiet_NaN());
+  }) << 0 << true;
+  QTest::newRow("price beyond single precision") << file([](ValueWriter& w) {
+    Head(w);
+    w.PutText("n");
+    w.PutText("c");
+    w.PutFloat(10);
+    w.PutInteger(1);
+    w.PutInteger(0);
+    w.PutFloat(1e39L);
+  }) << 0 << true;
+  QTest::newRow("invested beyond single precision") << file([](ValueWriter& w) {
+    w.BeginList();
+    w.PutFloat(-1e300L);
+  }) << 0 << false;
+  QTest::newRow("name length negative")
+      << file([](ValueWriter& w) { Head(w); }) + QByteArray::fromHex("0C FE FF FF FF 61 00") << 0
+      << true;
+  QTest::newRow("user name length beyond the file")
+      << QByteArray::fromHex("01 02 00 02 02 06 01 76 02 00 0C 00 00 10 00 61 00") << 0 << false;
+  QTest::newRow("marker cut") << QByteArray::fromHex("01 02 00 03 02") << 0 << false;
+  QTest::newRow("not a list") << QByteArray::fromHex("02 00") << 0 << false;
+  QTest::newRow("empty file") << QByteArray() << 0 << false;
+  // A 1 always means the plain-password layout, so Available is then read as the password.
+  QTest::newRow("oldest layout, password 1")
+      << QByteArray::fromStdString(ReadFile(Fixture("oldest_password1.usr"))) << 0 << false;
+}
+
+void UserFileTest::malformedFileIsReportedInvalid() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, holdingsKept);
+  QFETCH(bool, holdingInSlot);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("bad.usr");
+  WriteFile(path, bytes.toStdString());
+
+  TStockList list;
+  RecordingSink sink;
+  std::unique_ptr<TStock> slot;
+  QVERIFY(!LoadFromFile(list, Local(path), sink, &slot));
+
+  QCOMPARE(sink.warnings.size(), std::size_t{1});
+  QCOMPARE(QByteArray::fromStdString(sink.warnings[0].before), QByteArray("文件"));
+  QVERIFY(sink.warnings[0].path == Local(path));
+  QCOMPARE(QByteArray::fromStdString(sink.warnings[0].after), QByteArray("无效！"));
+  QCOMPARE(static_cast<int>(list.Stocks.size()), holdingsKept);
+  // The holding being read when the fault struck is in the slot, not in the list.
+  QCOMPARE(slot != nullptr, holdingInSlot);
+  for (const auto& s : list.Stocks) QVERIFY(s.get() != slot.get());
+  QCOMPARE(Hex(ReadFile(path)), Hex(bytes.toStdString()));
+}
+
+void UserFileTest::extraBytesAfterTheListAreIgnored() {
+  ValueWriter w;
+  Head(w);
+  GoodHolding(w, 8);
+  w.EndList();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("extra.usr");
+  WriteFile(path, w.Bytes() + FromHex("FF 0C FF FF FF FF 00 01"));
+
+  TStockList list;
+  RecordingSink sink;
+  QVERIFY(LoadFromFile(list, Local(path), sink));
+  QVERIFY(sink.warnings.empty());
+  QCOMPARE(Describe(list), QByteArrayList{"n|600000|10|100|8|11|d"});
+}
+
+void UserFileTest::missingFileIsOpenError() {
+  QTemporaryDir dir;
+  TStockList list;
+  RecordingSink sink;
+  QVERIFY_THROWS_EXCEPTION(FileOpenError,
+                           LoadFromFile(list, Local(dir.filePath("none.usr")), sink));
+  QVERIFY(sink.warnings.empty());
+}
+
+void UserFileTest::failedSaveKeepsThePreviousFile() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.usr");
+  const std::string previous = ReadFile(Fixture("current.usr"));
+  WriteFile(path, previous);
+
+  TStockList list;
+  for (int i = 0; i < 100; ++i) list.Stocks.push_back(Holding("n", "c", 1, 1, 0, 1, "d"));
+  {
+    FileSizeLimit limit(previous.size() + 10);
+    QVERIFY_THROWS_EXCEPTION(FileError, SaveToFile(list, Local(path)));
+  }
+  QCOMPARE(Hex(ReadFile(path)), Hex(previous));
+}
+
+QTEST_APPLESS_MAIN(UserFileTest)
+#include "user_file.moc"
