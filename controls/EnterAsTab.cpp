@@ -1,0 +1,97 @@
+#include "controls/EnterAsTab.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+
+namespace qentro {
+
+namespace {
+
+constexpr Qt::KeyboardModifiers kShiftCtrlAlt =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+bool CanClick(const QPushButton* button) {
+  return button != nullptr && button->isVisible() && button->isEnabled();
+}
+
+}  // namespace
+
+DialogKeys* DialogKeys::Install(QDialog* dialog, const DialogKeyRules& rules) {
+  return new DialogKeys(dialog, rules);
+}
+
+DialogKeys::DialogKeys(QDialog* dialog, const DialogKeyRules& rules)
+    : QObject(dialog),
+      dialog_(dialog),
+      default_(rules.defaultButton),
+      cancel_(rules.cancelButton),
+      enterAsTab_(rules.enterAsTab) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    button->setAutoDefault(false);
+    button->setDefault(button == rules.defaultButton);
+  }
+  // Key presses go to the focused control first, and controls inside the dialog may be created
+  // later; one filter on the application sees them all before any control acts on them.
+  qApp->installEventFilter(this);
+}
+
+bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::Show) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != dialog_) return false;
+
+  // An auto-default button becomes the dialog's default for good when it is the first to get the
+  // focus, or the first in tab order when the dialog is shown; buttons added after Install too.
+  if (type == QEvent::Show) {
+    if (widget == dialog_) {
+      for (QPushButton* button : dialog_->findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    }
+    return false;
+  }
+  if (type == QEvent::FocusIn) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) button->setAutoDefault(false);
+    return false;
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Enter(widget, key->modifiers() & kShiftCtrlAlt);
+    case Qt::Key_Escape:
+      if ((key->modifiers() & kShiftCtrlAlt) == Qt::NoModifier) Escape();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DialogKeys::Enter(QWidget* receiver, Qt::KeyboardModifiers modifiers) {
+  // The click may close the dialog (and with it this object): keep what is needed on the stack.
+  const QPointer<QDialog> dialog(dialog_);
+  const bool enterAsTab = enterAsTab_;
+  const QPointer<QPushButton> defaultButton = default_;
+
+  if (modifiers == Qt::NoModifier) {
+    QWidget* focus = receiver != dialog_ ? receiver : dialog_->focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focus); CanClick(button))
+      button->click();
+    else if (CanClick(defaultButton))
+      defaultButton->click();
+  }
+  if (enterAsTab && dialog && dialog->isVisible()) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, modifiers);
+    QCoreApplication::sendEvent(dialog, &tab);
+  }
+  return true;
+}
+
+void DialogKeys::Escape() {
+  if (CanClick(cancel_)) cancel_->click();
+}
+
+}  // namespace qentro

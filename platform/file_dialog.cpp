@@ -1,0 +1,77 @@
+#include "platform/file_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "platform/modal.h"
+
+namespace qentro::platform {
+
+namespace {
+
+FileDialogHook& Hook() {
+  static FileDialogHook hook;
+  return hook;
+}
+
+std::optional<QString> RunRealDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(request.owner);
+  if (request.kind == FileDialogKind::Open) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A name that does not exist is the command's to report, not the chooser's.
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  }
+  dialog.setNameFilters(request.filter.split(QStringLiteral(";;")));
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  if (ShowModal(dialog) != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
+  return files.first();
+}
+
+std::optional<QString> Choose(QWidget* owner, FileDialogKind kind) {
+  const FileDialogRequest request{owner, kind, QtFilter(kUserFileFilter), kUserFileExtension};
+  std::optional<QString> path = Hook() ? Hook()(request) : RunRealDialog(request);
+  if (!path || path->isEmpty()) return std::nullopt;
+  return WithDefaultSuffix(*path, request.defaultSuffix);
+}
+
+}  // namespace
+
+std::optional<QString> ChooseOpenFile(QWidget* owner) {
+  return Choose(owner, FileDialogKind::Open);
+}
+
+std::optional<QString> ChooseSaveFile(QWidget* owner) {
+  return Choose(owner, FileDialogKind::Save);
+}
+
+QString QtFilter(const QString& pipeFilter) {
+  const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+  QStringList descriptions;
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    QString description = parts.at(i);
+    // Qt takes the patterns from the parentheses that end a description.
+    if (!description.endsWith(QLatin1Char(')')) && i + 1 < parts.size())
+      description += QLatin1Char('(') + parts.at(i + 1) + QLatin1Char(')');
+    descriptions << description;
+  }
+  return descriptions.join(QStringLiteral(";;"));
+}
+
+QString WithDefaultSuffix(const QString& path, const QString& suffix) {
+  if (suffix.isEmpty() || path.endsWith(QLatin1Char('/'))) return path;
+  if (QFileInfo(path).fileName().contains(QLatin1Char('.'))) return path;
+  return path + QLatin1Char('.') + suffix;
+}
+
+FileDialogHook ReplaceFileDialogHook(FileDialogHook hook) {
+  FileDialogHook previous = std::move(Hook());
+  Hook() = std::move(hook);
+  return previous;
+}
+
+}  // namespace qentro::platform

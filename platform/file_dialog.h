@@ -1,0 +1,45 @@
+#pragma once
+// The open and save choosers for user files: filter "用户文件(*.usr)|*.usr|所有文件(*.*)|*.*",
+// default extension ".usr". The open chooser accepts the name of a file that does not exist (the
+// command checks that itself); the save chooser asks before replacing an existing file.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "platform/hook.h"
+
+namespace qentro::platform {
+
+// The chooser filter as the program states it: description and pattern, pairs joined by "|".
+inline const QString kUserFileFilter = QStringLiteral("用户文件(*.usr)|*.usr|所有文件(*.*)|*.*");
+inline const QString kUserFileExtension = QStringLiteral("usr");
+
+enum class FileDialogKind { Open, Save };
+
+struct FileDialogRequest {
+  QPointer<QWidget> owner;
+  FileDialogKind kind = FileDialogKind::Open;
+  QString filter;         // Qt's form: "用户文件(*.usr);;所有文件(*.*)"
+  QString defaultSuffix;  // without the point
+};
+
+// The chosen path, or nothing when the user cancelled. A name typed without an extension gets
+// ".usr".
+std::optional<QString> ChooseOpenFile(QWidget* owner);
+std::optional<QString> ChooseSaveFile(QWidget* owner);
+
+// "desc|pattern|desc|pattern" to Qt's "desc;;desc" (Qt reads the patterns from the descriptions).
+QString QtFilter(const QString& pipeFilter);
+// path with "." + suffix appended when its file name has no extension.
+QString WithDefaultSuffix(const QString& path, const QString& suffix);
+
+// Receives the request instead of a real chooser and returns what the user picked or typed (the
+// default extension is applied to it as to a real chooser's answer), or nothing for Cancel.
+using FileDialogHook = std::function<std::optional<QString>(const FileDialogRequest&)>;
+FileDialogHook ReplaceFileDialogHook(FileDialogHook hook);
+using ScopedFileDialogHook = ScopedHook<FileDialogHook, &ReplaceFileDialogHook>;
+
+}  // namespace qentro::platform
