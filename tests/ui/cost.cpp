@@ -168,6 +168,8 @@ void CostWindowTest::boxesSitUnderTheirPageColumnAndLabel() {
                                                            : 168;
   QCOMPARE(box->x(), expectedX);
   QCOMPARE(box->size(), QSize(77, 20));
+  QCOMPARE(box->property("maxLength").toInt(), 5);
+  QCOMPARE(notebook->property("HotTrack").toBool(), true);
 
   // The row label is the one whose line overlaps the box.
   QStringList rowLabels;
