@@ -14,6 +14,7 @@
 
 #include "main_window_support.h"
 #include "storage/user_file.h"
+#include "ui/cost.h"
 
 using test::Answer;
 using test::Child;
@@ -743,6 +744,26 @@ class MainWindowUsers : public QObject {
     form_->SpeedButton11Click();
     QCOMPARE(test::PathText(form_->HistoryFile),
              saved && present ? scratch_->Path(expected) : expected);
+  }
+
+  void feeSettingsWindowIsShownAndPricesTheTrades() {
+    TFormCost cost(form_.get());  // writes Cost.cst into the scratch folder
+    form_->SetFeeSettings(&cost);
+    QDialog* shown = nullptr;
+    user_->Drive([&shown](QDialog& dialog) {
+      shown = &dialog;
+      dialog.reject();
+    });
+    form_->CommandAction("FeeSettings")->trigger();
+    QCOMPARE(shown, static_cast<QDialog*>(&cost));
+
+    // The boxes are the schedule in force: 1000 Shanghai A shares at 10 sell for 9921 with the
+    // defaults, 50 - 35 less with a 0.5 % commission.
+    QCOMPARE(form_->ComputeTradeAmount(1000, 0, false, 10), 9921.f);
+    cost.SetSettingText(1, "0.5");
+    QCOMPARE(form_->ComputeTradeAmount(1000, 0, false, 10), 9906.f);
+    QCOMPARE(form_->CurrentRates.CommissionPercent, 0.5f);
+    form_->SetFeeSettings(nullptr);
   }
 
   void helpOpensTheHelpFile() {
