@@ -109,6 +109,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   SetTextColour(ui->Label8, kBlue);
+  // The detail panel covers the motto beneath it while a user is open.
+  ui->Panel2->setAutoFillBackground(true);
   SetTextColour(ui->Panel2, kBlue);
   for (QWidget* black :
        {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
