@@ -223,6 +223,28 @@ class MainWindowPanels : public QObject {
     QCOMPARE(Child<QLabel>(form_.get(), "Label6")->text(), QStringLiteral("存入数量："));
   }
 
+  void editsTakeNoMoreThanTheirLimit_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("current price") << "KelNumEdit8"
+                                   << "1234567";
+    QTest::newRow("cash amount") << "KelNumEdit1"
+                                 << "12345678901";
+  }
+
+  void editsTakeNoMoreThanTheirLimit() {
+    QFETCH(QString, edit);
+    QFETCH(QString, kept);
+    OpenPortfolio(10000, 500);
+    Select(0);
+    QLineEdit* box = Child<QLineEdit>(form_.get(), edit.toLatin1().constData());
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1234567890123-"));
+    QCOMPARE(box->text(), kept);
+    form_->EnableSave(false);
+  }
+
   void selectingAHoldingShowsItsDetails() {
     OpenPortfolio(10000, 500);
     QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
