@@ -113,6 +113,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   SetTextColour(ui->Label8, kBlue);
+  // The detail panel covers the motto beneath it while a user is open.
+  ui->Panel2->setAutoFillBackground(true);
   SetTextColour(ui->Panel2, kBlue);
   for (QWidget* black :
        {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
@@ -137,27 +139,26 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   }
 
   // One action per command: the toolbar button shows its picture and hint, the menu its caption.
+  // The style's own pictures: looking pictures up in the desktop's icon theme costs start-up time.
   const struct {
     QAction* action;
     QToolButton* button;
     QStyle::StandardPixmap picture;
-    const char* theme;
   } commands[] = {
-      {ui->NewUser, ui->SpeedButton1, QStyle::SP_FileIcon, "document-new"},
-      {ui->SelectUser, ui->SpeedButton7, QStyle::SP_DialogOpenButton, "document-open"},
-      {ui->Save, ui->SpeedButton2, QStyle::SP_DialogSaveButton, "document-save"},
-      {ui->Buy, ui->SpeedButton10, QStyle::SP_FileDialogNewFolder, "list-add"},
-      {ui->ExRights, ui->SpeedButton9, QStyle::SP_FileDialogDetailedView, "accessories-calculator"},
-      {ui->Report, ui->SpeedButton8, QStyle::SP_FileDialogContentsView, "x-office-spreadsheet"},
-      {ui->History, ui->SpeedButton11, QStyle::SP_FileDialogListView, "document-open-recent"},
-      {ui->FeeSettings, ui->SpeedButton3, QStyle::SP_ComputerIcon, "preferences-system"},
-      {ui->Help, ui->SpeedButton4, QStyle::SP_DialogHelpButton, "help-contents"},
-      {ui->About, ui->SpeedButton5, QStyle::SP_MessageBoxInformation, "help-about"},
-      {ui->CloseUser, ui->SpeedButton6, QStyle::SP_DialogCloseButton, "window-close"},
+      {ui->NewUser, ui->SpeedButton1, QStyle::SP_FileIcon},
+      {ui->SelectUser, ui->SpeedButton7, QStyle::SP_DialogOpenButton},
+      {ui->Save, ui->SpeedButton2, QStyle::SP_DialogSaveButton},
+      {ui->Buy, ui->SpeedButton10, QStyle::SP_FileDialogNewFolder},
+      {ui->ExRights, ui->SpeedButton9, QStyle::SP_FileDialogDetailedView},
+      {ui->Report, ui->SpeedButton8, QStyle::SP_FileDialogContentsView},
+      {ui->History, ui->SpeedButton11, QStyle::SP_FileDialogListView},
+      {ui->FeeSettings, ui->SpeedButton3, QStyle::SP_ComputerIcon},
+      {ui->Help, ui->SpeedButton4, QStyle::SP_DialogHelpButton},
+      {ui->About, ui->SpeedButton5, QStyle::SP_MessageBoxInformation},
+      {ui->CloseUser, ui->SpeedButton6, QStyle::SP_DialogCloseButton},
   };
   for (const auto& command : commands) {
-    command.action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.theme),
-                                             style()->standardIcon(command.picture)));
+    command.action->setIcon(style()->standardIcon(command.picture));
     command.button->setDefaultAction(command.action);
   }
   ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
