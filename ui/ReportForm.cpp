@@ -7,6 +7,7 @@
 #include "core/report.h"
 #include "platform/text.h"
 #include "ui/Main.h"
+#include "ui/dialog_frame.h"
 #include "ui/window_look.h"
 #include "ui_ReportForm.h"
 
@@ -29,7 +30,7 @@ TReport::TReport(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TReport>
   ui->setupUi(this);
   namespace look = qentro::ui;
   setFont(look::SystemFont(12));
-  look::FixDialogFrame(*this, 630, 306);
+  SetFixedDialogFrame(*this, 630, 306);
 
   ui->CaptionLabel->setFont(look::FixedColumnFont(12));
   look::SetTextColour(ui->CaptionLabel, Qt::black);

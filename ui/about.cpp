@@ -10,6 +10,7 @@
 #include "platform/memory.h"
 #include "platform/text.h"
 #include "platform/url.h"
+#include "ui/dialog_frame.h"
 #include "ui/window_look.h"
 #include "ui_about.h"
 
@@ -43,7 +44,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
   ui->setupUi(this);
   namespace look = qentro::ui;
   setFont(look::SystemFont(12));
-  look::FixDialogFrame(*this, 307, 211);
+  SetFixedDialogFrame(*this, 307, 211);
 
   const QIcon icon = QApplication::windowIcon().isNull()
                          ? style()->standardIcon(QStyle::SP_ComputerIcon)

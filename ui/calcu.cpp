@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/Main.h"
+#include "ui/dialog_frame.h"
 #include "ui/window_look.h"
 #include "ui_calcu.h"
 
@@ -30,7 +31,7 @@ TCalculate::TCalculate(TForm1* main)
     : QDialog(main), ui(std::make_unique<Ui::TCalculate>()), main_(main) {
   ui->setupUi(this);
   setFont(look::SystemFont(12));
-  look::FixDialogFrame(*this, 385, 168);
+  SetFixedDialogFrame(*this, 385, 168);
 
   shanghai_ = {ui->KelNumEdit1, ui->KelNumEdit2, nullptr,          ui->KelNumEdit4,
                ui->KelNumEdit5, ui->KelNumEdit6, ui->KelNumEdit16, ui->Panel3};

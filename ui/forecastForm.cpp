@@ -6,6 +6,7 @@
 #include "core/forecast.h"
 #include "platform/text.h"
 #include "ui/Main.h"
+#include "ui/dialog_frame.h"
 #include "ui/window_look.h"
 #include "ui_forecastForm.h"
 
@@ -14,7 +15,7 @@ TForeCast::TForeCast(TForm1* main)
   ui->setupUi(this);
   namespace look = qentro::ui;
   setFont(look::SystemFont(12));
-  look::FixDialogFrame(*this, 379, 219);
+  SetFixedDialogFrame(*this, 379, 219);
 
   look::SetBackground(ui->Panel1, Qt::black);
   ui->Label1->setFont(look::SystemFont(12, true));

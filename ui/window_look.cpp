@@ -1,13 +1,11 @@
 #include "ui/window_look.h"
 
-#include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPalette>
-#include <QScreen>
 #include <QStringList>
 #include <QStyle>
+#include <QWidget>
 
 namespace qentro::ui {
 
@@ -46,18 +44,6 @@ QFont FixedColumnFont(int pixelSize) {
     if (KeepsColumns(font)) return font;
   }
   return SystemFont(pixelSize);
-}
-
-void FixDialogFrame(QDialog& dialog, int clientWidth, int clientHeight) {
-  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  dialog.setFixedSize(clientWidth, clientHeight);
-  const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect frame(QPoint(), dialog.size());
-  frame.moveCenter(screen->availableGeometry().center());
-  // An explicit position keeps the dialog from being centred over its owner when shown.
-  dialog.move(frame.topLeft());
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
