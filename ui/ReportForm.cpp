@@ -52,7 +52,7 @@ void TReport::FormCreate() {
   ui->CaptionLabel->setText(qentro::platform::ToQString(qentro::ReportHeaderText()));
   if (!main_->Portfolio) return;
   for (const std::string& row :
-       qentro::ReportRows(*main_->Portfolio, main_->CurrentRates, main_->FeeSchedule()))
+       qentro::ReportRows(*main_->Portfolio, main_->CurrentRates, main_->Schedule()))
     ui->ListBox1->addItem(qentro::platform::ToQString(row));
 }
 

@@ -104,7 +104,7 @@ void TCalculate::BitBtn1Click() {
     return;
   }
   const qentro::ExRightsBooking booking = qentro::BookExRights(
-      *main_->Portfolio, *holding_, values_, main_->CurrentRates, main_->FeeSchedule());
+      *main_->Portfolio, *holding_, values_, main_->CurrentRates, main_->Schedule());
   if (booking.result != qentro::ExRightsBookingResult::Booked) {
     platform::Warning(this, Q(booking.message));
     accept();
