@@ -116,18 +116,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   // The detail panel covers the motto beneath it while a user is open.
   ui->Panel2->setAutoFillBackground(true);
   SetTextColour(ui->Panel2, kBlue);
-  for (QWidget* black :
-       {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
-        static_cast<QWidget*>(ui->Label3), static_cast<QWidget*>(ui->Label4),
-        static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->Label6),
-        static_cast<QWidget*>(ui->Label7), static_cast<QWidget*>(ui->Label9),
-        static_cast<QWidget*>(ui->Label10), static_cast<QWidget*>(ui->Label11),
-        static_cast<QWidget*>(ui->Label12), static_cast<QWidget*>(ui->Label13),
-        static_cast<QWidget*>(ui->Label14), static_cast<QWidget*>(ui->RadioButton1),
-        static_cast<QWidget*>(ui->RadioButton2), static_cast<QWidget*>(ui->RadioButton3),
-        static_cast<QWidget*>(ui->KelNumEdit8), static_cast<QWidget*>(ui->KelNumEdit1)}) {
-    SetTextColour(black, Qt::black);
-  }
+  const std::initializer_list<QWidget*> blackText = {
+      ui->Label1,       ui->Label2,      ui->Label3,     ui->Label4,       ui->Label5,
+      ui->Label6,       ui->Label7,      ui->Label9,     ui->Label10,      ui->Label11,
+      ui->Label12,      ui->Label13,     ui->Label14,    ui->RadioButton1, ui->RadioButton2,
+      ui->RadioButton3, ui->KelNumEdit8, ui->KelNumEdit1};
+  for (QWidget* widget : blackText) SetTextColour(widget, Qt::black);
   {
     QFont bold = font;
     bold.setBold(true);
@@ -139,7 +133,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   }
 
   // One action per command: the toolbar button shows its picture and hint, the menu its caption.
-  // The style's own pictures: looking pictures up in the desktop's icon theme costs start-up time.
+  // The pictures are the style's own; looking them up in the desktop's icon theme slows start-up.
   const struct {
     QAction* action;
     QToolButton* button;
