@@ -1,6 +1,6 @@
 // Shows one of the analysis windows over a main window with a sample portfolio, for looking at
 // the layout on a real display: analysis_windows report|forecast|forecast-st|calculator|
-// calculator-sz|about.
+// calculator-sz|about|main.
 
 #include <QApplication>
 #include <QListWidget>
@@ -54,6 +54,13 @@ int main(int argc, char** argv) {
                   : which.startsWith(QLatin1String("calculator-sz")) ? 1
                                                                      : 0;
   holdings->setCurrentRow(row);
+
+  // "main": the main window alone, with the first holding selected.
+  if (which == QLatin1String("main")) {
+    form.SetTitleForUser(qentro::platform::FromQString(QStringLiteral("张三")));
+    form.UpdateSummary();
+    return QApplication::exec();
+  }
 
   QTimer::singleShot(0, &form, [&] {
     if (which == QLatin1String("report"))
