@@ -29,6 +29,9 @@ class TForm1 final : public QMainWindow {
   // The fee settings window whose boxes are the schedule in force (created right after this one).
   void SetFeeSettings(TFormCost* cost);
   TFormCost* FeeSettings() const { return cost_; }
+  // Prices trades from another schedule (a window without the fee settings window, as in tests).
+  // Until either is set the built-in defaults are in force.
+  void SetFeeSchedule(const qentro::IFeeSchedule* schedule);
 
   // --- state read and set by the dialogs ---
   qentro::FeeRates CurrentRates;
@@ -71,7 +74,9 @@ class TForm1 final : public QMainWindow {
   void EnableBuy(bool on);
   void EnableExRights(bool on);
 
-  // Command actions, for tests and for the toolbar/menu sharing.
+  // The action that a menu item and its toolbar button share, by command: "NewUser",
+  // "SelectUser", "Buy", "Save", "CloseUser", "Exit", "FeeSettings", "Report", "History",
+  // "ExRights", "Help", "About". Null for any other name.
   QAction* CommandAction(const char* name) const;
 
   // --- user commands ---
@@ -89,10 +94,31 @@ class TForm1 final : public QMainWindow {
   void A1Click();              // About
   void CloseUser();
 
+  // --- the detail panel's own controls ---
+  void ListBox1DblClick();  // Sell
+  void KelNumEdit8Enter();
+  void KelNumEdit8Change();
+  void BitBtn3Click();  // Forecast
+  void BitBtn1Click();  // Change
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void RadioButton3Click();
+  void BitBtn5Click();  // the cash button
+
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormClose
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  enum class SaveOutcome { Saved, Cancelled, Failed };
+  SaveOutcome SaveUser();
+  bool AskBeforeDiscarding();  // false: the command stops here
+  void SetPriceEditActive(bool on);
+  void SetCashMode(const QString& caption, const QString& label);
+  const qentro::IFeeSchedule& Schedule();
+
   std::unique_ptr<Ui::TForm1> ui;
   TFormCost* cost_ = nullptr;
+  const qentro::IFeeSchedule* schedule_ = nullptr;
+  std::unique_ptr<qentro::IFeeSchedule> defaultSchedule_;
 };

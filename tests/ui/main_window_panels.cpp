@@ -1,0 +1,372 @@
+// The main window with a portfolio open: the cash button in its three modes, selecting a holding,
+// the current-price edit with its live revaluation, and the result panels.
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+
+#include "main_window_support.h"
+#include "storage/fee_settings_file.h"
+
+using test::Child;
+using test::Holding;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+
+QString PanelText(TForm1& form, const char* name) { return Child<QLabel>(&form, name)->text(); }
+QColor PanelColour(TForm1& form, const char* name) {
+  return Child<QLabel>(&form, name)->palette().color(QPalette::WindowText);
+}
+
+}  // namespace
+
+class MainWindowPanels : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test::ScratchDir> scratch_;
+  std::unique_ptr<test::ScriptedUser> user_;
+  std::unique_ptr<TForm1> form_;
+
+  // A portfolio with cash and two holdings, open and without unsaved changes.
+  void OpenPortfolio(float invested, float available, bool withHoldings = true) {
+    auto list = std::make_unique<qentro::TStockList>();
+    list->UserName = test::ToGbk(QStringLiteral("张三"));
+    list->Invested = invested;
+    list->Available = available;
+    if (withHoldings) {
+      list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10.5f, 1000, 0, 10.0f));
+      list->Stocks.push_back(Holding(QStringLiteral("深发展A"), "000001", 8.25f, 200, 1, 8.126f));
+    }
+    test::InstallPortfolio(*form_, std::move(list));
+  }
+
+  void Select(int row) {
+    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+  }
+
+  void Cash(const char* radio, const QString& amount) {
+    Child<QRadioButton>(form_.get(), radio)->click();
+    Child<QLineEdit>(form_.get(), "KelNumEdit1")->setText(amount);
+    Child<QPushButton>(form_.get(), "BitBtn5")->click();
+  }
+
+ private slots:
+  void init() {
+    scratch_ = std::make_unique<test::ScratchDir>();
+    user_ = std::make_unique<test::ScriptedUser>();
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
+    QVERIFY2(user_->AllUsed(), "a planned answer was never asked for");
+    user_.reset();
+    scratch_.reset();
+    QVERIFY2(test::OpenWindows().isEmpty(), qPrintable(test::OpenWindows().join(QLatin1String("; "))));
+  }
+
+  void cashButton_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<float>("invested");
+    QTest::addColumn<float>("available");
+    QTest::addColumn<bool>("saveEnabled");
+    QTest::addColumn<QString>("editAfter");
+
+    // Starting from Invested 10000, Available 500 (holdings hold the rest).
+    QTest::newRow("deposit") << "RadioButton1" << "250.5" << "" << 10250.5f << 750.5f << true << "";
+    QTest::newRow("deposit of zero") << "RadioButton1" << "0" << "" << 10000.f << 500.f << true
+                                     << "";
+    QTest::newRow("deposit of a lone point is zero")
+        << "RadioButton1" << "." << "" << 10000.f << 500.f << true << "";
+    QTest::newRow("withdrawal") << "RadioButton2" << "499.5" << "" << 9500.5f << 0.5f << true
+                                << "";
+    QTest::newRow("withdrawal of exactly the cash is refused, yet counts as a change")
+        << "RadioButton2" << "500" << "资金不够！" << 10000.f << 500.f << true << "";
+    QTest::newRow("withdrawal beyond the cash")
+        << "RadioButton2" << "600" << "资金不够！" << 10000.f << 500.f << true << "";
+    QTest::newRow("correction") << "RadioButton3" << "1234.5" << "" << 10000.f << 1234.5f << true
+                                << "";
+    QTest::newRow("correction to zero") << "RadioButton3" << "0" << "" << 10000.f << 0.f << true
+                                        << "";
+    QTest::newRow("empty deposit") << "RadioButton1" << "" << "请输入存入数量：" << 10000.f << 500.f
+                                   << false << "";
+    QTest::newRow("empty withdrawal") << "RadioButton2" << "" << "请输入取出数量：" << 10000.f
+                                      << 500.f << false << "";
+    QTest::newRow("empty correction") << "RadioButton3" << "" << "请输入金额修正：" << 10000.f
+                                      << 500.f << false << "";
+    QTest::newRow("two points") << "RadioButton1" << "1.2." << "存入数量：[1.2.]无效，请输入数字！"
+                                << 10000.f << 500.f << false << "1.2.";
+    QTest::newRow("pasted text") << "RadioButton3" << "12a" << "金额修正：[12a]无效，请输入数字！"
+                                 << 10000.f << 500.f << false << "12a";
+    QTest::newRow("pasted negative amount")
+        << "RadioButton2" << "-5" << "数字必须大于或等于0！" << 10000.f << 500.f << false << "-5";
+  }
+
+  void cashButton() {
+    QFETCH(QString, radio);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    QFETCH(float, invested);
+    QFETCH(float, available);
+    QFETCH(bool, saveEnabled);
+    QFETCH(QString, editAfter);
+
+    OpenPortfolio(10000, 500);
+    Cash(radio.toLatin1().constData(), amount);
+
+    QCOMPARE(user_->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    for (const test::Message& m : user_->messages) {
+      QCOMPARE(m.kind, QStringLiteral("warning"));
+      QCOMPARE(m.title, QStringLiteral("警告"));
+    }
+    QCOMPARE(form_->Portfolio->Invested, invested);
+    QCOMPARE(form_->Portfolio->Available, available);
+    QCOMPARE(form_->SaveEnabled(), saveEnabled);
+    QCOMPARE(Child<QLineEdit>(form_.get(), "KelNumEdit1")->text(), editAfter);
+    if (saveEnabled) {
+      QCOMPARE(PanelText(*form_, "Panel3"),
+               test::FromGbk(qentro::Fixed2(invested)) + QStringLiteral("元"));
+      QCOMPARE(PanelText(*form_, "Panel6"),
+               test::FromGbk(qentro::Fixed2(available)) + QStringLiteral("元"));
+      // The summary was recomputed from the new cash.
+      QVERIFY(!PanelText(*form_, "Panel4").isEmpty());
+    }
+  }
+
+  void withdrawalBeyondInvestedMakesItNegativeAndFreezesTheResults() {
+    OpenPortfolio(1000, 1000, false);
+    Cash("RadioButton3", "5000");  // the correction raises the cash above what was put in
+    QCOMPARE(PanelText(*form_, "Panel13"), QStringLiteral("+4000.00元"));
+    Cash("RadioButton2", "3000");
+    QCOMPARE(form_->Portfolio->Invested, -2000.f);
+    QCOMPARE(form_->Portfolio->Available, 2000.f);
+    QCOMPARE(PanelText(*form_, "Panel3"), QStringLiteral("-2000.00元"));
+    // Nothing is put in any more: the results keep what they showed.
+    QCOMPARE(PanelText(*form_, "Panel13"), QStringLiteral("+4000.00元"));
+    QCOMPARE(PanelText(*form_, "Panel7"), QStringLiteral("+400.00%"));
+  }
+
+  void cashModes_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("deposit") << "RadioButton1" << "存入[&S]" << "存入数量：";
+    QTest::newRow("withdraw") << "RadioButton2" << "取出[&G]" << "取出数量：";
+    QTest::newRow("correct") << "RadioButton3" << "修正[&T]" << "金额修正：";
+  }
+
+  void cashModes() {
+    QFETCH(QString, radio);
+    QFETCH(QString, caption);
+    QFETCH(QString, label);
+    OpenPortfolio(100, 100);
+    Child<QLineEdit>(form_.get(), "KelNumEdit1")->setText(QStringLiteral("12"));
+    Child<QRadioButton>(form_.get(), "RadioButton2")->click();
+    Child<QRadioButton>(form_.get(), radio.toLatin1().constData())->click();
+    QCOMPARE(Child<QPushButton>(form_.get(), "BitBtn5")->text(), caption);
+    QCOMPARE(Child<QLabel>(form_.get(), "Label6")->text(), label);
+    QCOMPARE(Child<QLineEdit>(form_.get(), "KelNumEdit1")->text(), QStringLiteral("12"));
+
+    // Closing the user goes back to deposits.
+    form_->CloseUser();
+    QVERIFY(Child<QRadioButton>(form_.get(), "RadioButton1")->isChecked());
+    QCOMPARE(Child<QPushButton>(form_.get(), "BitBtn5")->text(), QStringLiteral("存入[&S]"));
+    QCOMPARE(Child<QLabel>(form_.get(), "Label6")->text(), QStringLiteral("存入数量："));
+  }
+
+  void selectingAHoldingShowsItsDetails() {
+    OpenPortfolio(10000, 500);
+    QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
+    QVERIFY(!price->isEnabled());
+    QVERIFY(!form_->CommandAction("ExRights")->isEnabled());
+
+    Select(1);
+    QCOMPARE(form_->SelectedIndex(), 1);
+    QCOMPARE(PanelText(*form_, "Panel8"), QStringLiteral("深发展A"));
+    QCOMPARE(PanelText(*form_, "Panel9"), QStringLiteral("000001"));
+    QCOMPARE(PanelText(*form_, "Panel10"), QStringLiteral("深圳A股"));
+    QCOMPARE(PanelText(*form_, "Panel11"), QStringLiteral("8.25元"));
+    QCOMPARE(PanelText(*form_, "Panel12"), QStringLiteral("200股"));
+    QCOMPARE(PanelText(*form_, "Panel5"), QStringLiteral("2026年12月15日"));
+    QVERIFY(price->isEnabled());
+    QVERIFY(Child<QPushButton>(form_.get(), "BitBtn3")->isEnabled());
+    QVERIFY(Child<QPushButton>(form_.get(), "BitBtn1")->isEnabled());
+    QVERIFY(form_->CommandAction("ExRights")->isEnabled());
+
+    // 8.126 shows as 8.13 and is stored so, without counting as a change.
+    QCOMPARE(price->text(), QStringLiteral("8.13"));
+    QCOMPARE(form_->Portfolio->Stocks[1]->CurrentPrice, 8.13f);
+    QVERIFY(!form_->SaveEnabled());
+
+    // Selecting another and back is no change either.
+    Select(0);
+    QCOMPARE(price->text(), QStringLiteral("10.00"));
+    Select(1);
+    QVERIFY(!form_->SaveEnabled());
+    QVERIFY(user_->messages.isEmpty());
+  }
+
+  void sameTextShownAgainRunsNoChangeHandling() {
+    OpenPortfolio(10000, 500);
+    Select(0);
+    // The price now differs from what the edit shows, but reselecting shows the same text.
+    form_->Portfolio->Stocks[0]->CurrentPrice = 10.001f;
+    const QString before = PanelText(*form_, "Panel4");
+    Select(0);
+    QCOMPARE(form_->Portfolio->Stocks[0]->CurrentPrice, 10.001f);
+    QCOMPARE(PanelText(*form_, "Panel4"), before);
+  }
+
+  void typingAPriceRevaluesAndCountsAsAChange_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("price");
+    QTest::addColumn<QString>("marketValue");
+    QTest::addColumn<QString>("message");
+    // 1000 Shanghai A shares; the market value is what selling them would bring.
+    QTest::newRow("a price") << "11" << 11.f << "10913.50元" << "";
+    QTest::newRow("a lone point is zero: only the fees remain") << "." << 0.f << "-14.00元" << "";
+    QTest::newRow("two points keep the last price")
+        << "1.1." << 1.1f << "1081.60元" << "当前价格[1.1.]无效，请输入数字！";
+  }
+
+  void typingAPriceRevaluesAndCountsAsAChange() {
+    QFETCH(QString, typed);
+    QFETCH(float, price);
+    QFETCH(QString, marketValue);
+    QFETCH(QString, message);
+
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = 10000;
+    list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, 10));
+    test::InstallPortfolio(*form_, std::move(list));
+    Select(0);
+    QCOMPARE(PanelText(*form_, "Panel4"), QStringLiteral("9921.00元"));
+    QVERIFY(!form_->SaveEnabled());
+
+    QLineEdit* edit = Child<QLineEdit>(form_.get(), "KelNumEdit8");
+    edit->setFocus();
+    QVERIFY(form_->PriceEditedByUser);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    // Emptied: the price stays and Save is on.
+    QCOMPARE(form_->Portfolio->Stocks[0]->CurrentPrice, 10.f);
+    QVERIFY(form_->SaveEnabled());
+    QTest::keyClicks(edit, typed);
+
+    QCOMPARE(form_->Portfolio->Stocks[0]->CurrentPrice, price);
+    QCOMPARE(user_->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(PanelText(*form_, "Panel4"), marketValue);
+  }
+
+  void resultPanels_data() {
+    QTest::addColumn<float>("invested");
+    QTest::addColumn<float>("available");
+    QTest::addColumn<float>("currentPrice");
+    QTest::addColumn<QString>("marketValue");
+    QTest::addColumn<QString>("profit");
+    QTest::addColumn<QString>("ratio");
+    QTest::addColumn<QColor>("colour");
+    // One holding: 1000 shares of type 0; at 10.00 a sale brings 9921.
+    QTest::newRow("loss") << 10000.f << 0.f << 10.f << "9921.00元" << "-79.00元" << "-0.79%"
+                          << kGreen;
+    QTest::newRow("even") << 9921.f << 0.f << 10.f << "9921.00元" << "+0.00元" << "+0.00%" << kRed;
+    QTest::newRow("profit") << 5000.f << 79.f << 10.f << "9921.00元" << "+5000.00元" << "+100.00%"
+                            << kRed;
+  }
+
+  void resultPanels() {
+    QFETCH(float, invested);
+    QFETCH(float, available);
+    QFETCH(float, currentPrice);
+    QFETCH(QString, marketValue);
+    QFETCH(QString, profit);
+    QFETCH(QString, ratio);
+    QFETCH(QColor, colour);
+
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = invested;
+    list->Available = available;
+    list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, currentPrice));
+    test::InstallPortfolio(*form_, std::move(list));
+    form_->UpdateSummary();
+
+    QCOMPARE(PanelText(*form_, "Panel4"), marketValue);
+    QCOMPARE(PanelText(*form_, "Panel13"), profit);
+    QCOMPARE(PanelText(*form_, "Panel7"), ratio);
+    for (const char* panel : {"Panel4", "Panel13", "Panel7"})
+      QCOMPARE(PanelColour(*form_, panel), colour);
+  }
+
+  void resultsFollowTheScheduleInForce() {
+    qentro::FeeScheduleTable schedule;
+    schedule.SetSettingText(1, "0.5");  // Shanghai A-share commission
+    form_->SetFeeSchedule(&schedule);
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = 10000;
+    list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, 10));
+    test::InstallPortfolio(*form_, std::move(list));
+    form_->UpdateSummary();
+    // 10000 - 50 commission - 1 transfer - 40 stamp tax - 3 other.
+    QCOMPARE(PanelText(*form_, "Panel4"), QStringLiteral("9906.00元"));
+    form_->CloseUser();
+  }
+
+  void noCapitalLeavesTheResultsAlone() {
+    OpenPortfolio(0, 0);
+    form_->UpdateSummary();
+    QCOMPARE(PanelText(*form_, "Panel4"), QString());
+    QCOMPARE(PanelText(*form_, "Panel13"), QString());
+    QCOMPARE(PanelText(*form_, "Panel7"), QString());
+  }
+
+  void closingTheUserEmptiesAndHidesThePanels() {
+    OpenPortfolio(10000, 500);
+    Select(0);
+    Cash("RadioButton2", "1");
+    form_->CloseUser();
+
+    for (const char* panel : {"Panel3", "Panel6", "Panel7", "Panel8", "Panel9", "Panel10", "Panel11",
+                              "Panel12", "Panel5", "Panel13", "Panel4"})
+      QCOMPARE(PanelText(*form_, panel), QString());
+    QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
+    QCOMPARE(price->text(), QString());
+    QVERIFY(!price->isEnabled());
+    QVERIFY(!Child<QWidget>(form_.get(), "ListBox1")->isVisible());
+    QVERIFY(!Child<QWidget>(form_.get(), "Panel2")->isVisible());
+    QCOMPARE(Child<QListWidget>(form_.get(), "ListBox1")->count(), 0);
+    QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn3")->isEnabled());
+    QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn1")->isEnabled());
+    QVERIFY(!form_->UserOpen);
+    QVERIFY(!form_->Portfolio);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5"));
+  }
+
+  void removingTheSelectedLineLeavesNoSelection() {
+    OpenPortfolio(10000, 500);
+    Select(0);
+    form_->Portfolio->Stocks.erase(form_->Portfolio->Stocks.begin());
+    form_->RemoveHoldingLine(0);
+    QCOMPARE(form_->SelectedIndex(), -1);
+    // The remaining holding was not shown in its place.
+    QCOMPARE(PanelText(*form_, "Panel8"), QStringLiteral("浦发银行"));
+    form_->ClearHoldingDetails();
+    QCOMPARE(PanelText(*form_, "Panel8"), QString());
+    QVERIFY(!Child<QLineEdit>(form_.get(), "KelNumEdit8")->isEnabled());
+  }
+};
+
+QTEST_MAIN(MainWindowPanels)
+#include "main_window_panels.moc"

@@ -1,0 +1,143 @@
+#pragma once
+// What the main window's tests share: a scripted user who answers the message boxes, the file
+// choosers and the modal windows through the platform's hooks, a scratch working directory per
+// test, and helpers that put a portfolio into the window the way the dialogs do.
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "core/portfolio.h"
+#include "platform/file_dialog.h"
+#include "platform/help.h"
+#include "platform/message_box.h"
+#include "platform/modal.h"
+#include "platform/text.h"
+#include "ui/Main.h"
+
+namespace test {
+
+// One message box as the user saw it.
+struct Message {
+  QString kind;  // "warning", "question", "information", "error"
+  QString title;
+  QString text;
+};
+
+// Plays the user's part: each message box, file chooser and modal window takes the next answer
+// queued for it; anything unplanned is recorded and refused, so a test never blocks.
+class ScriptedUser final {
+ public:
+  ScriptedUser();
+  ~ScriptedUser();
+  ScriptedUser(const ScriptedUser&) = delete;
+  ScriptedUser& operator=(const ScriptedUser&) = delete;
+
+  void Answer(qentro::Answer answer) { answers_.push_back(answer); }
+  void Choose(const QString& path) { files_.push_back(path); }  // empty: cancel the chooser
+  void Drive(std::function<void(QDialog&)> driver) { modals_.push_back(std::move(driver)); }
+
+  QList<Message> messages;  // every box shown, in order
+  QStringList surprises;    // boxes, choosers and windows nobody planned for
+  QStringList helpFiles;    // files the help was asked to open
+
+  QStringList Texts() const {
+    QStringList texts;
+    for (const Message& m : messages) texts << m.text;
+    return texts;
+  }
+  bool AllUsed() const { return answers_.empty() && files_.empty() && modals_.empty(); }
+
+ private:
+  std::deque<qentro::Answer> answers_;
+  std::deque<QString> files_;
+  std::deque<std::function<void(QDialog&)>> modals_;
+};
+
+// A scratch working directory for one test, so Cost.cst and user files land nowhere else.
+class ScratchDir final {
+ public:
+  ScratchDir() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+  ~ScratchDir() { QDir::setCurrent(previous_); }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
+};
+
+inline QString FromGbk(const std::string& text) { return qentro::GbkToQString(text); }
+inline std::string ToGbk(const QString& text) { return qentro::QStringToGbk(text); }
+
+template <typename T = QWidget>
+T* Child(QObject* parent, const char* name) {
+  T* child = parent->findChild<T*>(QLatin1String(name));
+  if (!child) qFatal("no child %s", name);
+  return child;
+}
+
+// Fills the new-user dialog and presses OK.
+inline std::function<void(QDialog&)> NewUserDialog(const QString& name, const QString& password) {
+  return [name, password](QDialog& dialog) {
+    Child<QLineEdit>(&dialog, "KelEdit1")->setText(name);
+    Child<QLineEdit>(&dialog, "KelNumEditNoPoint1")->setText(password);
+    Child<QLineEdit>(&dialog, "KelNumEditNoPoint2")->setText(password);
+    Child<QPushButton>(&dialog, "BitBtn1")->click();
+    if (dialog.isVisible()) dialog.reject();
+  };
+}
+
+// Types a password into the password prompt and presses OK.
+inline std::function<void(QDialog&)> PasswordAttempt(const QString& password) {
+  return [password](QDialog& dialog) {
+    Child<QLineEdit>(&dialog, "KelNumEditNoPoint1")->setText(password);
+    Child<QPushButton>(&dialog, "BitBtn1")->click();
+  };
+}
+
+// Closes a dialog the way its title bar's close box does.
+inline void CloseBox(QDialog& dialog) { dialog.close(); }
+
+// Puts a portfolio into the window the way the new-user dialog and a successful open leave it.
+inline void InstallPortfolio(TForm1& form, std::unique_ptr<qentro::TStockList> list) {
+  form.Portfolio = std::move(list);
+  form.ShowPortfolioPanels(true);
+  for (const auto& stock : form.Portfolio->Stocks) form.AppendHoldingLine(stock->Name);
+  form.ShowCashPanels();
+  form.EnableCloseUser(true);
+  form.EnableHistory(true);
+  form.EnableBuy(true);
+  form.EnableReport(!form.Portfolio->Stocks.empty());
+  form.UserOpen = true;
+}
+
+inline std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code, float buyPrice,
+                                               int quantity, int type, float currentPrice) {
+  auto stock = std::make_unique<qentro::TStock>();
+  stock->Name = ToGbk(name);
+  stock->Code = code;
+  stock->BuyPrice = buyPrice;
+  stock->Quantity = quantity;
+  stock->TypeIndex = type;
+  stock->CurrentPrice = currentPrice;
+  stock->BuyDate = ToGbk(QStringLiteral("2026年12月15日"));
+  return stock;
+}
+
+// Top-level windows still shown; a test ends with none.
+inline QStringList OpenWindows() {
+  QStringList open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) open << (w->objectName() + QLatin1Char(' ') + w->windowTitle());
+  return open;
+}
+
+}  // namespace test

@@ -1,0 +1,618 @@
+#include "ui/Main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
+
+#include "core/numtext.h"
+#include "core/valuation.h"
+#include "platform/file_dialog.h"
+#include "platform/help.h"
+#include "platform/message_box.h"
+#include "platform/modal.h"
+#include "platform/text.h"
+#include "storage/errors.h"
+#include "storage/fee_settings_file.h"
+#include "storage/history_log.h"
+#include "storage/user_file.h"
+#include "ui/Password.h"
+#include "ui/cost.h"
+#include "ui_Main.h"
+#include "ui/user.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Qentro 1.5");
+const QColor kProfitColour(255, 0, 0);
+const QColor kLossColour(0, 128, 0);
+const QColor kBlue(0, 0, 255);
+
+// Model text is code page 936; paths are in the file system's own encoding.
+QString Q(const std::string& gbk) { return qentro::GbkToQString(gbk); }
+std::string G(const QString& text) { return qentro::QStringToGbk(text); }
+QString PathText(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string SystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+void Warn(QWidget* owner, const QString& text) { qentro::ShowWarning(owner, text); }
+
+// A load shows its warnings in a box owned by the main window.
+class WarningSink final : public qentro::IMessageSink {
+ public:
+  explicit WarningSink(QWidget* owner) : owner_(owner) {}
+  void Warning(const qentro::WarningText& text) override {
+    Warn(owner_, Q(text.before) + PathText(text.path) + Q(text.after));
+  }
+
+ private:
+  QWidget* owner_;
+};
+
+// Says which file could not be used, for which step, and the system's reason.
+void ReportFileError(QWidget* owner, const qentro::FileError& error) {
+  QString what;
+  switch (error.Operation()) {
+    case qentro::FileError::Op::Open:
+      what = QStringLiteral("无法打开文件");
+      break;
+    case qentro::FileError::Op::Create:
+      what = QStringLiteral("无法创建文件");
+      break;
+    case qentro::FileError::Op::Write:
+      what = QStringLiteral("无法写入文件");
+      break;
+    case qentro::FileError::Op::Replace:
+      what = QStringLiteral("无法替换文件");
+      break;
+    case qentro::FileError::Op::Delete:
+      what = QStringLiteral("无法删除文件");
+      break;
+  }
+  qentro::ShowError(owner, what + PathText(error.Path()) + QStringLiteral("：") +
+                               QString::fromLocal8Bit(error.Reason().c_str()));
+}
+
+QString Money(float value) { return QString::fromLatin1(qentro::Fixed2(value)) + QStringLiteral("元"); }
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  palette.setColor(QPalette::Text, colour);
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+  ui->setupUi(this);
+
+  QFont font;
+  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                    QStringLiteral("WenQuanYi Micro Hei Mono"),
+                    QStringLiteral("Noto Sans Mono CJK SC")});
+  font.setPixelSize(12);
+  setFont(font);
+
+  // Fixed single border: the client area keeps its size, and there is no maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  ui->centralwidget->setFixedSize(458, 311);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  SetTextColour(ui->Label8, kBlue);
+  SetTextColour(ui->Panel2, kBlue);
+  for (QWidget* black :
+       {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
+        static_cast<QWidget*>(ui->Label3), static_cast<QWidget*>(ui->Label4),
+        static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->Label6),
+        static_cast<QWidget*>(ui->Label7), static_cast<QWidget*>(ui->Label9),
+        static_cast<QWidget*>(ui->Label10), static_cast<QWidget*>(ui->Label11),
+        static_cast<QWidget*>(ui->Label12), static_cast<QWidget*>(ui->Label13),
+        static_cast<QWidget*>(ui->Label14), static_cast<QWidget*>(ui->RadioButton1),
+        static_cast<QWidget*>(ui->RadioButton2), static_cast<QWidget*>(ui->RadioButton3),
+        static_cast<QWidget*>(ui->KelNumEdit8), static_cast<QWidget*>(ui->KelNumEdit1)}) {
+    SetTextColour(black, Qt::black);
+  }
+  {
+    QFont bold = font;
+    bold.setBold(true);
+    ui->ListBox1->setFont(bold);
+    QPalette palette = ui->ListBox1->palette();
+    palette.setColor(QPalette::Text, QColor(0, 128, 0));
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    ui->ListBox1->setPalette(palette);
+  }
+
+  // One action per command: the toolbar button shows its picture and hint, the menu its caption.
+  const struct {
+    QAction* action;
+    QToolButton* button;
+    QStyle::StandardPixmap picture;
+    const char* theme;
+  } commands[] = {
+      {ui->NewUser, ui->SpeedButton1, QStyle::SP_FileIcon, "document-new"},
+      {ui->SelectUser, ui->SpeedButton7, QStyle::SP_DialogOpenButton, "document-open"},
+      {ui->Save, ui->SpeedButton2, QStyle::SP_DialogSaveButton, "document-save"},
+      {ui->Buy, ui->SpeedButton10, QStyle::SP_FileDialogNewFolder, "list-add"},
+      {ui->ExRights, ui->SpeedButton9, QStyle::SP_FileDialogDetailedView,
+       "accessories-calculator"},
+      {ui->Report, ui->SpeedButton8, QStyle::SP_FileDialogContentsView, "x-office-spreadsheet"},
+      {ui->History, ui->SpeedButton11, QStyle::SP_FileDialogListView, "document-open-recent"},
+      {ui->FeeSettings, ui->SpeedButton3, QStyle::SP_ComputerIcon, "preferences-system"},
+      {ui->Help, ui->SpeedButton4, QStyle::SP_DialogHelpButton, "help-contents"},
+      {ui->About, ui->SpeedButton5, QStyle::SP_MessageBoxInformation, "help-about"},
+      {ui->CloseUser, ui->SpeedButton6, QStyle::SP_DialogCloseButton, "window-close"},
+  };
+  for (const auto& command : commands) {
+    command.action->setIcon(
+        QIcon::fromTheme(QString::fromLatin1(command.theme), style()->standardIcon(command.picture)));
+    command.button->setDefaultAction(command.action);
+  }
+  ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  ui->BitBtn5->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+
+  connect(ui->NewUser, &QAction::triggered, this, &TForm1::N1Click);
+  connect(ui->SelectUser, &QAction::triggered, this, &TForm1::SpeedButton7Click);
+  connect(ui->Buy, &QAction::triggered, this, &TForm1::SpeedButton10Click);
+  connect(ui->Save, &QAction::triggered, this, [this] { SpeedButton2Click(); });
+  connect(ui->CloseUser, &QAction::triggered, this, &TForm1::SpeedButton6Click);
+  connect(ui->Exit, &QAction::triggered, this, &TForm1::N3Click);
+  connect(ui->FeeSettings, &QAction::triggered, this, &TForm1::C1Click);
+  connect(ui->Report, &QAction::triggered, this, &TForm1::SpeedButton8Click);
+  connect(ui->History, &QAction::triggered, this, &TForm1::SpeedButton11Click);
+  connect(ui->ExRights, &QAction::triggered, this, &TForm1::SpeedButton9Click);
+  connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
+  connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
+
+  // A selection by mouse or keyboard; programmatic clearing (-1) is not one.
+  connect(ui->ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) ListBox1Click();
+  });
+  connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+  connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
+  ui->KelNumEdit8->installEventFilter(this);
+  connect(ui->KelNumEdit8, &QLineEdit::textChanged, this, &TForm1::KelNumEdit8Change);
+  connect(ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  connect(ui->RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton1Click();
+  });
+  connect(ui->RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton2Click();
+  });
+  connect(ui->RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton3Click();
+  });
+  connect(ui->BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+
+  // FormCreate: no user, only the commands that are always available.
+  CurrentFile.clear();
+  UserOpen = false;
+  ShowPortfolioPanels(false);
+  SetPriceEditActive(false);
+  ui->BitBtn3->setEnabled(false);
+  ui->BitBtn1->setEnabled(false);
+  for (QAction* action : {ui->ExRights, ui->Report, ui->History, ui->Save, ui->CloseUser, ui->Buy})
+    action->setEnabled(false);
+
+  adjustSize();
+  if (const QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetFeeSettings(TFormCost* cost) {
+  cost_ = cost;
+  schedule_ = cost;
+}
+
+void TForm1::SetFeeSchedule(const qentro::IFeeSchedule* schedule) { schedule_ = schedule; }
+
+const qentro::IFeeSchedule& TForm1::Schedule() {
+  if (schedule_) return *schedule_;
+  if (!defaultSchedule_) defaultSchedule_ = std::make_unique<qentro::FeeScheduleTable>();
+  return *defaultSchedule_;
+}
+
+QAction* TForm1::CommandAction(const char* name) const {
+  for (QAction* action : {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->CloseUser, ui->Exit,
+                          ui->FeeSettings, ui->Report, ui->History, ui->ExRights, ui->Help,
+                          ui->About}) {
+    if (action->objectName() == QLatin1String(name)) return action;
+  }
+  return nullptr;
+}
+
+// --- fee rules and valuation ---
+
+void TForm1::SelectFeeRates(int type) { qentro::SelectFeeRates(CurrentRates, Schedule(), type); }
+
+float TForm1::ComputeTradeAmount(int quantity, int type, bool isBuy, float price) {
+  return qentro::ComputeTradeAmount(CurrentRates, Schedule(), quantity, type, isBuy, price);
+}
+
+void TForm1::UpdateSummary() {
+  if (!Portfolio) return;
+  const auto summary = qentro::ComputeSummary(*Portfolio, CurrentRates, Schedule());
+  if (!summary) return;
+  const QColor& colour = summary->atLoss ? kLossColour : kProfitColour;
+  for (QLabel* panel : {ui->Panel4, ui->Panel13, ui->Panel7}) SetTextColour(panel, colour);
+  ui->Panel4->setText(Q(summary->marketValue));
+  ui->Panel13->setText(Q(summary->profitLoss));
+  ui->Panel7->setText(Q(summary->ratio));
+}
+
+bool TForm1::FindHoldingByCode(const std::string& code, int& index) const {
+  return Portfolio && qentro::FindHoldingByCode(*Portfolio, code, index);
+}
+
+// --- panels, list and commands ---
+
+void TForm1::ShowCashPanels() {
+  if (!Portfolio) return;
+  ui->Panel3->setText(Money(Portfolio->Invested));
+  ShowAvailable();
+}
+
+void TForm1::ShowAvailable() {
+  if (!Portfolio) return;
+  ui->Panel6->setText(Money(Portfolio->Available));
+}
+
+void TForm1::ShowPortfolioPanels(bool shown) {
+  ui->ListBox1->setVisible(shown);
+  ui->Panel2->setVisible(shown);
+}
+
+void TForm1::SetTitleForUser(const std::string& userName) {
+  setWindowTitle(windowTitle() + QLatin1Char('-') + Q(userName));
+}
+
+void TForm1::AppendHoldingLine(const std::string& name) { ui->ListBox1->addItem(Q(name)); }
+
+void TForm1::RemoveHoldingLine(int index) {
+  if (index < 0 || index >= ui->ListBox1->count()) return;
+  delete ui->ListBox1->takeItem(index);
+  ui->ListBox1->setCurrentRow(-1);
+  ui->ListBox1->clearSelection();
+}
+
+void TForm1::ReplaceHoldingLine(int index, const std::string& name) {
+  if (QListWidgetItem* item = ui->ListBox1->item(index)) item->setText(Q(name));
+}
+
+int TForm1::SelectedIndex() const {
+  const QListWidgetItem* item = ui->ListBox1->currentItem();
+  if (!item || !item->isSelected()) return -1;
+  return ui->ListBox1->row(item);
+}
+
+void TForm1::ListBox1Click() {
+  const int i = SelectedIndex();
+  if (!Portfolio || i < 0 || i >= static_cast<int>(Portfolio->Stocks.size())) return;
+  const qentro::TStock& stock = *Portfolio->Stocks[i];
+  ui->Panel8->setText(Q(stock.Name));
+  ui->Panel9->setText(Q(stock.Code));
+  ui->Panel10->setText(Q(qentro::SecurityTypeName(stock.TypeIndex)));
+  ui->Panel11->setText(Money(stock.BuyPrice));
+  ShowQuantityDetail(stock.Quantity);
+  ui->Panel5->setText(Q(stock.BuyDate));
+
+  SetPriceEditActive(true);
+  EnableExRights(true);
+  ui->BitBtn3->setEnabled(true);
+  ui->BitBtn1->setEnabled(true);
+  PriceEditedByUser = false;
+  SetCurrentPriceText(QString::fromLatin1(qentro::Fixed2(stock.CurrentPrice)));
+}
+
+void TForm1::ShowQuantityDetail(int quantity) {
+  ui->Panel12->setText(QString::fromLatin1(qentro::IntText(quantity)) + QStringLiteral("股"));
+}
+
+void TForm1::ClearHoldingDetails() {
+  for (QLabel* panel : {ui->Panel8, ui->Panel9, ui->Panel10, ui->Panel11, ui->Panel12, ui->Panel5})
+    panel->clear();
+  SetCurrentPriceText(QString());
+  SetPriceEditActive(false);
+  ui->BitBtn3->setEnabled(false);
+  ui->BitBtn1->setEnabled(false);
+}
+
+void TForm1::SetCurrentPriceText(const QString& text) {
+  // The same text is no change and runs no change handling.
+  if (ui->KelNumEdit8->text() != text) ui->KelNumEdit8->setText(text);
+}
+
+void TForm1::SetPriceEditActive(bool on) {
+  ui->KelNumEdit8->setEnabled(on);
+  QPalette palette = ui->KelNumEdit8->palette();
+  const QPalette standard = style()->standardPalette();
+  palette.setColor(QPalette::Base,
+                   on ? standard.color(QPalette::Base) : standard.color(QPalette::Button));
+  ui->KelNumEdit8->setPalette(palette);
+}
+
+void TForm1::EnableSave(bool on) { ui->Save->setEnabled(on); }
+bool TForm1::SaveEnabled() const { return ui->Save->isEnabled(); }
+void TForm1::EnableCloseUser(bool on) { ui->CloseUser->setEnabled(on); }
+void TForm1::EnableReport(bool on) { ui->Report->setEnabled(on); }
+void TForm1::EnableHistory(bool on) { ui->History->setEnabled(on); }
+void TForm1::EnableBuy(bool on) { ui->Buy->setEnabled(on); }
+void TForm1::EnableExRights(bool on) { ui->ExRights->setEnabled(on); }
+
+// --- user commands ---
+
+bool TForm1::AskBeforeDiscarding() {
+  if (!SaveEnabled()) return true;
+  switch (qentro::AskYesNoCancel(this, QStringLiteral("是否保存对用户数据的修改？"))) {
+    case qentro::Answer::Yes:
+      // A cancelled file name goes on as No; only a failed save stops the command.
+      return SaveUser() != SaveOutcome::Failed;
+    case qentro::Answer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TForm1::N1Click() {
+  if (!AskBeforeDiscarding()) return;
+  if (UserOpen) CloseUser();
+  NewUserConfirmed = false;
+  {
+    TForm2 dialog(this);
+    qentro::ShowModal(&dialog);
+  }
+  if (!NewUserConfirmed) return;
+  EnableHistory(true);
+  EnableBuy(true);
+  qentro::ShowInformation(this, QStringLiteral("请在购买股票之前先存入资金！"));
+  UserOpen = true;
+}
+
+void TForm1::SpeedButton7Click() {
+  if (!AskBeforeDiscarding()) return;
+  if (UserOpen) CloseUser();
+
+  const QString chosen = qentro::ChooseOpenFile(this);
+  if (chosen.isEmpty()) return;
+  if (!QFileInfo::exists(chosen)) {
+    Warn(this, QStringLiteral("文件") + chosen + QStringLiteral("不存在！"));
+    return;
+  }
+
+  CurrentFile = SystemPath(chosen);
+  Portfolio = std::make_unique<qentro::TStockList>();
+  bool loaded = false;
+  try {
+    WarningSink sink(this);
+    loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, sink, &NewHolding);
+  } catch (const qentro::FileError& error) {
+    ReportFileError(this, error);
+  }
+  NewHolding.reset();
+  if (!loaded) {
+    Portfolio.reset();
+    CurrentFile.clear();
+    return;
+  }
+
+  PasswordAccepted = false;
+  {
+    TPassWordForm prompt(this);
+    qentro::ShowModal(&prompt);
+  }
+  if (!PasswordAccepted) {
+    CurrentFile.clear();
+    Portfolio.reset();
+    return;
+  }
+
+  if (!Portfolio->Stocks.empty()) EnableReport(true);
+  ShowPortfolioPanels(true);
+  EnableCloseUser(true);
+  EnableHistory(true);
+  EnableBuy(true);
+  ShowCashPanels();
+  SetTitleForUser(Portfolio->UserName);
+  for (const auto& stock : Portfolio->Stocks) AppendHoldingLine(stock->Name);
+  UserOpen = true;
+  UpdateSummary();
+}
+
+TForm1::SaveOutcome TForm1::SaveUser() {
+  if (!Portfolio) return SaveOutcome::Failed;
+  if (CurrentFile.empty()) {
+    const QString chosen = qentro::ChooseSaveFile(this);
+    if (chosen.isEmpty()) return SaveOutcome::Cancelled;
+    CurrentFile = SystemPath(chosen);
+  }
+  try {
+    // Sale records first: if they cannot be written the user file keeps its old content and
+    // the records stay pending for the next try.
+    qentro::AppendPendingHistory(*Portfolio, CurrentFile);
+    qentro::SaveToFile(*Portfolio, CurrentFile);
+  } catch (const qentro::FileError& error) {
+    ReportFileError(this, error);
+    return SaveOutcome::Failed;
+  }
+  EnableSave(false);
+  return SaveOutcome::Saved;
+}
+
+bool TForm1::SpeedButton2Click() { return SaveUser() == SaveOutcome::Saved; }
+
+void TForm1::SpeedButton6Click() {
+  if (!AskBeforeDiscarding()) return;
+  CloseUser();
+}
+
+void TForm1::N3Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (SaveEnabled() &&
+      qentro::AskYesNo(this, QStringLiteral("是否保存对用户数据的修改？")) == qentro::Answer::Yes &&
+      SaveUser() == SaveOutcome::Failed) {
+    event->ignore();
+    return;
+  }
+  if (UserOpen) CloseUser();
+  event->accept();
+}
+
+void TForm1::C1Click() {
+  if (cost_) qentro::ShowModal(cost_);
+}
+
+void TForm1::SpeedButton4Click() { qentro::ShowHelpContents(this, QStringLiteral("Qentro.hlp")); }
+
+void TForm1::SpeedButton11Click() {
+  HistoryFile = qentro::HistoryPathFor(CurrentFile);
+  if (!QFileInfo::exists(PathText(HistoryFile))) HistoryFile.clear();
+  // The history viewer is opened here once that window joins the program.
+}
+
+void TForm1::SpeedButton8Click() {
+  // The profit-and-loss report is opened here once that window joins the program.
+}
+
+void TForm1::SpeedButton9Click() {
+  // The ex-rights calculator is opened here once that window joins the program.
+}
+
+void TForm1::SpeedButton10Click() {
+  // The buy dialog is opened here once that window joins the program.
+}
+
+void TForm1::A1Click() {
+  // The About box is opened here once that window joins the program.
+}
+
+void TForm1::CloseUser() {
+  ui->ListBox1->clear();
+  ui->ListBox1->hide();
+  for (QLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,
+                        ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
+    panel->clear();
+  ui->Panel2->hide();
+  UserOpen = false;
+  SetCurrentPriceText(QString());
+  SetPriceEditActive(false);
+  ui->BitBtn3->setEnabled(false);
+  ui->BitBtn1->setEnabled(false);
+  for (QAction* action : {ui->ExRights, ui->Report, ui->History, ui->Save, ui->CloseUser, ui->Buy})
+    action->setEnabled(false);
+  ui->RadioButton1->setChecked(true);
+  RadioButton1Click();
+  CurrentFile.clear();
+  setWindowTitle(kTitle);
+  Portfolio.reset();
+}
+
+// --- the detail panel ---
+
+void TForm1::ListBox1DblClick() {
+  // The sell dialog for the selected holding is opened here once that window joins the program.
+}
+
+void TForm1::BitBtn3Click() {
+  // The price-limit forecast is opened here once that window joins the program.
+}
+
+void TForm1::BitBtn1Click() {
+  // The edit-holding dialog is opened here once that window joins the program; on OK the
+  // list line is renamed, the holding shown again and Save enabled.
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->KelNumEdit8 && event->type() == QEvent::FocusIn) KelNumEdit8Enter();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::KelNumEdit8Enter() { PriceEditedByUser = true; }
+
+void TForm1::KelNumEdit8Change() {
+  if (!UserOpen) return;
+  if (PriceEditedByUser) EnableSave(true);
+  const QString text = ui->KelNumEdit8->text();
+  if (!text.isEmpty()) {
+    try {
+      const float price = qentro::TextToSingle(G(text));
+      const int i = SelectedIndex();
+      if (Portfolio && i >= 0 && i < static_cast<int>(Portfolio->Stocks.size()))
+        Portfolio->Stocks[i]->CurrentPrice = price;
+    } catch (const qentro::ConversionError&) {
+      Warn(this, QStringLiteral("当前价格[") + text + QStringLiteral("]无效，请输入数字！"));
+    }
+  }
+  UpdateSummary();
+}
+
+void TForm1::SetCashMode(const QString& caption, const QString& label) {
+  ui->BitBtn5->setText(caption);
+  ui->Label6->setText(label);
+}
+
+void TForm1::RadioButton1Click() {
+  SetCashMode(QStringLiteral("存入[&S]"), QStringLiteral("存入数量："));
+}
+
+void TForm1::RadioButton2Click() {
+  SetCashMode(QStringLiteral("取出[&G]"), QStringLiteral("取出数量："));
+}
+
+void TForm1::RadioButton3Click() {
+  SetCashMode(QStringLiteral("修正[&T]"), QStringLiteral("金额修正："));
+}
+
+void TForm1::BitBtn5Click() {
+  if (!Portfolio) return;
+  const QString text = ui->KelNumEdit1->text();
+  if (text.isEmpty()) {
+    Warn(this, QStringLiteral("请输入") + ui->Label6->text());
+    return;
+  }
+  float amount = 0;
+  try {
+    amount = qentro::TextToSingle(G(text));
+  } catch (const qentro::ConversionError&) {
+    Warn(this, ui->Label6->text() + QLatin1Char('[') + text + QStringLiteral("]无效，请输入数字！"));
+    return;
+  }
+  if (!(amount >= 0)) {
+    Warn(this, QStringLiteral("数字必须大于或等于0！"));
+    return;
+  }
+
+  qentro::TStockList& list = *Portfolio;
+  if (ui->RadioButton1->isChecked()) {
+    list.Invested = static_cast<float>(static_cast<long double>(list.Invested) + amount);
+    list.Available = static_cast<float>(static_cast<long double>(list.Available) + amount);
+  } else if (ui->RadioButton2->isChecked()) {
+    if (list.Available > amount) {
+      list.Invested = static_cast<float>(static_cast<long double>(list.Invested) - amount);
+      list.Available = static_cast<float>(static_cast<long double>(list.Available) - amount);
+    } else {
+      // The refusal changes no figure, yet the panels, Save and the summary follow as usual.
+      Warn(this, QStringLiteral("资金不够！"));
+    }
+  } else {
+    list.Available = amount;
+  }
+  ShowCashPanels();
+  EnableSave(true);
+  UpdateSummary();
+  ui->KelNumEdit1->clear();
+}
