@@ -1,6 +1,7 @@
+#include "ui/Main.h"
+
 #include <QApplication>
 
-#include "ui/Main.h"
 #include "ui/cost.h"
 #ifdef QENTRO_STARTUP_PROBE
 #include "bench/startup_probe.h"

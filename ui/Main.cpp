@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
+#include <optional>
 
 #include "core/numtext.h"
 #include "core/valuation.h"
@@ -21,8 +22,8 @@
 #include "storage/user_file.h"
 #include "ui/Password.h"
 #include "ui/cost.h"
-#include "ui_Main.h"
 #include "ui/user.h"
+#include "ui_Main.h"
 
 namespace {
 
@@ -31,15 +32,15 @@ const QColor kProfitColour(255, 0, 0);
 const QColor kLossColour(0, 128, 0);
 const QColor kBlue(0, 0, 255);
 
-// Model text is code page 936; paths are in the file system's own encoding.
-QString Q(const std::string& gbk) { return qentro::GbkToQString(gbk); }
-std::string G(const QString& text) { return qentro::QStringToGbk(text); }
-QString PathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
-std::string SystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+namespace platform = qentro::platform;
 
-void Warn(QWidget* owner, const QString& text) { qentro::ShowWarning(owner, text); }
+// Model text is code page 936; paths are in the file system's own encoding.
+QString Q(const std::string& gbk) { return platform::ToQString(gbk); }
+std::string G(const QString& text) { return platform::FromQString(text); }
+QString PathText(const std::string& path) { return platform::PathToQString(path); }
+std::string SystemPath(const QString& path) { return platform::PathFromQString(path); }
+
+void Warn(QWidget* owner, const QString& text) { platform::Warning(owner, text); }
 
 // A load shows its warnings in a box owned by the main window.
 class WarningSink final : public qentro::IMessageSink {
@@ -73,11 +74,13 @@ void ReportFileError(QWidget* owner, const qentro::FileError& error) {
       what = QStringLiteral("无法删除文件");
       break;
   }
-  qentro::ShowError(owner, what + PathText(error.Path()) + QStringLiteral("：") +
-                               QString::fromLocal8Bit(error.Reason().c_str()));
+  platform::Error(owner, what + PathText(error.Path()) + QStringLiteral("：") +
+                             QString::fromLocal8Bit(error.Reason().c_str()));
 }
 
-QString Money(float value) { return QString::fromLatin1(qentro::Fixed2(value)) + QStringLiteral("元"); }
+QString Money(float value) {
+  return QString::fromLatin1(qentro::Fixed2(value)) + QStringLiteral("元");
+}
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
@@ -140,8 +143,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
       {ui->SelectUser, ui->SpeedButton7, QStyle::SP_DialogOpenButton, "document-open"},
       {ui->Save, ui->SpeedButton2, QStyle::SP_DialogSaveButton, "document-save"},
       {ui->Buy, ui->SpeedButton10, QStyle::SP_FileDialogNewFolder, "list-add"},
-      {ui->ExRights, ui->SpeedButton9, QStyle::SP_FileDialogDetailedView,
-       "accessories-calculator"},
+      {ui->ExRights, ui->SpeedButton9, QStyle::SP_FileDialogDetailedView, "accessories-calculator"},
       {ui->Report, ui->SpeedButton8, QStyle::SP_FileDialogContentsView, "x-office-spreadsheet"},
       {ui->History, ui->SpeedButton11, QStyle::SP_FileDialogListView, "document-open-recent"},
       {ui->FeeSettings, ui->SpeedButton3, QStyle::SP_ComputerIcon, "preferences-system"},
@@ -150,8 +152,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
       {ui->CloseUser, ui->SpeedButton6, QStyle::SP_DialogCloseButton, "window-close"},
   };
   for (const auto& command : commands) {
-    command.action->setIcon(
-        QIcon::fromTheme(QString::fromLatin1(command.theme), style()->standardIcon(command.picture)));
+    command.action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.theme),
+                                             style()->standardIcon(command.picture)));
     command.button->setDefaultAction(command.action);
   }
   ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
@@ -226,9 +228,9 @@ const qentro::IFeeSchedule& TForm1::Schedule() {
 }
 
 QAction* TForm1::CommandAction(const char* name) const {
-  for (QAction* action : {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->CloseUser, ui->Exit,
-                          ui->FeeSettings, ui->Report, ui->History, ui->ExRights, ui->Help,
-                          ui->About}) {
+  for (QAction* action :
+       {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->CloseUser, ui->Exit, ui->FeeSettings,
+        ui->Report, ui->History, ui->ExRights, ui->Help, ui->About}) {
     if (action->objectName() == QLatin1String(name)) return action;
   }
   return nullptr;
@@ -356,11 +358,12 @@ void TForm1::EnableExRights(bool on) { ui->ExRights->setEnabled(on); }
 
 bool TForm1::AskBeforeDiscarding() {
   if (!SaveEnabled()) return true;
-  switch (qentro::AskYesNoCancel(this, QStringLiteral("是否保存对用户数据的修改？"))) {
-    case qentro::Answer::Yes:
+  switch (platform::Question(this, QStringLiteral("是否保存对用户数据的修改？"),
+                             platform::MessageButtons::YesNoCancel)) {
+    case platform::Answer::Yes:
       // A cancelled file name goes on as No; only a failed save stops the command.
       return SaveUser() != SaveOutcome::Failed;
-    case qentro::Answer::No:
+    case platform::Answer::No:
       return true;
     default:
       return false;
@@ -373,12 +376,12 @@ void TForm1::N1Click() {
   NewUserConfirmed = false;
   {
     TForm2 dialog(this);
-    qentro::ShowModal(&dialog);
+    platform::ShowModal(dialog);
   }
   if (!NewUserConfirmed) return;
   EnableHistory(true);
   EnableBuy(true);
-  qentro::ShowInformation(this, QStringLiteral("请在购买股票之前先存入资金！"));
+  platform::Information(this, QStringLiteral("请在购买股票之前先存入资金！"));
   UserOpen = true;
 }
 
@@ -386,14 +389,14 @@ void TForm1::SpeedButton7Click() {
   if (!AskBeforeDiscarding()) return;
   if (UserOpen) CloseUser();
 
-  const QString chosen = qentro::ChooseOpenFile(this);
-  if (chosen.isEmpty()) return;
-  if (!QFileInfo::exists(chosen)) {
-    Warn(this, QStringLiteral("文件") + chosen + QStringLiteral("不存在！"));
+  const std::optional<QString> chosen = platform::ChooseOpenFile(this);
+  if (!chosen) return;
+  if (!QFileInfo::exists(*chosen)) {
+    Warn(this, QStringLiteral("文件") + *chosen + QStringLiteral("不存在！"));
     return;
   }
 
-  CurrentFile = SystemPath(chosen);
+  CurrentFile = SystemPath(*chosen);
   Portfolio = std::make_unique<qentro::TStockList>();
   bool loaded = false;
   try {
@@ -412,7 +415,7 @@ void TForm1::SpeedButton7Click() {
   PasswordAccepted = false;
   {
     TPassWordForm prompt(this);
-    qentro::ShowModal(&prompt);
+    platform::ShowModal(prompt);
   }
   if (!PasswordAccepted) {
     CurrentFile.clear();
@@ -435,9 +438,9 @@ void TForm1::SpeedButton7Click() {
 TForm1::SaveOutcome TForm1::SaveUser() {
   if (!Portfolio) return SaveOutcome::Failed;
   if (CurrentFile.empty()) {
-    const QString chosen = qentro::ChooseSaveFile(this);
-    if (chosen.isEmpty()) return SaveOutcome::Cancelled;
-    CurrentFile = SystemPath(chosen);
+    const std::optional<QString> chosen = platform::ChooseSaveFile(this);
+    if (!chosen) return SaveOutcome::Cancelled;
+    CurrentFile = SystemPath(*chosen);
   }
   try {
     // Sale records first: if they cannot be written the user file keeps its old content and
@@ -463,7 +466,8 @@ void TForm1::N3Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (SaveEnabled() &&
-      qentro::AskYesNo(this, QStringLiteral("是否保存对用户数据的修改？")) == qentro::Answer::Yes &&
+      platform::Question(this, QStringLiteral("是否保存对用户数据的修改？")) ==
+          platform::Answer::Yes &&
       SaveUser() == SaveOutcome::Failed) {
     event->ignore();
     return;
@@ -473,10 +477,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::C1Click() {
-  if (cost_) qentro::ShowModal(cost_);
+  if (cost_) platform::ShowModal(*cost_);
 }
 
-void TForm1::SpeedButton4Click() { qentro::ShowHelpContents(this, QStringLiteral("Qentro.hlp")); }
+void TForm1::SpeedButton4Click() { platform::ShowHelp(this); }
 
 void TForm1::SpeedButton11Click() {
   HistoryFile = qentro::HistoryPathFor(CurrentFile);
@@ -588,7 +592,8 @@ void TForm1::BitBtn5Click() {
   try {
     amount = qentro::TextToSingle(G(text));
   } catch (const qentro::ConversionError&) {
-    Warn(this, ui->Label6->text() + QLatin1Char('[') + text + QStringLiteral("]无效，请输入数字！"));
+    Warn(this,
+         ui->Label6->text() + QLatin1Char('[') + text + QStringLiteral("]无效，请输入数字！"));
     return;
   }
   if (!(amount >= 0)) {

@@ -80,18 +80,18 @@ class TForm1 final : public QMainWindow {
   QAction* CommandAction(const char* name) const;
 
   // --- user commands ---
-  void N1Click();              // New user
-  void SpeedButton7Click();    // Select user
-  bool SpeedButton2Click();    // Save; false when it did not save (cancelled or failed)
-  void SpeedButton6Click();    // Close user
-  void N3Click();              // Exit
-  void C1Click();              // Fee settings
-  void SpeedButton8Click();    // Report
-  void SpeedButton11Click();   // History
-  void SpeedButton9Click();    // Ex-rights calculator
-  void SpeedButton10Click();   // Buy
-  void SpeedButton4Click();    // Help
-  void A1Click();              // About
+  void N1Click();             // New user
+  void SpeedButton7Click();   // Select user
+  bool SpeedButton2Click();   // Save; false when it did not save (cancelled or failed)
+  void SpeedButton6Click();   // Close user
+  void N3Click();             // Exit
+  void C1Click();             // Fee settings
+  void SpeedButton8Click();   // Report
+  void SpeedButton11Click();  // History
+  void SpeedButton9Click();   // Ex-rights calculator
+  void SpeedButton10Click();  // Buy
+  void SpeedButton4Click();   // Help
+  void A1Click();             // About
   void CloseUser();
 
   // --- the detail panel's own controls ---

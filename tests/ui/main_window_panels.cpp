@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "core/numtext.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 
@@ -73,7 +74,8 @@ class MainWindowPanels : public QObject {
     QVERIFY2(user_->AllUsed(), "a planned answer was never asked for");
     user_.reset();
     scratch_.reset();
-    QVERIFY2(test::OpenWindows().isEmpty(), qPrintable(test::OpenWindows().join(QLatin1String("; "))));
+    QVERIFY2(test::OpenWindows().isEmpty(),
+             qPrintable(test::OpenWindows().join(QLatin1String("; "))));
   }
 
   void cashButton_data() {
@@ -86,33 +88,52 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("editAfter");
 
     // Starting from Invested 10000, Available 500 (holdings hold the rest).
-    QTest::newRow("deposit") << "RadioButton1" << "250.5" << "" << 10250.5f << 750.5f << true << "";
-    QTest::newRow("deposit of zero") << "RadioButton1" << "0" << "" << 10000.f << 500.f << true
-                                     << "";
-    QTest::newRow("deposit of a lone point is zero")
-        << "RadioButton1" << "." << "" << 10000.f << 500.f << true << "";
-    QTest::newRow("withdrawal") << "RadioButton2" << "499.5" << "" << 9500.5f << 0.5f << true
-                                << "";
+    QTest::newRow("deposit") << "RadioButton1"
+                             << "250.5"
+                             << "" << 10250.5f << 750.5f << true << "";
+    QTest::newRow("deposit of zero") << "RadioButton1"
+                                     << "0"
+                                     << "" << 10000.f << 500.f << true << "";
+    QTest::newRow("deposit of a lone point is zero") << "RadioButton1"
+                                                     << "."
+                                                     << "" << 10000.f << 500.f << true << "";
+    QTest::newRow("withdrawal") << "RadioButton2"
+                                << "499.5"
+                                << "" << 9500.5f << 0.5f << true << "";
     QTest::newRow("withdrawal of exactly the cash is refused, yet counts as a change")
-        << "RadioButton2" << "500" << "资金不够！" << 10000.f << 500.f << true << "";
-    QTest::newRow("withdrawal beyond the cash")
-        << "RadioButton2" << "600" << "资金不够！" << 10000.f << 500.f << true << "";
-    QTest::newRow("correction") << "RadioButton3" << "1234.5" << "" << 10000.f << 1234.5f << true
-                                << "";
-    QTest::newRow("correction to zero") << "RadioButton3" << "0" << "" << 10000.f << 0.f << true
-                                        << "";
-    QTest::newRow("empty deposit") << "RadioButton1" << "" << "请输入存入数量：" << 10000.f << 500.f
-                                   << false << "";
-    QTest::newRow("empty withdrawal") << "RadioButton2" << "" << "请输入取出数量：" << 10000.f
-                                      << 500.f << false << "";
-    QTest::newRow("empty correction") << "RadioButton3" << "" << "请输入金额修正：" << 10000.f
-                                      << 500.f << false << "";
-    QTest::newRow("two points") << "RadioButton1" << "1.2." << "存入数量：[1.2.]无效，请输入数字！"
-                                << 10000.f << 500.f << false << "1.2.";
-    QTest::newRow("pasted text") << "RadioButton3" << "12a" << "金额修正：[12a]无效，请输入数字！"
-                                 << 10000.f << 500.f << false << "12a";
+        << "RadioButton2"
+        << "500"
+        << "资金不够！" << 10000.f << 500.f << true << "";
+    QTest::newRow("withdrawal beyond the cash") << "RadioButton2"
+                                                << "600"
+                                                << "资金不够！" << 10000.f << 500.f << true << "";
+    QTest::newRow("correction") << "RadioButton3"
+                                << "1234.5"
+                                << "" << 10000.f << 1234.5f << true << "";
+    QTest::newRow("correction to zero") << "RadioButton3"
+                                        << "0"
+                                        << "" << 10000.f << 0.f << true << "";
+    QTest::newRow("empty deposit") << "RadioButton1"
+                                   << ""
+                                   << "请输入存入数量：" << 10000.f << 500.f << false << "";
+    QTest::newRow("empty withdrawal") << "RadioButton2"
+                                      << ""
+                                      << "请输入取出数量：" << 10000.f << 500.f << false << "";
+    QTest::newRow("empty correction") << "RadioButton3"
+                                      << ""
+                                      << "请输入金额修正：" << 10000.f << 500.f << false << "";
+    QTest::newRow("two points") << "RadioButton1"
+                                << "1.2."
+                                << "存入数量：[1.2.]无效，请输入数字！" << 10000.f << 500.f << false
+                                << "1.2.";
+    QTest::newRow("pasted text") << "RadioButton3"
+                                 << "12a"
+                                 << "金额修正：[12a]无效，请输入数字！" << 10000.f << 500.f << false
+                                 << "12a";
     QTest::newRow("pasted negative amount")
-        << "RadioButton2" << "-5" << "数字必须大于或等于0！" << 10000.f << 500.f << false << "-5";
+        << "RadioButton2"
+        << "-5"
+        << "数字必须大于或等于0！" << 10000.f << 500.f << false << "-5";
   }
 
   void cashButton() {
@@ -163,9 +184,15 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("label");
-    QTest::newRow("deposit") << "RadioButton1" << "存入[&S]" << "存入数量：";
-    QTest::newRow("withdraw") << "RadioButton2" << "取出[&G]" << "取出数量：";
-    QTest::newRow("correct") << "RadioButton3" << "修正[&T]" << "金额修正：";
+    QTest::newRow("deposit") << "RadioButton1"
+                             << "存入[&S]"
+                             << "存入数量：";
+    QTest::newRow("withdraw") << "RadioButton2"
+                              << "取出[&G]"
+                              << "取出数量：";
+    QTest::newRow("correct") << "RadioButton3"
+                             << "修正[&T]"
+                             << "金额修正：";
   }
 
   void cashModes() {
@@ -236,10 +263,12 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("marketValue");
     QTest::addColumn<QString>("message");
     // 1000 Shanghai A shares; the market value is what selling them would bring.
-    QTest::newRow("a price") << "11" << 11.f << "10913.50元" << "";
-    QTest::newRow("a lone point is zero: only the fees remain") << "." << 0.f << "-14.00元" << "";
-    QTest::newRow("two points keep the last price")
-        << "1.1." << 1.1f << "1081.60元" << "当前价格[1.1.]无效，请输入数字！";
+    QTest::newRow("a price") << "11" << 11.f << "10913.50元"
+                             << "";
+    QTest::newRow("a lone point is zero: only the fees remain") << "." << 0.f << "-14.00元"
+                                                                << "";
+    QTest::newRow("two points keep the last price") << "1.1." << 1.1f << "1081.60元"
+                                                    << "当前价格[1.1.]无效，请输入数字！";
   }
 
   void typingAPriceRevaluesAndCountsAsAChange() {
@@ -280,11 +309,15 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("ratio");
     QTest::addColumn<QColor>("colour");
     // One holding: 1000 shares of type 0; at 10.00 a sale brings 9921.
-    QTest::newRow("loss") << 10000.f << 0.f << 10.f << "9921.00元" << "-79.00元" << "-0.79%"
-                          << kGreen;
-    QTest::newRow("even") << 9921.f << 0.f << 10.f << "9921.00元" << "+0.00元" << "+0.00%" << kRed;
-    QTest::newRow("profit") << 5000.f << 79.f << 10.f << "9921.00元" << "+5000.00元" << "+100.00%"
-                            << kRed;
+    QTest::newRow("loss") << 10000.f << 0.f << 10.f << "9921.00元"
+                          << "-79.00元"
+                          << "-0.79%" << kGreen;
+    QTest::newRow("even") << 9921.f << 0.f << 10.f << "9921.00元"
+                          << "+0.00元"
+                          << "+0.00%" << kRed;
+    QTest::newRow("profit") << 5000.f << 79.f << 10.f << "9921.00元"
+                            << "+5000.00元"
+                            << "+100.00%" << kRed;
   }
 
   void resultPanels() {
@@ -299,7 +332,8 @@ class MainWindowPanels : public QObject {
     auto list = std::make_unique<qentro::TStockList>();
     list->Invested = invested;
     list->Available = available;
-    list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, currentPrice));
+    list->Stocks.push_back(
+        Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, currentPrice));
     test::InstallPortfolio(*form_, std::move(list));
     form_->UpdateSummary();
 
@@ -338,8 +372,8 @@ class MainWindowPanels : public QObject {
     Cash("RadioButton2", "1");
     form_->CloseUser();
 
-    for (const char* panel : {"Panel3", "Panel6", "Panel7", "Panel8", "Panel9", "Panel10", "Panel11",
-                              "Panel12", "Panel5", "Panel13", "Panel4"})
+    for (const char* panel : {"Panel3", "Panel6", "Panel7", "Panel8", "Panel9", "Panel10",
+                              "Panel11", "Panel12", "Panel5", "Panel13", "Panel4"})
       QCOMPARE(PanelText(*form_, panel), QString());
     QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
     QCOMPARE(price->text(), QString());

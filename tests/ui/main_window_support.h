@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/portfolio.h"
 #include "platform/file_dialog.h"
@@ -25,11 +26,15 @@
 
 namespace test {
 
+namespace platform = qentro::platform;
+using platform::Answer;
+
 // One message box as the user saw it.
 struct Message {
   QString kind;  // "warning", "question", "information", "error"
   QString title;
   QString text;
+  QString buttons;  // "ok", "yes-no", "yes-no-cancel"
 };
 
 // Plays the user's part: each message box, file chooser and modal window takes the next answer
@@ -41,7 +46,7 @@ class ScriptedUser final {
   ScriptedUser(const ScriptedUser&) = delete;
   ScriptedUser& operator=(const ScriptedUser&) = delete;
 
-  void Answer(qentro::Answer answer) { answers_.push_back(answer); }
+  void Reply(Answer answer) { answers_.push_back(answer); }
   void Choose(const QString& path) { files_.push_back(path); }  // empty: cancel the chooser
   void Drive(std::function<void(QDialog&)> driver) { modals_.push_back(std::move(driver)); }
 
@@ -57,10 +62,61 @@ class ScriptedUser final {
   bool AllUsed() const { return answers_.empty() && files_.empty() && modals_.empty(); }
 
  private:
-  std::deque<qentro::Answer> answers_;
+  Answer OnMessage(const platform::Message& message);
+  std::optional<QString> OnFileDialog(const platform::FileDialogRequest& request);
+  void OnModal(QDialog& dialog);
+
+  std::deque<Answer> answers_;
   std::deque<QString> files_;
   std::deque<std::function<void(QDialog&)>> modals_;
+  platform::ScopedMessageBoxHook messageHook_{
+      [this](const platform::Message& m) { return OnMessage(m); }};
+  platform::ScopedFileDialogHook fileHook_{
+      [this](const platform::FileDialogRequest& r) { return OnFileDialog(r); }};
+  platform::ScopedModalHook modalHook_{[this](QDialog& d) { OnModal(d); }};
+  platform::ScopedHelpHook helpHook_{[this](QWidget*, const QString& path) { helpFiles << path; }};
 };
+
+inline ScriptedUser::ScriptedUser() = default;
+inline ScriptedUser::~ScriptedUser() = default;
+
+inline Answer ScriptedUser::OnMessage(const platform::Message& message) {
+  static const char* const kinds[] = {"warning", "question", "information", "error"};
+  static const char* const buttons[] = {"ok", "yes-no", "yes-no-cancel"};
+  messages << Message{QLatin1String(kinds[static_cast<int>(message.kind)]), message.title,
+                      message.text, QLatin1String(buttons[static_cast<int>(message.buttons)])};
+  if (message.buttons == platform::MessageButtons::Ok) return Answer::Ok;
+  if (answers_.empty()) {
+    surprises << QStringLiteral("unplanned question: ") + message.text;
+    return message.buttons == platform::MessageButtons::YesNoCancel ? Answer::Cancel : Answer::No;
+  }
+  const Answer answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+inline std::optional<QString> ScriptedUser::OnFileDialog(
+    const platform::FileDialogRequest& request) {
+  if (files_.empty()) {
+    surprises << QStringLiteral("unplanned file chooser");
+    return std::nullopt;
+  }
+  const QString path = files_.front();
+  files_.pop_front();
+  Q_UNUSED(request);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+inline void ScriptedUser::OnModal(QDialog& dialog) {
+  if (modals_.empty()) {
+    surprises << QStringLiteral("unplanned window: ") + dialog.windowTitle();
+    return;
+  }
+  const auto driver = std::move(modals_.front());
+  modals_.pop_front();
+  driver(dialog);
+}
 
 // A scratch working directory for one test, so Cost.cst and user files land nowhere else.
 class ScratchDir final {
@@ -74,8 +130,8 @@ class ScratchDir final {
   QString previous_;
 };
 
-inline QString FromGbk(const std::string& text) { return qentro::GbkToQString(text); }
-inline std::string ToGbk(const QString& text) { return qentro::QStringToGbk(text); }
+inline QString FromGbk(const std::string& text) { return platform::ToQString(text); }
+inline std::string ToGbk(const QString& text) { return platform::FromQString(text); }
 
 template <typename T = QWidget>
 T* Child(QObject* parent, const char* name) {
@@ -119,8 +175,9 @@ inline void InstallPortfolio(TForm1& form, std::unique_ptr<qentro::TStockList> l
   form.UserOpen = true;
 }
 
-inline std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code, float buyPrice,
-                                               int quantity, int type, float currentPrice) {
+inline std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code,
+                                               float buyPrice, int quantity, int type,
+                                               float currentPrice) {
   auto stock = std::make_unique<qentro::TStock>();
   stock->Name = ToGbk(name);
   stock->Code = code;
