@@ -132,6 +132,8 @@ class ScratchDir final {
 
 inline QString FromGbk(const std::string& text) { return platform::ToQString(text); }
 inline std::string ToGbk(const QString& text) { return platform::FromQString(text); }
+inline QString PathText(const std::string& path) { return platform::PathToQString(path); }
+inline std::string SystemPath(const QString& path) { return platform::PathFromQString(path); }
 
 template <typename T = QWidget>
 T* Child(QObject* parent, const char* name) {

@@ -1,0 +1,676 @@
+// The main window's commands and the life of a user: which commands are available when, new
+// user, select user with its file and password checks, save, close user, the question before
+// unsaved changes are dropped, and closing the window.
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+
+#include "main_window_support.h"
+#include "storage/user_file.h"
+
+using test::Answer;
+using test::Child;
+
+namespace {
+
+const QStringList kAlways = {"NewUser", "SelectUser", "Exit", "FeeSettings", "Help", "About"};
+const QString kQuestion = QStringLiteral("是否保存对用户数据的修改？");
+const QString kDepositFirst = QStringLiteral("请在购买股票之前先存入资金！");
+
+QString Fixture(const char* name) {
+  return QStringLiteral(QENTRO_FIXTURES "/") + QLatin1String(name);
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Tries each password in turn in the same prompt, as long as it stays open.
+std::function<void(QDialog&)> PasswordAttempts(const QStringList& passwords) {
+  return [passwords](QDialog& prompt) {
+    for (const QString& password : passwords) {
+      if (!prompt.isVisible()) return;
+      test::PasswordAttempt(password)(prompt);
+    }
+  };
+}
+
+}  // namespace
+
+class MainWindowUsers : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test::ScratchDir> scratch_;
+  std::unique_ptr<test::ScriptedUser> user_;
+  std::unique_ptr<TForm1> form_;
+
+  // Commands now enabled; a toolbar button out of step with its menu item is named with a "!".
+  QStringList Enabled() const {
+    QStringList enabled;
+    for (const char* name : {"NewUser", "SelectUser", "Buy", "Save", "CloseUser", "Exit",
+                             "FeeSettings", "Report", "History", "ExRights", "Help", "About"}) {
+      QAction* action = form_->CommandAction(name);
+      if (action->isEnabled()) enabled << QLatin1String(name);
+      for (QToolButton* button : form_->findChildren<QToolButton*>())
+        if (button->defaultAction() == action && button->isEnabled() != action->isEnabled())
+          enabled << QLatin1String(name) + QLatin1Char('!');
+    }
+    return enabled;
+  }
+
+  static QStringList Plus(QStringList list, const QStringList& more) {
+    for (const QString& name : more)
+      if (!list.contains(name)) list << name;
+    std::sort(list.begin(), list.end());
+    return list;
+  }
+  QStringList EnabledSorted() const {
+    QStringList list = Enabled();
+    std::sort(list.begin(), list.end());
+    return list;
+  }
+
+  void NewUser(const QString& name, const QString& password = QStringLiteral("1234")) {
+    user_->Drive(test::NewUserDialog(name, password));
+    form_->N1Click();
+  }
+
+  void Open(const QString& path, const QString& password) {
+    user_->Choose(path);
+    user_->Drive(PasswordAttempts({password}));
+    form_->SpeedButton7Click();
+  }
+
+  void Deposit(const QString& amount) {
+    Child<QRadioButton>(form_.get(), "RadioButton1")->click();
+    Child<QLineEdit>(form_.get(), "KelNumEdit1")->setText(amount);
+    Child<QPushButton>(form_.get(), "BitBtn5")->click();
+  }
+
+  QString Copy(const char* fixture) {
+    const QString path = scratch_->Path(QLatin1String(fixture));
+    QFile::copy(Fixture(fixture), path);
+    return path;
+  }
+
+  void ExpectNoUser() {
+    QVERIFY(!form_->UserOpen);
+    QVERIFY(!form_->Portfolio);
+    QVERIFY(form_->CurrentFile.empty());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5"));
+    QVERIFY(!Child<QWidget>(form_.get(), "ListBox1")->isVisible());
+    QVERIFY(!Child<QWidget>(form_.get(), "Panel2")->isVisible());
+    QCOMPARE(EnabledSorted(), Plus(kAlways, {}));
+  }
+
+ private slots:
+  void init() {
+    scratch_ = std::make_unique<test::ScratchDir>();
+    user_ = std::make_unique<test::ScriptedUser>();
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void cleanup() {
+    if (form_ && form_->isVisible() && form_->SaveEnabled()) user_->Reply(Answer::No);
+    form_.reset();
+    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
+    QVERIFY2(user_->AllUsed(), "a planned answer was never asked for");
+    user_.reset();
+    scratch_.reset();
+    QVERIFY2(test::OpenWindows().isEmpty(),
+             qPrintable(test::OpenWindows().join(QLatin1String("; "))));
+  }
+
+  void commandTable_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("new user") << "NewUser" << "文件[&F]" << "新用户[&N]..." << "Ctrl+N"
+                              << "新建一个新用户";
+    QTest::newRow("select user") << "SelectUser" << "文件[&F]" << "选择用户[&U]..." << ""
+                                 << "选择一个用户";
+    QTest::newRow("buy") << "Buy" << "文件[&F]" << "买入股票[&B]..." << "" << "买入股票";
+    QTest::newRow("save") << "Save" << "文件[&F]" << "保存[&S]" << "" << "保存用户修改";
+    QTest::newRow("close user") << "CloseUser" << "文件[&F]" << "关闭用户[&C]" << ""
+                                << "关闭用户";
+    QTest::newRow("exit") << "Exit" << "文件[&F]" << "退出[&X]" << "Alt+X" << "";
+    QTest::newRow("fee settings") << "FeeSettings" << "选项[&O]" << "交易费用[&O]..." << "Ctrl+O"
+                                  << "修改交易费用";
+    QTest::newRow("report") << "Report" << "选项[&O]" << "盈亏报表[&R]..." << "" << "盈亏报表";
+    QTest::newRow("history") << "History" << "选项[&O]" << "历史交易记录[&H]..." << ""
+                             << "历史交易记录";
+    QTest::newRow("ex-rights") << "ExRights" << "选项[&O]" << "除权除息价计算[&C]..." << ""
+                               << "除权除息价计算";
+    QTest::newRow("help") << "Help" << "帮助[&H]" << "使用方法[&F]" << "" << "关于使用方法";
+    QTest::newRow("about") << "About" << "帮助[&H]" << "关于[&A]..." << "" << "关于Qentro";
+  }
+
+  void commandTable() {
+    QFETCH(QString, command);
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, hint);
+
+    QAction* action = form_->CommandAction(command.toLatin1().constData());
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+    QMenu* owner = nullptr;
+    for (QAction* top : form_->menuBar()->actions())
+      if (top->menu() && top->menu()->actions().contains(action)) owner = top->menu();
+    QVERIFY(owner);
+    QCOMPARE(owner->title(), menu);
+
+    QToolButton* button = nullptr;
+    for (QToolButton* b : form_->findChildren<QToolButton*>())
+      if (b->defaultAction() == action) button = b;
+    QCOMPARE(button != nullptr, !hint.isEmpty());
+    if (button) {
+      QCOMPARE(button->toolTip(), hint);
+      QCOMPARE(button->size(), QSize(24, 24));
+      QVERIFY(button->autoRaise());
+    }
+  }
+
+  void toolbarOrder() {
+    QList<QToolButton*> buttons = form_->findChildren<QToolButton*>();
+    std::sort(buttons.begin(), buttons.end(),
+              [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    QStringList order;
+    for (QToolButton* b : buttons) order << b->defaultAction()->objectName();
+    QCOMPARE(order, QStringList({"NewUser", "SelectUser", "Save", "Buy", "ExRights", "Report",
+                                 "History", "FeeSettings", "Help", "About", "CloseUser"}));
+  }
+
+  void startsWithoutAUser() {
+    ExpectNoUser();
+    QVERIFY(Child<QWidget>(form_.get(), "Label8")->isVisible());
+    QCOMPARE(form_->centralWidget()->size(), QSize(458, 311));
+  }
+
+  void commandsFollowTheUserThroughItsLife() {
+    NewUser(QStringLiteral("张三"));
+    QCOMPARE(user_->Texts(), QStringList{kDepositFirst});
+    QCOMPARE(user_->messages.first().kind, QStringLiteral("information"));
+    QCOMPARE(user_->messages.first().title, QStringLiteral("信息"));
+    QVERIFY(form_->UserOpen);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
+    QCOMPARE(EnabledSorted(), Plus(kAlways, {"Save", "CloseUser", "History", "Buy"}));
+
+    Deposit(QStringLiteral("10000"));
+    const QString file = scratch_->Path(QStringLiteral("zhang.usr"));
+    user_->Choose(file);
+    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy"}));
+
+    form_->SpeedButton6Click();  // nothing unsaved: no question
+    ExpectNoUser();
+
+    // A user with holdings can have its report; selecting a holding offers the calculator.
+    Open(Copy("current.usr"), QStringLiteral("1234"));
+    QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy", "Report"}));
+    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    list->setCurrentRow(0);
+    QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy", "Report", "ExRights"}));
+
+    // Opening another user closes this one first; without holdings there is no report.
+    Open(file, QStringLiteral("1234"));
+    QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy"}));
+    QCOMPARE(form_->Portfolio->Invested, 10000.f);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
+    QCOMPARE(user_->messages.size(), 1);
+  }
+
+  void newUser_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("confirmed") << true << false;
+    QTest::newRow("cancelled") << false << false;
+    QTest::newRow("closed with the close box") << false << true;
+  }
+
+  void newUser() {
+    QFETCH(bool, confirm);
+    QFETCH(bool, closeBox);
+
+    // An earlier new user in the same run, dropped without saving.
+    NewUser(QStringLiteral("李四"));
+    user_->messages.clear();
+    user_->Reply(Answer::No);
+    if (confirm) {
+      NewUser(QStringLiteral("  "), QStringLiteral("007"));
+    } else {
+      user_->Drive([closeBox](QDialog& dialog) {
+        Child<QLineEdit>(&dialog, "KelEdit1")->setText(QStringLiteral("王五"));
+        if (closeBox)
+          dialog.close();
+        else
+          Child<QPushButton>(&dialog, "BitBtn2")->click();
+      });
+      form_->N1Click();
+    }
+
+    QCOMPARE(user_->Texts(),
+             confirm ? QStringList({kQuestion, kDepositFirst}) : QStringList({kQuestion}));
+    QCOMPARE(form_->NewUserConfirmed, confirm);
+    if (!confirm) {
+      ExpectNoUser();
+      return;
+    }
+    QVERIFY(form_->UserOpen);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-  "));
+    QCOMPARE(form_->Portfolio->Invested, 0.f);
+    QVERIFY(form_->Portfolio->Stocks.empty());
+    QVERIFY(form_->CurrentFile.empty());
+    QVERIFY(Child<QWidget>(form_.get(), "Panel2")->isVisible());
+  }
+
+  void opensEveryLayout_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("invested");
+    QTest::addColumn<QString>("available");
+    QTest::addColumn<QString>("buyDate");
+    QTest::newRow("current layout")
+        << "current.usr" << "1234" << "Qentro 1.5-张三" << QStringList{"浦发银行", "深发展A"}
+        << "10000.00元" << "2079.50元" << "2026年12月15日";
+    QTest::newRow("marker-1 layout") << "marker1.usr" << "123456" << "Qentro 1.5-李四"
+                                     << QStringList{"上海转债"} << "5000.00元" << "1000.00元"
+                                     << "2025年1月2日";
+    QTest::newRow("oldest layout") << "oldest.usr" << "8888" << "Qentro 1.5-王五"
+                                   << QStringList{"基金开元", "柜台基金"} << "3000.00元"
+                                   << "500.25元" << "请重新输入日期！";
+  }
+
+  void opensEveryLayout() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, password);
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, invested);
+    QFETCH(QString, available);
+    QFETCH(QString, buyDate);
+
+    const QString path = Copy(fixture.toLatin1().constData());
+    const QByteArray before = FileBytes(path);
+    Open(path, password);
+
+    QVERIFY(user_->messages.isEmpty());
+    QVERIFY(form_->UserOpen);
+    QCOMPARE(form_->windowTitle(), title);
+    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+    QCOMPARE(shown, lines);
+    QCOMPARE(Child<QLabel>(form_.get(), "Panel3")->text(), invested);
+    QCOMPARE(Child<QLabel>(form_.get(), "Panel6")->text(), available);
+    QVERIFY(!Child<QLabel>(form_.get(), "Panel4")->text().isEmpty());
+    QVERIFY(!form_->SaveEnabled());
+    QCOMPARE(test::PathText(form_->CurrentFile), path);
+    list->setCurrentRow(0);
+    QCOMPARE(Child<QLabel>(form_.get(), "Panel5")->text(), buyDate);
+
+    // Opening never rewrites the file, whatever its layout.
+    form_->SpeedButton6Click();
+    QCOMPARE(FileBytes(path), before);
+  }
+
+  void refusedFiles_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cancelled chooser") << "" << "" << "";
+    QTest::newRow("no such file") << "nosuch.usr" << "warning" << "文件%1不存在！";
+    QTest::newRow("invalid file") << "oldest_password1.usr" << "warning" << "文件%1无效！";
+    QTest::newRow("cut short") << "cut.usr" << "warning" << "文件%1无效！";
+    QTest::newRow("cannot be read") << "folder.usr" << "error" << "无法打开文件%1：";
+  }
+
+  void refusedFiles() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    QDir(scratch_->Path({})).mkdir(QStringLiteral("folder.usr"));
+    Copy("oldest_password1.usr");
+    {
+      QFile cut(scratch_->Path(QStringLiteral("cut.usr")));
+      QVERIFY(cut.open(QIODevice::WriteOnly));
+      cut.write(FileBytes(Fixture("current.usr")).chopped(1));  // without the end of the list
+    }
+
+    // A user without unsaved changes is open; the command closes it whatever comes next.
+    Open(Copy("current.usr"), QStringLiteral("1234"));
+    const QString path = chosen.isEmpty() ? QString() : scratch_->Path(chosen);
+    user_->Choose(path);  // no password prompt is planned: none may appear
+    form_->SpeedButton7Click();
+
+    ExpectNoUser();
+    if (message.isEmpty()) {
+      QVERIFY(user_->messages.isEmpty());
+      return;
+    }
+    QCOMPARE(user_->messages.size(), 1);
+    QCOMPARE(user_->messages[0].kind, kind);
+    QVERIFY2(user_->messages[0].text.startsWith(message.arg(path)),
+             qPrintable(user_->messages[0].text));
+    if (kind == QLatin1String("warning")) {
+      QCOMPARE(user_->messages[0].text, message.arg(path));
+      QCOMPARE(user_->messages[0].title, QStringLiteral("警告"));
+    } else {
+      QVERIFY(user_->messages[0].text.size() > message.arg(path).size());  // the reason
+    }
+  }
+
+  void passwordPrompt_data() {
+    QTest::addColumn<QStringList>("attempts");  // "cancel" and "close" end the prompt so
+    QTest::addColumn<int>("warnings");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("right") << QStringList{"1234"} << 0 << true;
+    QTest::newRow("right with leading zeros") << QStringList{"00001234"} << 0 << true;
+    QTest::newRow("wrong, wrong, right") << QStringList{"4321", "12340", "1234"} << 2 << true;
+    QTest::newRow("wrong three times") << QStringList{"1", "2", "3", "1234"} << 3 << false;
+    QTest::newRow("cancelled") << QStringList{"cancel"} << 0 << false;
+    QTest::newRow("closed with the close box") << QStringList{"close"} << 0 << false;
+  }
+
+  void passwordPrompt() {
+    QFETCH(QStringList, attempts);
+    QFETCH(int, warnings);
+    QFETCH(bool, opened);
+
+    // An earlier successful open in the same run.
+    const QString path = Copy("current.usr");
+    Open(path, QStringLiteral("1234"));
+    QVERIFY(form_->UserOpen);
+
+    user_->Choose(path);
+    user_->Drive([attempts](QDialog& prompt) {
+      for (const QString& attempt : attempts) {
+        if (!prompt.isVisible()) return;
+        if (attempt == QLatin1String("cancel"))
+          Child<QPushButton>(&prompt, "BitBtn2")->click();
+        else if (attempt == QLatin1String("close"))
+          prompt.close();
+        else
+          test::PasswordAttempt(attempt)(prompt);
+      }
+    });
+    form_->SpeedButton7Click();
+
+    QCOMPARE(user_->Texts(), QStringList(warnings, QStringLiteral("密码不正确！")));
+    QCOMPARE(form_->PasswordAccepted, opened);
+    if (opened) {
+      QVERIFY(form_->UserOpen);
+      QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
+    } else {
+      ExpectNoUser();
+    }
+  }
+
+  void saving_data() {
+    QTest::addColumn<int>("pending");
+    QTest::newRow("without sale records") << 0;
+    QTest::newRow("with two sale records") << 2;
+  }
+
+  void saving() {
+    QFETCH(int, pending);
+    NewUser(QStringLiteral("张三"));
+    Deposit(QStringLiteral("500"));
+    for (int i = 0; i < pending; ++i) {
+      auto line = std::make_unique<qentro::THistory>();
+      line->Line = "line " + std::to_string(i + 1);
+      form_->Portfolio->PendingHistory.push_back(std::move(line));
+    }
+
+    // The first save asks for a name; cancelling it writes nothing.
+    user_->Choose(QString());
+    QVERIFY(!form_->SpeedButton2Click());
+    QVERIFY(form_->SaveEnabled());
+    QVERIFY(form_->CurrentFile.empty());
+
+    const QString file = scratch_->Path(QStringLiteral("zhang.usr"));
+    const QString history = scratch_->Path(QStringLiteral("zhang.hst"));
+    user_->Choose(file);
+    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(!form_->SaveEnabled());
+    QVERIFY(form_->Portfolio->PendingHistory.empty());
+    const QByteArray lines = pending ? QByteArray("line 1\r\nline 2\r\n") : QByteArray();
+    QCOMPARE(QFile::exists(history), pending > 0);
+    QCOMPARE(FileBytes(history), lines);
+
+    // Later saves go to the same file without asking, and append nothing twice.
+    Deposit(QStringLiteral("1"));
+    QVERIFY(form_->SpeedButton2Click());
+    QCOMPARE(FileBytes(history), lines);
+    qentro::TStockList reread;
+    struct : qentro::IMessageSink {
+      void Warning(const qentro::WarningText&) override {}
+    } quiet;
+    QVERIFY(qentro::LoadFromFile(reread, test::SystemPath(file), quiet));
+    QCOMPARE(reread.Available, 501.f);
+    QVERIFY(user_->messages.size() == 1);  // only the deposit notice
+  }
+
+  void failedSave_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("blockHistory");
+    QTest::newRow("user file in a missing folder") << "missing/zhang.usr" << false;
+    QTest::newRow("history file cannot be appended to") << "zhang.usr" << true;
+  }
+
+  void failedSave() {
+    QFETCH(QString, file);
+    QFETCH(bool, blockHistory);
+    if (blockHistory) QDir(scratch_->Path({})).mkdir(QStringLiteral("zhang.hst"));
+
+    NewUser(QStringLiteral("张三"));
+    auto line = std::make_unique<qentro::THistory>();
+    line->Line = "sale";
+    form_->Portfolio->PendingHistory.push_back(std::move(line));
+    user_->messages.clear();
+
+    const QString path = scratch_->Path(file);
+    user_->Choose(path);
+    QVERIFY(!form_->SpeedButton2Click());
+
+    QCOMPARE(user_->messages.size(), 1);
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("error"));
+    const QString failing =
+        blockHistory ? scratch_->Path(QStringLiteral("zhang.hst")) : path;
+    QVERIFY2(user_->messages[0].text.contains(failing), qPrintable(user_->messages[0].text));
+    QVERIFY(form_->SaveEnabled());
+    QCOMPARE(test::PathText(form_->CurrentFile), path);
+    QCOMPARE(form_->Portfolio->PendingHistory.size(), std::size_t(1));
+    QVERIFY(!QFile::exists(path));  // the user file is written only after the history
+  }
+
+  void questionBeforeDroppingChanges_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs");  // "" no chooser, "cancel", or a file name
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("goesOn");
+
+    const int yes = int(Answer::Yes), no = int(Answer::No), cancel = int(Answer::Cancel);
+    QTest::newRow("close user, cancel") << "CloseUser" << cancel << "" << false << false;
+    QTest::newRow("close user, no") << "CloseUser" << no << "" << false << true;
+    QTest::newRow("close user, yes") << "CloseUser" << yes << "zhang.usr" << true << true;
+    QTest::newRow("close user, yes, name cancelled")
+        << "CloseUser" << yes << "cancel" << false << true;
+    QTest::newRow("close user, yes, save fails")
+        << "CloseUser" << yes << "missing/zhang.usr" << false << false;
+    QTest::newRow("new user, cancel") << "NewUser" << cancel << "" << false << false;
+    QTest::newRow("new user, no") << "NewUser" << no << "" << false << true;
+    QTest::newRow("new user, yes") << "NewUser" << yes << "zhang.usr" << true << true;
+    QTest::newRow("new user, yes, save fails")
+        << "NewUser" << yes << "missing/zhang.usr" << false << false;
+    QTest::newRow("select user, cancel") << "SelectUser" << cancel << "" << false << false;
+    QTest::newRow("select user, no") << "SelectUser" << no << "" << false << true;
+    QTest::newRow("select user, yes, name cancelled")
+        << "SelectUser" << yes << "cancel" << false << true;
+    QTest::newRow("select user, yes, save fails")
+        << "SelectUser" << yes << "missing/zhang.usr" << false << false;
+  }
+
+  void questionBeforeDroppingChanges() {
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, saved);
+    QFETCH(bool, goesOn);
+
+    NewUser(QStringLiteral("张三"));
+    Deposit(QStringLiteral("100"));
+    user_->messages.clear();
+
+    user_->Reply(Answer(answer));
+    if (saveAs == QLatin1String("cancel"))
+      user_->Choose(QString());
+    else if (!saveAs.isEmpty())
+      user_->Choose(scratch_->Path(saveAs));
+    bool dialogShown = false;
+    if (goesOn && command == QLatin1String("NewUser"))
+      user_->Drive([&dialogShown](QDialog& d) {
+        dialogShown = true;
+        Child<QPushButton>(&d, "BitBtn2")->click();
+      });
+    if (goesOn && command == QLatin1String("SelectUser")) user_->Choose(QString());
+
+    if (command == QLatin1String("CloseUser")) form_->SpeedButton6Click();
+    if (command == QLatin1String("NewUser")) form_->N1Click();
+    if (command == QLatin1String("SelectUser")) form_->SpeedButton7Click();
+
+    QVERIFY(!user_->messages.isEmpty());
+    QCOMPARE(user_->messages[0].text, kQuestion);
+    QCOMPARE(user_->messages[0].title, QStringLiteral("确认"));
+    QCOMPARE(user_->messages[0].buttons, QStringLiteral("yes-no-cancel"));
+    const bool failed = saveAs.startsWith(QLatin1String("missing/"));
+    QCOMPARE(user_->messages.size(), failed ? 2 : 1);
+    if (failed) QCOMPARE(user_->messages[1].kind, QStringLiteral("error"));
+    QCOMPARE(QFile::exists(scratch_->Path(QStringLiteral("zhang.usr"))), saved);
+    QCOMPARE(dialogShown, goesOn && command == QLatin1String("NewUser"));
+    if (goesOn) {
+      ExpectNoUser();
+    } else {
+      QVERIFY(form_->UserOpen);
+      QVERIFY(form_->SaveEnabled());
+      QCOMPARE(form_->Portfolio->Available, 100.f);
+      QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
+    }
+  }
+
+  void closingTheWindow_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("closes");
+    const int yes = int(Answer::Yes), no = int(Answer::No);
+    QTest::newRow("nothing unsaved") << false << -1 << "" << false << true;
+    QTest::newRow("unsaved, no") << true << no << "" << false << true;
+    QTest::newRow("unsaved, yes") << true << yes << "zhang.usr" << true << true;
+    QTest::newRow("unsaved, yes, name cancelled") << true << yes << "cancel" << false << true;
+    QTest::newRow("unsaved, yes, save fails")
+        << true << yes << "missing/zhang.usr" << false << false;
+  }
+
+  void closingTheWindow() {
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, saved);
+    QFETCH(bool, closes);
+
+    if (changed) {
+      NewUser(QStringLiteral("张三"));
+      Deposit(QStringLiteral("100"));
+    } else {
+      Open(Copy("current.usr"), QStringLiteral("1234"));
+    }
+    user_->messages.clear();
+    if (answer >= 0) user_->Reply(Answer(answer));
+    if (saveAs == QLatin1String("cancel"))
+      user_->Choose(QString());
+    else if (!saveAs.isEmpty())
+      user_->Choose(scratch_->Path(saveAs));
+
+    form_->N3Click();
+
+    QCOMPARE(form_->isVisible(), !closes);
+    QCOMPARE(QFile::exists(scratch_->Path(QStringLiteral("zhang.usr"))), saved);
+    if (changed) {
+      QCOMPARE(user_->messages[0].text, kQuestion);
+      QCOMPARE(user_->messages[0].buttons, QStringLiteral("yes-no"));
+    } else {
+      QVERIFY(user_->messages.isEmpty());
+    }
+    if (closes) {
+      QVERIFY(!form_->UserOpen);
+      QVERIFY(!form_->Portfolio);
+    } else {
+      QCOMPARE(user_->messages.last().kind, QStringLiteral("error"));
+      QVERIFY(form_->UserOpen);
+      QVERIFY(form_->SaveEnabled());
+    }
+  }
+
+  void historyCommandLooksBesideTheUserFile_data() {
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("never saved, no .hst here") << false << false << "";
+    QTest::newRow("never saved, a .hst here") << false << true << ".hst";
+    QTest::newRow("saved, no history yet") << true << false << "";
+    QTest::newRow("saved, with history") << true << true << "zhang.hst";
+  }
+
+  void historyCommandLooksBesideTheUserFile() {
+    QFETCH(bool, saved);
+    QFETCH(bool, present);
+    QFETCH(QString, expected);
+    NewUser(QStringLiteral("张三"));
+    if (saved) {
+      user_->Choose(scratch_->Path(QStringLiteral("zhang.usr")));
+      QVERIFY(form_->SpeedButton2Click());
+    }
+    if (present) {
+      QFile file(scratch_->Path(saved ? QStringLiteral("zhang.hst") : QStringLiteral(".hst")));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    form_->SpeedButton11Click();
+    QCOMPARE(test::PathText(form_->HistoryFile),
+             saved && present ? scratch_->Path(expected) : expected);
+  }
+
+  void helpOpensTheHelpFile() {
+    QFile help(scratch_->Path(QStringLiteral("Qentro.hlp")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.write("# Qentro\n");
+    help.close();
+    form_->CommandAction("Help")->trigger();
+    QCOMPARE(user_->helpFiles.size(), 1);
+    QCOMPARE(QFileInfo(user_->helpFiles[0]).fileName(), QStringLiteral("Qentro.hlp"));
+  }
+};
+
+QTEST_MAIN(MainWindowUsers)
+#include "main_window_users.moc"
