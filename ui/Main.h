@@ -32,6 +32,8 @@ class TForm1 final : public QMainWindow {
   // Prices trades from another schedule (a window without the fee settings window, as in tests).
   // Until either is set the built-in defaults are in force.
   void SetFeeSchedule(const qentro::IFeeSchedule* schedule);
+  // The schedule in force, for the dialogs that price trades through the core's booking.
+  const qentro::IFeeSchedule& Schedule();
 
   // --- state read and set by the dialogs ---
   qentro::FeeRates CurrentRates;
@@ -115,7 +117,6 @@ class TForm1 final : public QMainWindow {
   bool AskBeforeDiscarding();  // false: the command stops here
   void SetPriceEditActive(bool on);
   void SetCashMode(const QString& caption, const QString& label);
-  const qentro::IFeeSchedule& Schedule();
 
   std::unique_ptr<Ui::TForm1> ui;
   TFormCost* cost_ = nullptr;
