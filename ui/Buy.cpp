@@ -35,8 +35,7 @@ TBuyForm::TBuyForm(TForm1* main)
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-  ui->DateTimePicker1->setDisplayFormat(platform::LongDateFormat());
-  ui->DateTimePicker1->setAttribute(Qt::WA_InputMethodEnabled, false);
+  qentro::form_style::SetUpDatePicker(ui->DateTimePicker1);
   ui->ComboBox1->setAttribute(Qt::WA_InputMethodEnabled, false);
 
   connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this,

@@ -34,8 +34,7 @@ TChange::TChange(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TChange>
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-  ui->DateTimePicker1->setDisplayFormat(platform::LongDateFormat());
-  ui->DateTimePicker1->setAttribute(Qt::WA_InputMethodEnabled, false);
+  qentro::form_style::SetUpDatePicker(ui->DateTimePicker1);
 
   connect(ui->KelEdit1, &QLineEdit::textChanged, this, &TChange::KelEdit1Change);
   connect(ui->DateTimePicker1, &QDateEdit::dateChanged, this, &TChange::DateTimePicker1Change);

@@ -1,11 +1,16 @@
 #include "ui/form_style.h"
 
+#include <QCoreApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStringList>
+
+#include "platform/date.h"
 
 namespace qentro::form_style {
 
@@ -30,6 +35,29 @@ bool KeepsColumns(const QFont& font) {
     if (qAbs(metrics.horizontalAdvance(c) - 2 * column) > 0.01) return false;
   return true;
 }
+
+// Hands Tab and Shift+Tab on a date picker to its window, which moves the focus on.
+class TabLeavesPicker final : public QObject {
+ public:
+  explicit TabLeavesPicker(QDateEdit* picker) : QObject(picker), picker_(picker) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    QWidget* window = picker_->window();
+    if (window == nullptr || window == picker_) return false;
+    QKeyEvent forward(QEvent::KeyPress, key->key(), key->modifiers());
+    QCoreApplication::sendEvent(window, &forward);
+    Q_UNUSED(watched);
+    return true;
+  }
+
+ private:
+  QDateEdit* picker_;
+};
 
 }  // namespace
 
@@ -59,6 +87,16 @@ void FixDialogFrame(QDialog& dialog, int clientWidth, int clientHeight) {
   if (!screen) return;
   // An explicit position also keeps Qt from centring the dialog over its owner.
   dialog.move(screen->availableGeometry().center() - QPoint(clientWidth / 2, clientHeight / 2));
+}
+
+void SetUpDatePicker(QDateEdit* picker) {
+  picker->setCalendarPopup(true);
+  picker->setDisplayFormat(platform::LongDateFormat());
+  picker->setAttribute(Qt::WA_InputMethodEnabled, false);
+  auto* filter = new TabLeavesPicker(picker);
+  picker->installEventFilter(filter);
+  // The key presses land on the picker's inner box.
+  for (QWidget* inner : picker->findChildren<QWidget*>()) inner->installEventFilter(filter);
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour) {

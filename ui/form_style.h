@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 
+class QDateEdit;
 class QDialog;
 class QWidget;
 
@@ -18,6 +19,9 @@ QFont FixedColumnFont(int pixels);
 // A fixed-size dialog frame (title bar and close box only), centred on the screen rather than
 // over the owner.
 void FixDialogFrame(QDialog& dialog, int clientWidth, int clientHeight);
+// A date picker as the dialogs use it: long dates, a drop-down calendar, no input method, and Tab
+// leaving it for the next control instead of moving between its day, month and year.
+void SetUpDatePicker(QDateEdit* picker);
 // Text colour of a label, box or button.
 void SetTextColour(QWidget* widget, const QColor& colour);
 

@@ -34,8 +34,7 @@ TSellForm::TSellForm(TForm1* main)
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-  ui->DateTimePicker1->setDisplayFormat(platform::LongDateFormat());
-  ui->DateTimePicker1->setAttribute(Qt::WA_InputMethodEnabled, false);
+  qentro::form_style::SetUpDatePicker(ui->DateTimePicker1);
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TSellForm::BitBtn1Click);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &TSellForm::BitBtn2Click);
