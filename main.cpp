@@ -1,16 +1,39 @@
 #include "ui/Main.h"
 
 #include <QApplication>
+#include <exception>
 
+#include "platform/message_box.h"
 #include "ui/cost.h"
 #ifdef QENTRO_STARTUP_PROBE
 #include "bench/startup_probe.h"
 #endif
 
+namespace {
+
+// An error that no handler caught ends the command that raised it and is reported in an error
+// box; the program, and the user's unsaved portfolio, go on.
+class Application final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+      qentro::platform::Error(activeWindow(), QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  Application app(argc, argv);
   TForm1 form;
-  // Created after the main window: its creation loads Cost.cst, or writes the defaults.
+  // Created after the main window: its creation loads Cost.cst, or writes the defaults, and
+  // reports a file it cannot read or write.
   TFormCost cost(&form);
   form.SetFeeSettings(&cost);
 #ifdef QENTRO_STARTUP_PROBE

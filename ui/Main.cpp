@@ -113,19 +113,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   SetTextColour(ui->Label8, kBlue);
+  // The detail panel covers the motto beneath it while a user is open.
+  ui->Panel2->setAutoFillBackground(true);
   SetTextColour(ui->Panel2, kBlue);
-  for (QWidget* black :
-       {static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
-        static_cast<QWidget*>(ui->Label3), static_cast<QWidget*>(ui->Label4),
-        static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->Label6),
-        static_cast<QWidget*>(ui->Label7), static_cast<QWidget*>(ui->Label9),
-        static_cast<QWidget*>(ui->Label10), static_cast<QWidget*>(ui->Label11),
-        static_cast<QWidget*>(ui->Label12), static_cast<QWidget*>(ui->Label13),
-        static_cast<QWidget*>(ui->Label14), static_cast<QWidget*>(ui->RadioButton1),
-        static_cast<QWidget*>(ui->RadioButton2), static_cast<QWidget*>(ui->RadioButton3),
-        static_cast<QWidget*>(ui->KelNumEdit8), static_cast<QWidget*>(ui->KelNumEdit1)}) {
-    SetTextColour(black, Qt::black);
-  }
+  const std::initializer_list<QWidget*> blackText = {
+      ui->Label1,       ui->Label2,      ui->Label3,     ui->Label4,       ui->Label5,
+      ui->Label6,       ui->Label7,      ui->Label9,     ui->Label10,      ui->Label11,
+      ui->Label12,      ui->Label13,     ui->Label14,    ui->RadioButton1, ui->RadioButton2,
+      ui->RadioButton3, ui->KelNumEdit8, ui->KelNumEdit1};
+  for (QWidget* widget : blackText) SetTextColour(widget, Qt::black);
   {
     QFont bold = font;
     bold.setBold(true);
@@ -137,27 +133,26 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   }
 
   // One action per command: the toolbar button shows its picture and hint, the menu its caption.
+  // The pictures are the style's own; looking them up in the desktop's icon theme slows start-up.
   const struct {
     QAction* action;
     QToolButton* button;
     QStyle::StandardPixmap picture;
-    const char* theme;
   } commands[] = {
-      {ui->NewUser, ui->SpeedButton1, QStyle::SP_FileIcon, "document-new"},
-      {ui->SelectUser, ui->SpeedButton7, QStyle::SP_DialogOpenButton, "document-open"},
-      {ui->Save, ui->SpeedButton2, QStyle::SP_DialogSaveButton, "document-save"},
-      {ui->Buy, ui->SpeedButton10, QStyle::SP_FileDialogNewFolder, "list-add"},
-      {ui->ExRights, ui->SpeedButton9, QStyle::SP_FileDialogDetailedView, "accessories-calculator"},
-      {ui->Report, ui->SpeedButton8, QStyle::SP_FileDialogContentsView, "x-office-spreadsheet"},
-      {ui->History, ui->SpeedButton11, QStyle::SP_FileDialogListView, "document-open-recent"},
-      {ui->FeeSettings, ui->SpeedButton3, QStyle::SP_ComputerIcon, "preferences-system"},
-      {ui->Help, ui->SpeedButton4, QStyle::SP_DialogHelpButton, "help-contents"},
-      {ui->About, ui->SpeedButton5, QStyle::SP_MessageBoxInformation, "help-about"},
-      {ui->CloseUser, ui->SpeedButton6, QStyle::SP_DialogCloseButton, "window-close"},
+      {ui->NewUser, ui->SpeedButton1, QStyle::SP_FileIcon},
+      {ui->SelectUser, ui->SpeedButton7, QStyle::SP_DialogOpenButton},
+      {ui->Save, ui->SpeedButton2, QStyle::SP_DialogSaveButton},
+      {ui->Buy, ui->SpeedButton10, QStyle::SP_FileDialogNewFolder},
+      {ui->ExRights, ui->SpeedButton9, QStyle::SP_FileDialogDetailedView},
+      {ui->Report, ui->SpeedButton8, QStyle::SP_FileDialogContentsView},
+      {ui->History, ui->SpeedButton11, QStyle::SP_FileDialogListView},
+      {ui->FeeSettings, ui->SpeedButton3, QStyle::SP_ComputerIcon},
+      {ui->Help, ui->SpeedButton4, QStyle::SP_DialogHelpButton},
+      {ui->About, ui->SpeedButton5, QStyle::SP_MessageBoxInformation},
+      {ui->CloseUser, ui->SpeedButton6, QStyle::SP_DialogCloseButton},
   };
   for (const auto& command : commands) {
-    command.action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.theme),
-                                             style()->standardIcon(command.picture)));
+    command.action->setIcon(style()->standardIcon(command.picture));
     command.button->setDefaultAction(command.action);
   }
   ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));

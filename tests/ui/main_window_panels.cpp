@@ -11,6 +11,7 @@
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 
+using test::Answer;
 using test::Child;
 using test::Holding;
 
@@ -69,11 +70,19 @@ class MainWindowPanels : public QObject {
   }
 
   void cleanup() {
+    // Everything is torn down before anything is checked, so a failure cannot leave this test's
+    // hooks or windows behind for the next one.
+    if (form_ && form_->isVisible()) {
+      if (form_->SaveEnabled()) user_->Reply(Answer::No);
+      form_->close();
+    }
     form_.reset();
-    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
-    QVERIFY2(user_->AllUsed(), "a planned answer was never asked for");
+    const QStringList surprises = user_->surprises;
+    const bool allUsed = user_->AllUsed();
     user_.reset();
     scratch_.reset();
+    QVERIFY2(surprises.isEmpty(), qPrintable(surprises.join(QLatin1String("; "))));
+    QVERIFY2(allUsed, "a planned answer was never asked for");
     QVERIFY2(test::OpenWindows().isEmpty(),
              qPrintable(test::OpenWindows().join(QLatin1String("; "))));
   }
@@ -212,6 +221,28 @@ class MainWindowPanels : public QObject {
     QVERIFY(Child<QRadioButton>(form_.get(), "RadioButton1")->isChecked());
     QCOMPARE(Child<QPushButton>(form_.get(), "BitBtn5")->text(), QStringLiteral("存入[&S]"));
     QCOMPARE(Child<QLabel>(form_.get(), "Label6")->text(), QStringLiteral("存入数量："));
+  }
+
+  void editsTakeNoMoreThanTheirLimit_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("current price") << "KelNumEdit8"
+                                   << "1234567";
+    QTest::newRow("cash amount") << "KelNumEdit1"
+                                 << "12345678901";
+  }
+
+  void editsTakeNoMoreThanTheirLimit() {
+    QFETCH(QString, edit);
+    QFETCH(QString, kept);
+    OpenPortfolio(10000, 500);
+    Select(0);
+    QLineEdit* box = Child<QLineEdit>(form_.get(), edit.toLatin1().constData());
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1234567890123-"));
+    QCOMPARE(box->text(), kept);
+    form_->EnableSave(false);
   }
 
   void selectingAHoldingShowsItsDetails() {

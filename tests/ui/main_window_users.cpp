@@ -14,6 +14,7 @@
 
 #include "main_window_support.h"
 #include "storage/user_file.h"
+#include "ui/cost.h"
 
 using test::Answer;
 using test::Child;
@@ -122,12 +123,19 @@ class MainWindowUsers : public QObject {
   }
 
   void cleanup() {
-    if (form_ && form_->isVisible() && form_->SaveEnabled()) user_->Reply(Answer::No);
+    // Everything is torn down before anything is checked, so a failure cannot leave this test's
+    // hooks or windows behind for the next one.
+    if (form_ && form_->isVisible()) {
+      if (form_->SaveEnabled()) user_->Reply(Answer::No);
+      form_->close();
+    }
     form_.reset();
-    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
-    QVERIFY2(user_->AllUsed(), "a planned answer was never asked for");
+    const QStringList surprises = user_->surprises;
+    const bool allUsed = user_->AllUsed();
     user_.reset();
     scratch_.reset();
+    QVERIFY2(surprises.isEmpty(), qPrintable(surprises.join(QLatin1String("; "))));
+    QVERIFY2(allUsed, "a planned answer was never asked for");
     QVERIFY2(test::OpenWindows().isEmpty(),
              qPrintable(test::OpenWindows().join(QLatin1String("; "))));
   }
@@ -138,24 +146,66 @@ class MainWindowUsers : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("new user") << "NewUser" << "文件[&F]" << "新用户[&N]..." << "Ctrl+N"
+    QTest::newRow("new user") << "NewUser"
+                              << "文件[&F]"
+                              << "新用户[&N]..."
+                              << "Ctrl+N"
                               << "新建一个新用户";
-    QTest::newRow("select user") << "SelectUser" << "文件[&F]" << "选择用户[&U]..." << ""
+    QTest::newRow("select user") << "SelectUser"
+                                 << "文件[&F]"
+                                 << "选择用户[&U]..."
+                                 << ""
                                  << "选择一个用户";
-    QTest::newRow("buy") << "Buy" << "文件[&F]" << "买入股票[&B]..." << "" << "买入股票";
-    QTest::newRow("save") << "Save" << "文件[&F]" << "保存[&S]" << "" << "保存用户修改";
-    QTest::newRow("close user") << "CloseUser" << "文件[&F]" << "关闭用户[&C]" << ""
+    QTest::newRow("buy") << "Buy"
+                         << "文件[&F]"
+                         << "买入股票[&B]..."
+                         << ""
+                         << "买入股票";
+    QTest::newRow("save") << "Save"
+                          << "文件[&F]"
+                          << "保存[&S]"
+                          << ""
+                          << "保存用户修改";
+    QTest::newRow("close user") << "CloseUser"
+                                << "文件[&F]"
+                                << "关闭用户[&C]"
+                                << ""
                                 << "关闭用户";
-    QTest::newRow("exit") << "Exit" << "文件[&F]" << "退出[&X]" << "Alt+X" << "";
-    QTest::newRow("fee settings") << "FeeSettings" << "选项[&O]" << "交易费用[&O]..." << "Ctrl+O"
+    QTest::newRow("exit") << "Exit"
+                          << "文件[&F]"
+                          << "退出[&X]"
+                          << "Alt+X"
+                          << "";
+    QTest::newRow("fee settings") << "FeeSettings"
+                                  << "选项[&O]"
+                                  << "交易费用[&O]..."
+                                  << "Ctrl+O"
                                   << "修改交易费用";
-    QTest::newRow("report") << "Report" << "选项[&O]" << "盈亏报表[&R]..." << "" << "盈亏报表";
-    QTest::newRow("history") << "History" << "选项[&O]" << "历史交易记录[&H]..." << ""
+    QTest::newRow("report") << "Report"
+                            << "选项[&O]"
+                            << "盈亏报表[&R]..."
+                            << ""
+                            << "盈亏报表";
+    QTest::newRow("history") << "History"
+                             << "选项[&O]"
+                             << "历史交易记录[&H]..."
+                             << ""
                              << "历史交易记录";
-    QTest::newRow("ex-rights") << "ExRights" << "选项[&O]" << "除权除息价计算[&C]..." << ""
+    QTest::newRow("ex-rights") << "ExRights"
+                               << "选项[&O]"
+                               << "除权除息价计算[&C]..."
+                               << ""
                                << "除权除息价计算";
-    QTest::newRow("help") << "Help" << "帮助[&H]" << "使用方法[&F]" << "" << "关于使用方法";
-    QTest::newRow("about") << "About" << "帮助[&H]" << "关于[&A]..." << "" << "关于Qentro";
+    QTest::newRow("help") << "Help"
+                          << "帮助[&H]"
+                          << "使用方法[&F]"
+                          << ""
+                          << "关于使用方法";
+    QTest::newRow("about") << "About"
+                           << "帮助[&H]"
+                           << "关于[&A]..."
+                           << ""
+                           << "关于Qentro";
   }
 
   void commandTable() {
@@ -187,7 +237,9 @@ class MainWindowUsers : public QObject {
   }
 
   void toolbarOrder() {
-    QList<QToolButton*> buttons = form_->findChildren<QToolButton*>();
+    QList<QToolButton*> buttons =
+        Child<QWidget>(form_.get(), "Panel1")
+            ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
     std::sort(buttons.begin(), buttons.end(),
               [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
     QStringList order;
@@ -289,14 +341,22 @@ class MainWindowUsers : public QObject {
     QTest::addColumn<QString>("available");
     QTest::addColumn<QString>("buyDate");
     QTest::newRow("current layout")
-        << "current.usr" << "1234" << "Qentro 1.5-张三" << QStringList{"浦发银行", "深发展A"}
-        << "10000.00元" << "2079.50元" << "2026年12月15日";
-    QTest::newRow("marker-1 layout") << "marker1.usr" << "123456" << "Qentro 1.5-李四"
-                                     << QStringList{"上海转债"} << "5000.00元" << "1000.00元"
+        << "current.usr"
+        << "1234"
+        << "Qentro 1.5-张三" << QStringList{"浦发银行", "深发展A"} << "10000.00元"
+        << "2079.50元"
+        << "2026年12月15日";
+    QTest::newRow("marker-1 layout") << "marker1.usr"
+                                     << "123456"
+                                     << "Qentro 1.5-李四" << QStringList{"上海转债"} << "5000.00元"
+                                     << "1000.00元"
                                      << "2025年1月2日";
-    QTest::newRow("oldest layout") << "oldest.usr" << "8888" << "Qentro 1.5-王五"
-                                   << QStringList{"基金开元", "柜台基金"} << "3000.00元"
-                                   << "500.25元" << "请重新输入日期！";
+    QTest::newRow("oldest layout")
+        << "oldest.usr"
+        << "8888"
+        << "Qentro 1.5-王五" << QStringList{"基金开元", "柜台基金"} << "3000.00元"
+        << "500.25元"
+        << "请重新输入日期！";
   }
 
   void opensEveryLayout() {
@@ -336,11 +396,21 @@ class MainWindowUsers : public QObject {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("cancelled chooser") << "" << "" << "";
-    QTest::newRow("no such file") << "nosuch.usr" << "warning" << "文件%1不存在！";
-    QTest::newRow("invalid file") << "oldest_password1.usr" << "warning" << "文件%1无效！";
-    QTest::newRow("cut short") << "cut.usr" << "warning" << "文件%1无效！";
-    QTest::newRow("cannot be read") << "folder.usr" << "error" << "无法打开文件%1：";
+    QTest::newRow("cancelled chooser") << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("no such file") << "nosuch.usr"
+                                  << "warning"
+                                  << "文件%1不存在！";
+    QTest::newRow("invalid file") << "oldest_password1.usr"
+                                  << "warning"
+                                  << "文件%1无效！";
+    QTest::newRow("cut short") << "cut.usr"
+                               << "warning"
+                               << "文件%1无效！";
+    QTest::newRow("cannot be read") << "folder.usr"
+                                    << "error"
+                                    << "无法打开文件%1：";
   }
 
   void refusedFiles() {
@@ -472,15 +542,29 @@ class MainWindowUsers : public QObject {
 
   void failedSave_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("blockHistory");
-    QTest::newRow("user file in a missing folder") << "missing/zhang.usr" << false;
-    QTest::newRow("history file cannot be appended to") << "zhang.usr" << true;
+    QTest::addColumn<QString>("folder");  // made where a file is expected, so it cannot be written
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("stillPending");
+    QTest::addColumn<QByteArray>("history");
+    QTest::newRow("history file cannot be appended to") << "zhang.usr"
+                                                        << "zhang.hst"
+                                                        << "zhang.hst" << 1 << QByteArray();
+    QTest::newRow("user file cannot be replaced after the history was written")
+        << "zhang.usr"
+        << "zhang.usr"
+        << "zhang.usr" << 0 << QByteArray("sale\r\n");
+    QTest::newRow("user file in a missing folder") << "missing/zhang.usr"
+                                                   << ""
+                                                   << "missing/zhang.hst" << 1 << QByteArray();
   }
 
   void failedSave() {
     QFETCH(QString, file);
-    QFETCH(bool, blockHistory);
-    if (blockHistory) QDir(scratch_->Path({})).mkdir(QStringLiteral("zhang.hst"));
+    QFETCH(QString, folder);
+    QFETCH(QString, failing);
+    QFETCH(int, stillPending);
+    QFETCH(QByteArray, history);
+    if (!folder.isEmpty()) QDir(scratch_->Path({})).mkdir(folder);
 
     NewUser(QStringLiteral("张三"));
     auto line = std::make_unique<qentro::THistory>();
@@ -494,13 +578,14 @@ class MainWindowUsers : public QObject {
 
     QCOMPARE(user_->messages.size(), 1);
     QCOMPARE(user_->messages[0].kind, QStringLiteral("error"));
-    const QString failing =
-        blockHistory ? scratch_->Path(QStringLiteral("zhang.hst")) : path;
-    QVERIFY2(user_->messages[0].text.contains(failing), qPrintable(user_->messages[0].text));
+    QVERIFY2(user_->messages[0].text.contains(scratch_->Path(failing)),
+             qPrintable(user_->messages[0].text));
     QVERIFY(form_->SaveEnabled());
     QCOMPARE(test::PathText(form_->CurrentFile), path);
-    QCOMPARE(form_->Portfolio->PendingHistory.size(), std::size_t(1));
-    QVERIFY(!QFile::exists(path));  // the user file is written only after the history
+    QCOMPARE(form_->Portfolio->PendingHistory.size(), std::size_t(stillPending));
+    QVERIFY(!QFileInfo(path).isFile());
+    if (!history.isEmpty())
+      QCOMPARE(FileBytes(scratch_->Path(QStringLiteral("zhang.hst"))), history);
   }
 
   void questionBeforeDroppingChanges_data() {
@@ -660,6 +745,26 @@ class MainWindowUsers : public QObject {
     form_->SpeedButton11Click();
     QCOMPARE(test::PathText(form_->HistoryFile),
              saved && present ? scratch_->Path(expected) : expected);
+  }
+
+  void feeSettingsWindowIsShownAndPricesTheTrades() {
+    TFormCost cost(form_.get());  // writes Cost.cst into the scratch folder
+    form_->SetFeeSettings(&cost);
+    QDialog* shown = nullptr;
+    user_->Drive([&shown](QDialog& dialog) {
+      shown = &dialog;
+      dialog.reject();
+    });
+    form_->CommandAction("FeeSettings")->trigger();
+    QCOMPARE(shown, static_cast<QDialog*>(&cost));
+
+    // The boxes are the schedule in force: 1000 Shanghai A shares at 10 sell for 9921 with the
+    // defaults, 50 - 35 less with a 0.5 % commission.
+    QCOMPARE(form_->ComputeTradeAmount(1000, 0, false, 10), 9921.f);
+    cost.SetSettingText(1, "0.5");
+    QCOMPARE(form_->ComputeTradeAmount(1000, 0, false, 10), 9906.f);
+    QCOMPARE(form_->CurrentRates.CommissionPercent, 0.5f);
+    form_->SetFeeSettings(nullptr);
   }
 
   void helpOpensTheHelpFile() {

@@ -1,0 +1,209 @@
+// The password prompt: three attempts against the loaded portfolio's verifier, passwords that
+// differ only in leading zeros, and the ways of closing it without a password.
+
+#include "ui/Password.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "core/portfolio.h"
+#include "platform/message_box.h"
+#include "platform/modal.h"
+#include "storage/password.h"
+#include "tests/support/gui.h"
+#include "ui/Main.h"
+
+using qentro::platform::MessageKind;
+using qentro::platform::MessageRecorder;
+
+namespace {
+
+const QString kWrong = QStringLiteral("密码不正确！");
+
+QLineEdit* Box(QDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("KelNumEditNoPoint1")); }
+QPushButton* Ok(QDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("BitBtn1")); }
+QPushButton* Cancel(QDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("BitBtn2")); }
+
+// A main window with a loaded portfolio whose password is canonical.
+void LoadPortfolio(TForm1& main, const std::string& canonical) {
+  main.Portfolio = std::make_unique<qentro::TStockList>();
+  main.Portfolio->PasswordVerifier = qentro::MakeVerifier(canonical);
+}
+
+}  // namespace
+
+class PasswordPromptTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void attempts_data();
+  void attempts();
+  void emptyBoxKeepsOkDisabled();
+  void closingWithoutPassword_data();
+  void closingWithoutPassword();
+  void pastedTextThatIsNoNumberIsRefused();
+  void enterMovesToOkAndClicksIt();
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString previousDir_;
+};
+
+void PasswordPromptTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  previousDir_ = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(dir_->path()));
+}
+
+void PasswordPromptTest::cleanup() {
+  QDir::setCurrent(previousDir_);
+  dir_.reset();
+  QCOMPARE(qentro::test::OpenWindows(), QStringList());
+}
+
+void PasswordPromptTest::attempts_data() {
+  QTest::addColumn<QString>("password");   // canonical text the portfolio was made with
+  QTest::addColumn<QStringList>("typed");  // one attempt each, while the prompt stays open
+  QTest::addColumn<int>("warnings");
+  QTest::addColumn<bool>("accepted");
+
+  QTest::newRow("right at once") << "4711" << QStringList{"4711"} << 0 << true;
+  QTest::newRow("leading zeros up to the limit") << "4711" << QStringList{"00004711"} << 0 << true;
+  QTest::newRow("an extra zero at the end is another password, three times")
+      << "4711" << QStringList{"47110", "47110", "47110"} << 3 << false;
+  QTest::newRow("wrong, wrong, right") << "4711" << QStringList{"1", "4712", "4711"} << 2 << true;
+  QTest::newRow("wrong three times") << "4711" << QStringList{"1", "2", "3"} << 3 << false;
+  QTest::newRow("the password zero, typed as zeros") << "0" << QStringList{"000"} << 0 << true;
+}
+
+void PasswordPromptTest::attempts() {
+  QFETCH(QString, password);
+  QFETCH(QStringList, typed);
+  QFETCH(int, warnings);
+  QFETCH(bool, accepted);
+
+  MessageRecorder recorder;
+  TForm1 main;
+  LoadPortfolio(main, password.toStdString());
+  main.PasswordAccepted = true;  // left over from an earlier opening
+  TPassWordForm prompt(&main);
+  qentro::platform::ScopedModalHook hook([&](QDialog& d) {
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+      QVERIFY(d.isVisible());
+      Box(d)->setFocus();
+      qentro::test::Type(Box(d), typed[i]);
+      QTest::mouseClick(Ok(d), Qt::LeftButton);
+      if (d.isVisible()) {
+        // A refused attempt empties the box, and with it OK goes off.
+        QCOMPARE(Box(d)->text(), QString());
+        QVERIFY(!Ok(d)->isEnabled());
+      }
+    }
+    QVERIFY(!d.isVisible());
+  });
+  const int result = qentro::platform::ShowModal(prompt);
+
+  QCOMPARE(recorder.Texts(), QStringList(warnings, kWrong));
+  for (const auto& message : recorder.Messages()) {
+    QCOMPARE(message.kind, MessageKind::Warning);
+    QCOMPARE(message.title, QStringLiteral("警告"));
+    QCOMPARE(message.owner.data(), &prompt);
+  }
+  QCOMPARE(main.PasswordAccepted, accepted);
+  QCOMPARE(result, int(accepted ? QDialog::Accepted : QDialog::Rejected));
+}
+
+void PasswordPromptTest::emptyBoxKeepsOkDisabled() {
+  TForm1 main;
+  LoadPortfolio(main, "123");
+  TPassWordForm prompt(&main);
+  qentro::platform::ScopedModalHook hook([&](QDialog& d) {
+    QVERIFY(!Ok(d)->isEnabled());
+    // Enter with an empty box moves past the disabled OK and spends no attempt.
+    Box(d)->setFocus();
+    QTest::keyClick(Box(d), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), Cancel(d));
+    qentro::test::Type(Box(d), QStringLiteral("1"));
+    QVERIFY(Ok(d)->isEnabled());
+    qentro::test::Type(Box(d), QStringLiteral("\b"));
+    QVERIFY(!Ok(d)->isEnabled());
+    QTest::mouseClick(Cancel(d), Qt::LeftButton);
+  });
+  qentro::platform::ShowModal(prompt);
+}
+
+void PasswordPromptTest::closingWithoutPassword_data() {
+  QTest::addColumn<bool>("closeBox");
+  QTest::newRow("Cancel") << false;
+  QTest::newRow("close box") << true;
+}
+
+// Also when an earlier opening in the same run left the flag set.
+void PasswordPromptTest::closingWithoutPassword() {
+  QFETCH(bool, closeBox);
+  MessageRecorder recorder;
+  TForm1 main;
+  LoadPortfolio(main, "123");
+  main.PasswordAccepted = true;
+  TPassWordForm prompt(&main);
+  qentro::platform::ScopedModalHook hook([&](QDialog& d) {
+    qentro::test::Type(Box(d), QStringLiteral("123"));
+    // Escape does nothing: there is no cancel button.
+    QTest::keyClick(Box(d), Qt::Key_Escape);
+    QVERIFY(d.isVisible());
+    if (closeBox)
+      d.close();
+    else
+      QTest::mouseClick(Cancel(d), Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+  });
+  QCOMPARE(qentro::platform::ShowModal(prompt), int(QDialog::Rejected));
+  QCOMPARE(main.PasswordAccepted, false);
+  QCOMPARE(recorder.Texts(), QStringList());
+}
+
+void PasswordPromptTest::pastedTextThatIsNoNumberIsRefused() {
+  MessageRecorder recorder;
+  TForm1 main;
+  LoadPortfolio(main, "123");
+  TPassWordForm prompt(&main);
+  qentro::platform::ScopedModalHook hook([&](QDialog& d) {
+    Box(d)->setText(QStringLiteral("+123"));
+    QTest::mouseClick(Ok(d), Qt::LeftButton);
+    QVERIFY(d.isVisible());
+    QCOMPARE(recorder.Messages().size(), size_t{1});
+    QCOMPARE(recorder.Messages().front().kind, MessageKind::Warning);
+    QCOMPARE(Box(d)->text(), QString());
+    QTest::mouseClick(Cancel(d), Qt::LeftButton);
+  });
+  qentro::platform::ShowModal(prompt);
+  QCOMPARE(main.PasswordAccepted, false);
+}
+
+void PasswordPromptTest::enterMovesToOkAndClicksIt() {
+  MessageRecorder recorder;
+  TForm1 main;
+  LoadPortfolio(main, "123");
+  TPassWordForm prompt(&main);
+  qentro::platform::ScopedModalHook hook([&](QDialog& d) {
+    Box(d)->setFocus();
+    qentro::test::Type(Box(d), QStringLiteral("0123\r"));
+    QCOMPARE(QApplication::focusWidget(), Ok(d));
+    QTest::keyClick(Ok(d), Qt::Key_Return);
+    QVERIFY(!d.isVisible());
+  });
+  QCOMPARE(qentro::platform::ShowModal(prompt), int(QDialog::Accepted));
+  QCOMPARE(main.PasswordAccepted, true);
+  QCOMPARE(recorder.Texts(), QStringList());
+}
+
+QTEST_MAIN(PasswordPromptTest)
+#include "Password.moc"

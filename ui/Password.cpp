@@ -1,0 +1,75 @@
+#include "ui/Password.h"
+
+#include <QPushButton>
+#include <QStyle>
+#include <string>
+
+#include "controls/EnterAsTab.h"
+#include "core/numtext.h"
+#include "core/portfolio.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "storage/password.h"
+#include "ui/Main.h"
+#include "ui/dialog_frame.h"
+#include "ui_Password.h"
+
+TPassWordForm::TPassWordForm(TForm1* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::PassWordForm>()), main_(owner) {
+  ui->setupUi(this);
+  SetFixedDialogFrame(*this, 260, 105);
+  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+  connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this,
+          &TPassWordForm::KelNumEditNoPoint1Change);
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &TPassWordForm::BitBtn1Click);
+  connect(ui->BitBtn2, &QPushButton::clicked, this, &TPassWordForm::BitBtn2Click);
+  qentro::InstallEnterAsTab(this);
+  FormCreate();
+}
+
+TPassWordForm::~TPassWordForm() = default;
+
+void TPassWordForm::FormCreate() {
+  attempts_ = 0;
+  // Only a verified password may leave the flag set, whatever an earlier prompt left behind.
+  main_->PasswordAccepted = false;
+}
+
+void TPassWordForm::KelNumEditNoPoint1Change() {
+  ui->BitBtn1->setEnabled(!ui->KelNumEditNoPoint1->text().isEmpty());
+}
+
+void TPassWordForm::BitBtn1Click() {
+  ++attempts_;
+  const bool lastAttempt = attempts_ == 3;
+  if (lastAttempt) main_->PasswordAccepted = false;
+
+  bool matches = false;
+  try {
+    const std::string canonical = qentro::CanonicalPasswordText(
+        qentro::platform::FromQString(ui->KelNumEditNoPoint1->text()));
+    matches =
+        main_->Portfolio && qentro::VerifyPassword(main_->Portfolio->PasswordVerifier, canonical);
+  } catch (const qentro::ConversionError&) {
+    // Only pasting can bring anything but digits into the box; it counts as a wrong attempt.
+    qentro::platform::Warning(this, QStringLiteral("密码只能由数字组成，请重输！"));
+    ui->KelNumEditNoPoint1->clear();
+    if (lastAttempt) reject();
+    return;
+  }
+  if (matches) {
+    main_->PasswordAccepted = true;
+    accept();
+    return;
+  }
+  qentro::platform::Warning(this, QStringLiteral("密码不正确！"));
+  ui->KelNumEditNoPoint1->clear();
+  if (lastAttempt) reject();
+}
+
+void TPassWordForm::BitBtn2Click() {
+  main_->PasswordAccepted = false;
+  reject();
+}

@@ -1,0 +1,154 @@
+#include "ui/cost.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStyle>
+
+#include "controls/EnterAsTab.h"
+#include "core/numtext.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "ui/dialog_frame.h"
+#include "ui_cost.h"
+
+namespace platform = qentro::platform;
+
+namespace {
+
+const QString kZero = QStringLiteral("0.00");
+
+}  // namespace
+
+TFormCost::TFormCost(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FormCost>()) {
+  ui->setupUi(this);
+  SetFixedDialogFrame(*this, 370, 257);
+  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+  boxes_ = {ui->KelNumEdit1,  ui->KelNumEdit2,  ui->KelNumEdit3,  ui->KelNumEdit4,
+            ui->KelNumEdit5,  ui->KelNumEdit6,  ui->KelNumEdit7,  ui->KelNumEdit8,
+            ui->KelNumEdit9,  ui->KelNumEdit10, ui->KelNumEdit11, ui->KelNumEdit12,
+            ui->KelNumEdit13, ui->KelNumEdit14, ui->KelNumEdit15, ui->KelNumEdit16,
+            ui->KelNumEdit17, ui->KelNumEdit18, ui->KelNumEdit19, ui->KelNumEdit20,
+            ui->KelNumEdit21, ui->KelNumEdit22, ui->KelNumEdit23, ui->KelNumEdit24,
+            ui->KelNumEdit25, ui->KelNumEdit26, ui->KelNumEdit28, ui->KelNumEdit29,
+            ui->KelNumEdit31, ui->KelNumEdit32, ui->KelNumEdit36};
+  for (int k = 1; k <= qentro::kFeeSettingCount; ++k) {
+    QLineEdit* box = boxes_[k - 1];
+    box->setText(platform::ToQString(qentro::FeeSetting(k).defaultText));
+    texts_[k - 1] = qentro::FeeSetting(k).defaultText;
+    connect(box, &QLineEdit::textChanged, this, [this, k] { KelNumEdit1Change(k); });
+  }
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &TFormCost::BitBtn1Click);
+  connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  // OK is the default button (Enter in a box saves or closes), Cancel the Escape button.
+  qentro::DialogKeys::Install(this, qentro::DialogKeyRules{ui->BitBtn1, ui->BitBtn2, false});
+
+  FormCreate();
+}
+
+TFormCost::~TFormCost() = default;
+
+const std::string& TFormCost::SettingText(int k) const { return texts_[k - 1]; }
+
+void TFormCost::SetSettingText(int k, const std::string& text) {
+  PutText(k, platform::ToQString(text));
+}
+
+QLineEdit* TFormCost::SettingBox(int k) const { return boxes_.at(k - 1); }
+
+void TFormCost::FormCreate() {
+  Modified = false;
+  if (QFileInfo::exists(QString::fromLatin1(qentro::kCostFileName)))
+    LoadCostFile();
+  else
+    SaveCostFile();
+}
+
+void TFormCost::LoadCostFile() {
+  try {
+    qentro::LoadCostFile(*this, *this);
+    Modified = false;
+  } catch (const qentro::FileError& error) {
+    ReportFileError(error);
+  }
+}
+
+bool TFormCost::SaveCostFile() {
+  try {
+    qentro::SaveCostFile(*this);
+    return true;
+  } catch (const qentro::FileError& error) {
+    ReportFileError(error);
+    return false;
+  }
+}
+
+void TFormCost::KelNumEdit1Change(int k) {
+  QLineEdit* box = boxes_[k - 1];
+  const QString text = box->text();
+  texts_[k - 1] = platform::FromQString(text);
+  Modified = true;
+  if (text.isEmpty()) {
+    PutText(k, kZero);
+    return;
+  }
+  float value = 0;
+  try {
+    value = qentro::TextToSingle(texts_[k - 1]);
+  } catch (const qentro::ConversionError&) {
+    platform::Warning(this, QStringLiteral("[") + text + QStringLiteral("]无效，请输入数字！"));
+    PutText(k, kZero);
+    return;
+  }
+  if (!(value >= 0)) {
+    platform::Warning(this, QStringLiteral("数字必须大于或等于0！"));
+    PutText(k, kZero);
+  }
+}
+
+void TFormCost::BitBtn1Click() {
+  if (Modified &&
+      platform::Question(this, QStringLiteral("是否保存修改？")) == platform::Answer::Yes) {
+    // A failed save keeps the window open with the edits, so that nothing typed is lost unseen.
+    if (!SaveCostFile()) return;
+  }
+  accept();
+}
+
+void TFormCost::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}
+
+void TFormCost::FormClose() {
+  if (Modified) LoadCostFile();
+}
+
+void TFormCost::PutText(int k, const QString& text) {
+  // Text the program puts into a box is not held to the typing limit.
+  boxes_[k - 1]->setText(text);
+}
+
+void TFormCost::ReportFileError(const qentro::FileError& error) {
+  const QString path = QFileInfo(platform::PathToQString(error.Path())).absoluteFilePath();
+  QString what;
+  switch (error.Operation()) {
+    case qentro::FileError::Op::Open:
+      what = QStringLiteral("无法读取文件");
+      break;
+    case qentro::FileError::Op::Delete:
+      what = QStringLiteral("无法删除文件");
+      break;
+    default:
+      what = QStringLiteral("无法写入文件");
+      break;
+  }
+  platform::Warning(this, what + QStringLiteral("[") + path + QStringLiteral("]：") +
+                              QString::fromLocal8Bit(error.Reason().c_str()));
+}
+
+void TFormCost::Warning(const qentro::WarningText& text) {
+  platform::Warning(this, platform::ToQString(text.before) + platform::PathToQString(text.path) +
+                              platform::ToQString(text.after));
+}

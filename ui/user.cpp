@@ -1,0 +1,104 @@
+#include "ui/user.h"
+
+#include <QPushButton>
+#include <QStyle>
+#include <stdexcept>
+#include <string>
+
+#include "controls/EnterAsTab.h"
+#include "core/numtext.h"
+#include "core/portfolio.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "storage/password.h"
+#include "ui/Main.h"
+#include "ui/dialog_frame.h"
+#include "ui_user.h"
+
+TForm2::TForm2(TForm1* owner) : QDialog(owner), ui(std::make_unique<Ui::Form2>()), main_(owner) {
+  ui->setupUi(this);
+  SetFixedDialogFrame(*this, 271, 167);
+  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+  connect(ui->KelEdit1, &QLineEdit::textChanged, this, &TForm2::Edit1Change);
+  connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this, &TForm2::Edit1Change);
+  connect(ui->KelNumEditNoPoint2, &QLineEdit::textChanged, this, &TForm2::Edit1Change);
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+  connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+  qentro::InstallEnterAsTab(this);
+  // Only a successful OK may leave the flag set, whatever an earlier dialog left behind.
+  main_->NewUserConfirmed = false;
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::Edit1Change() {
+  ui->BitBtn1->setEnabled(!ui->KelEdit1->text().isEmpty() &&
+                          !ui->KelNumEditNoPoint1->text().isEmpty() &&
+                          !ui->KelNumEditNoPoint2->text().isEmpty());
+}
+
+void TForm2::BitBtn1Click() {
+  std::string password;
+  std::string confirmation;
+  // Only pasting can bring anything but digits into the boxes.
+  try {
+    password = qentro::CanonicalPasswordText(
+        qentro::platform::FromQString(ui->KelNumEditNoPoint1->text()));
+  } catch (const qentro::ConversionError&) {
+    qentro::platform::Warning(this, QStringLiteral("密码只能由数字组成，请重输！"));
+    ui->KelNumEditNoPoint1->clear();
+    ui->KelNumEditNoPoint2->clear();
+    return;
+  }
+  try {
+    confirmation = qentro::CanonicalPasswordText(
+        qentro::platform::FromQString(ui->KelNumEditNoPoint2->text()));
+  } catch (const qentro::ConversionError&) {
+    qentro::platform::Warning(this, QStringLiteral("确认密码只能由数字组成，请重输！"));
+    ui->KelNumEditNoPoint2->clear();
+    return;
+  }
+  if (password != confirmation) {
+    qentro::platform::Warning(this, QStringLiteral("密码与确认密码必须相同，请重输！"));
+    ui->KelNumEditNoPoint2->clear();
+    return;
+  }
+  const qsizetype length = ui->KelNumEditNoPoint1->text().size();
+  if (length < 3 || length > 8) {
+    qentro::platform::Warning(this, QStringLiteral("密码必须3至8位，请重输！"));
+    ui->KelNumEditNoPoint1->clear();
+    ui->KelNumEditNoPoint2->clear();
+    return;
+  }
+
+  // The verifier is made before anything in the main window changes, so that a failure of the
+  // hashing leaves no half-made user behind.
+  std::string verifier;
+  try {
+    verifier = qentro::MakeVerifier(password);
+  } catch (const std::exception& error) {
+    qentro::platform::Warning(
+        this, QStringLiteral("无法生成密码校验值：") + QString::fromLocal8Bit(error.what()));
+    return;
+  }
+
+  const std::string userName = qentro::platform::FromQString(ui->KelEdit1->text());
+  main_->ShowPortfolioPanels(true);
+  main_->Portfolio = std::make_unique<qentro::TStockList>();
+  main_->SetTitleForUser(userName);
+  main_->Portfolio->UserName = userName;
+  main_->Portfolio->Invested = 0;
+  main_->Portfolio->Available = 0;
+  main_->Portfolio->PasswordVerifier = std::move(verifier);
+  main_->EnableSave(true);
+  main_->EnableCloseUser(true);
+  main_->NewUserConfirmed = true;
+  accept();
+}
+
+void TForm2::BitBtn2Click() {
+  main_->NewUserConfirmed = false;
+  reject();
+}
