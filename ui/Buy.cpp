@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/Main.h"
+#include "ui/dialog_frame.h"
 #include "ui/form_style.h"
 #include "ui_Buy.h"
 
@@ -25,7 +26,7 @@ TBuyForm::TBuyForm(TForm1* main)
     : QDialog(main), ui(std::make_unique<Ui::TBuyForm>()), main_(main) {
   ui->setupUi(this);
 
-  qentro::form_style::FixDialogFrame(*this, 288, 255);
+  SetFixedDialogFrame(*this, 288, 255);
 
   setFont(SimSun(16));
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -8,6 +8,7 @@
 #include "platform/date.h"
 #include "platform/text.h"
 #include "ui/Main.h"
+#include "ui/dialog_frame.h"
 #include "ui/form_style.h"
 #include "ui_ChangeForm.h"
 
@@ -21,7 +22,7 @@ using qentro::form_style::SimSun;
 TChange::TChange(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TChange>()), main_(main) {
   ui->setupUi(this);
 
-  qentro::form_style::FixDialogFrame(*this, 288, 124);
+  SetFixedDialogFrame(*this, 288, 124);
 
   QFont form;
   form.setFamily(QStringLiteral("MS Sans Serif"));

@@ -2,12 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QStringList>
 
 #include "platform/date.h"
@@ -77,16 +74,6 @@ QFont FixedColumnFont(int pixels) {
     if (KeepsColumns(font)) return font;
   }
   return SimSun(pixels);
-}
-
-void FixDialogFrame(QDialog& dialog, int clientWidth, int clientHeight) {
-  dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  dialog.setFixedSize(clientWidth, clientHeight);
-  const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  // An explicit position also keeps Qt from centring the dialog over its owner.
-  dialog.move(screen->availableGeometry().center() - QPoint(clientWidth / 2, clientHeight / 2));
 }
 
 void SetUpDatePicker(QDateEdit* picker) {

@@ -1,12 +1,11 @@
 #pragma once
 // What the trading windows share in their looks: the program's font, a font that keeps fixed
-// columns, and the fixed dialog frame.
+// columns, the date pickers and text colours.
 
 #include <QColor>
 #include <QFont>
 
 class QDateEdit;
-class QDialog;
 class QWidget;
 
 namespace qentro::form_style {
@@ -16,9 +15,6 @@ QFont SimSun(int pixels);
 // The first of those families in which a Chinese character is exactly two columns wide, so that
 // fixed-column text lines up; the plain family list when none is.
 QFont FixedColumnFont(int pixels);
-// A fixed-size dialog frame (title bar and close box only), centred on the screen rather than
-// over the owner.
-void FixDialogFrame(QDialog& dialog, int clientWidth, int clientHeight);
 // A date picker as the dialogs use it: long dates, a drop-down calendar, no input method, and Tab
 // leaving it for the next control instead of moving between its day, month and year.
 void SetUpDatePicker(QDateEdit* picker);

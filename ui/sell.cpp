@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/Main.h"
+#include "ui/dialog_frame.h"
 #include "ui/form_style.h"
 #include "ui_sell.h"
 
@@ -23,7 +24,7 @@ TSellForm::TSellForm(TForm1* main)
     : QDialog(main), ui(std::make_unique<Ui::TSellForm>()), main_(main) {
   ui->setupUi(this);
 
-  qentro::form_style::FixDialogFrame(*this, 288, 160);
+  SetFixedDialogFrame(*this, 288, 160);
 
   setFont(SimSun(16));
   qentro::form_style::SetTextColour(this, Qt::blue);
