@@ -20,12 +20,16 @@
 #include "storage/fee_settings_file.h"
 #include "storage/history_log.h"
 #include "storage/user_file.h"
+#include "ui/Buy.h"
+#include "ui/ChangeForm.h"
+#include "ui/History.h"
 #include "ui/Password.h"
 #include "ui/ReportForm.h"
 #include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
 #include "ui/forecastForm.h"
+#include "ui/sell.h"
 #include "ui/user.h"
 #include "ui_Main.h"
 
@@ -484,7 +488,8 @@ void TForm1::SpeedButton4Click() { platform::ShowHelp(this); }
 void TForm1::SpeedButton11Click() {
   HistoryFile = qentro::HistoryPathFor(CurrentFile);
   if (!QFileInfo::exists(PathText(HistoryFile))) HistoryFile.clear();
-  // The history viewer is opened here once that window joins the program.
+  THistoryForm viewer(this);
+  platform::ShowModal(viewer);
 }
 
 void TForm1::SpeedButton8Click() {
@@ -499,7 +504,9 @@ void TForm1::SpeedButton9Click() {
 }
 
 void TForm1::SpeedButton10Click() {
-  // The buy dialog is opened here once that window joins the program.
+  if (!Portfolio) return;
+  TBuyForm dialog(this);
+  platform::ShowModal(dialog);
 }
 
 void TForm1::A1Click() {
@@ -531,7 +538,10 @@ void TForm1::CloseUser() {
 // --- the detail panel ---
 
 void TForm1::ListBox1DblClick() {
-  // The sell dialog for the selected holding is opened here once that window joins the program.
+  // The sell dialog acts on the selection; without one there is nothing to sell.
+  if (!Portfolio || SelectedIndex() < 0) return;
+  TSellForm dialog(this);
+  platform::ShowModal(dialog);
 }
 
 void TForm1::BitBtn3Click() {
@@ -541,8 +551,13 @@ void TForm1::BitBtn3Click() {
 }
 
 void TForm1::BitBtn1Click() {
-  // The edit-holding dialog is opened here once that window joins the program; on OK the
-  // list line is renamed, the holding shown again and Save enabled.
+  const int i = SelectedIndex();
+  if (!Portfolio || i < 0 || i >= static_cast<int>(Portfolio->Stocks.size())) return;
+  TChange dialog(this);
+  if (platform::ShowModal(dialog) != QDialog::Accepted) return;
+  ReplaceHoldingLine(i, Portfolio->Stocks[i]->Name);
+  ListBox1Click();
+  EnableSave(true);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

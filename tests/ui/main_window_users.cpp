@@ -741,6 +741,7 @@ class MainWindowUsers : public QObject {
       QFile file(scratch_->Path(saved ? QStringLiteral("zhang.hst") : QStringLiteral(".hst")));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
+    user_->Drive(test::CloseBox);  // the viewer opens on what the command found
     form_->SpeedButton11Click();
     QCOMPARE(test::PathText(form_->HistoryFile),
              saved && present ? scratch_->Path(expected) : expected);

@@ -1,0 +1,244 @@
+// The history viewer: the header, the file shown in the box, the buttons placed about the middle
+// on every resize, clearing with its question and messages, and files that cannot be read or
+// deleted.
+
+#include "ui/History.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "trading_support.h"
+
+using test::Answer;
+using test::Child;
+
+namespace {
+
+const QString kHeader = QStringLiteral(
+    "股票名称 买入价格 卖出价格   卖出数量        盈亏     盈亏比      买入日期       卖出日期");
+const QString kLine1 = QStringLiteral(
+    "浦发银行   10.00    12.50        300      +691.38    +22.84%   2026年1月5日  2026年2月10日");
+const QString kLine2 = QStringLiteral(
+    " 深发展A    8.25     7.00        200      -261.00    -15.63%   2026年1月5日  2026年2月15日");
+
+QPlainTextEdit* Memo(QDialog& d) { return Child<QPlainTextEdit>(&d, "Memo1"); }
+
+}  // namespace
+
+class HistoryViewer : public QObject, private test::TradingFixture {
+  Q_OBJECT
+
+  QString HistoryPath() const { return scratch->Path(QStringLiteral("zhang.hst")); }
+
+  void WriteHistory(const QByteArray& bytes) {
+    QFile file(HistoryPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  // A user saved as zhang.usr, so that the history command looks for zhang.hst.
+  void OpenSaved() {
+    Open(1000);
+    form->CurrentFile = test::ToGbk(scratch->Path(QStringLiteral("zhang.usr")));
+  }
+
+  void ShowHistory(std::function<void(QDialog&)> driver) {
+    user->Drive(std::move(driver));
+    form->CommandAction("History")->trigger();
+  }
+
+ private slots:
+  void init() { SetUp(); }
+  void cleanup() { TearDown(); }
+
+  void showsTheFileUnderTheHeader() {
+    OpenSaved();
+    WriteHistory(QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n" + kLine2 + "\r\n")));
+    ShowHistory([](QDialog& d) {
+      QCOMPARE(d.windowTitle(), QStringLiteral("历史交易记录"));
+      QCOMPARE(Child<QLabel>(&d, "Panel1")->text(), kHeader);
+      QCOMPARE(Memo(d)->toPlainText(), kLine1 + "\n" + kLine2);
+      QVERIFY(Memo(d)->isReadOnly());
+      QCOMPARE(Memo(d)->palette().color(QPalette::Base), QColor(Qt::black));
+      QCOMPARE(Memo(d)->palette().color(QPalette::Text), QColor(Qt::yellow));
+      QCOMPARE(Memo(d)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+      QCOMPARE(Memo(d)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+      QCOMPARE(test::FocusName(), QStringLiteral("BitBtn1"));
+      QCOMPARE(test::FocusPath(Qt::Key_Tab, 3), QStringList({"BitBtn2", "Memo1", "BitBtn1"}));
+      // Resizable, with a maximise box but no minimise box.
+      QVERIFY(d.windowFlags() & Qt::WindowMaximizeButtonHint);
+      QVERIFY(!(d.windowFlags() & Qt::WindowMinimizeButtonHint));
+      QVERIFY(d.minimumSize() != d.maximumSize());
+    });
+    QVERIFY(form->HistoryFile.size() > 0);
+  }
+
+  // Records stand under the header only in a font where a Chinese character is two columns.
+  void recordsLineUpUnderTheHeader() {
+    OpenSaved();
+    WriteHistory(QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n")));
+    ShowHistory([](QDialog& d) {
+      const QFontMetricsF memo(Memo(d)->font());
+      const QFontMetricsF header(Child<QLabel>(&d, "Panel1")->font());
+      if (memo.horizontalAdvance(QStringLiteral("股")) != 2 * memo.horizontalAdvance(u'0'))
+        QSKIP("no font here keeps a Chinese character two columns wide");
+      // "卖出日期" ends the header at column 89; the record's last date ends at column 90.
+      const qreal column = memo.horizontalAdvance(u'0');
+      QCOMPARE(header.horizontalAdvance(kHeader), 89 * column);
+      QCOMPARE(memo.horizontalAdvance(kLine1), 90 * column);
+      // One record fits the box's width without wrapping.
+      QCOMPARE(Memo(d)->document()->lineCount(), 1);
+      QCOMPARE(Memo(d)->document()->firstBlock().layout()->lineCount(), 1);
+    });
+  }
+
+  void withoutAFileTheBoxIsEmpty_data() {
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("never saved") << false;
+    QTest::newRow("saved, nothing sold") << true;
+  }
+
+  void withoutAFileTheBoxIsEmpty() {
+    QFETCH(bool, saved);
+    if (saved)
+      OpenSaved();
+    else
+      Open(1000);
+    ShowHistory([](QDialog& d) {
+      QCOMPARE(Memo(d)->toPlainText(), QString());
+      Child<QPushButton>(&d, "BitBtn2")->click();
+    });
+    QCOMPARE(user->Texts(), QStringList{"无历史交易记录！"});
+    QCOMPARE(user->messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(user->messages[0].title, QStringLiteral("警告"));
+  }
+
+  void buttonsSitAboutTheMiddle_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("left1");
+    QTest::addColumn<int>("left2");
+    QTest::newRow("as opened") << 0 << 163 << 325;
+    QTest::newRow("wider") << 800 << 278 << 441;
+    QTest::newRow("odd width") << 601 << 179 << 341;
+    QTest::newRow("narrow") << 200 << -22 << 141;
+  }
+
+  void buttonsSitAboutTheMiddle() {
+    QFETCH(int, width);
+    QFETCH(int, left1);
+    QFETCH(int, left2);
+    OpenSaved();
+    ShowHistory([&](QDialog& d) {
+      if (width > 0) {
+        d.resize(width, 400);
+        QTRY_COMPARE(Child<QWidget>(&d, "Panel2")->width(), width);
+      }
+      auto* ok = Child<QPushButton>(&d, "BitBtn1");
+      auto* clear = Child<QPushButton>(&d, "BitBtn2");
+      QCOMPARE(ok->geometry(), QRect(left1, 6, 81, 25));
+      QCOMPARE(clear->geometry(), QRect(left2, 6, 81, 25));
+      QCOMPARE(Child<QWidget>(&d, "Panel1")->geometry(), QRect(0, 0, d.width(), 20));
+      QCOMPARE(Child<QWidget>(&d, "Panel2")->geometry(), QRect(0, d.height() - 36, d.width(), 36));
+      QCOMPARE(Memo(d)->geometry(), QRect(0, 20, d.width(), d.height() - 56));
+    });
+  }
+
+  void okAndEnterCloseTheViewer_data() {
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("OK") << false;
+    QTest::newRow("Enter") << true;
+  }
+
+  void okAndEnterCloseTheViewer() {
+    QFETCH(bool, enter);
+    OpenSaved();
+    ShowHistory([&](QDialog& d) {
+      QTest::keyClick(Memo(d), Qt::Key_Escape);  // no cancel button: Escape does nothing
+      QVERIFY(d.isVisible());
+      if (enter)
+        QTest::keyClick(Memo(d), Qt::Key_Return);
+      else
+        Child<QPushButton>(&d, "BitBtn1")->click();
+      QVERIFY(!d.isVisible());
+      QCOMPARE(d.result(), int(QDialog::Accepted));
+    });
+  }
+
+  void clearingAsksThenDeletes() {
+    OpenSaved();
+    const QByteArray bytes = QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n"));
+    WriteHistory(bytes);
+    form->Portfolio->PendingHistory.push_back(std::make_unique<qentro::THistory>());
+    user->Reply(Answer::No);
+    user->Reply(Answer::Yes);
+    ShowHistory([&](QDialog& d) {
+      auto* clear = Child<QPushButton>(&d, "BitBtn2");
+      clear->click();  // No
+      QVERIFY(QFile::exists(HistoryPath()));
+      QCOMPARE(Memo(d)->toPlainText(), kLine1);
+      clear->click();  // Yes
+      QVERIFY(!QFile::exists(HistoryPath()));
+      QCOMPARE(Memo(d)->toPlainText(), QString());
+      clear->click();  // nothing left
+    });
+    QCOMPARE(user->Texts(), QStringList({"是否清除历史交易记录？", "是否清除历史交易记录？",
+                                         "成功清除！", "无历史交易记录！"}));
+    QCOMPARE(user->messages[0].kind, QStringLiteral("question"));
+    QCOMPARE(user->messages[0].title, QStringLiteral("确认"));
+    QCOMPARE(user->messages[0].buttons, QStringLiteral("yes-no"));
+    QCOMPARE(user->messages[2].kind, QStringLiteral("information"));
+    QCOMPARE(user->messages[2].title, QStringLiteral("信息"));
+    QVERIFY(form->HistoryFile.empty());
+    // Neither the portfolio nor its pending records are touched.
+    QCOMPARE(form->Portfolio->PendingHistory.size(), std::size_t(1));
+    QVERIFY(!form->SaveEnabled());
+  }
+
+  // A file that vanished after the viewer read it: nothing is cleared and the user is told why.
+  void aFailedDeletionIsReportedAndKeepsEverything() {
+    OpenSaved();
+    WriteHistory(QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n")));
+    user->Reply(Answer::Yes);
+    ShowHistory([&](QDialog& d) {
+      QVERIFY(QFile::remove(HistoryPath()));
+      Child<QPushButton>(&d, "BitBtn2")->click();
+      QCOMPARE(Memo(d)->toPlainText(), kLine1);
+    });
+    QCOMPARE(user->messages.size(), 2);
+    const test::Message& failure = user->messages[1];
+    QCOMPARE(failure.kind, QStringLiteral("error"));
+    QVERIFY2(failure.text.startsWith(QStringLiteral("无法删除文件") + HistoryPath() +
+                                     QStringLiteral("：")),
+             qPrintable(failure.text));
+    QVERIFY(failure.text.size() > QStringLiteral("无法删除文件：").size() + HistoryPath().size());
+    QVERIFY(!user->Texts().contains(QStringLiteral("成功清除！")));
+    QCOMPARE(test::PathText(form->HistoryFile), HistoryPath());
+  }
+
+  // A history "file" that is a directory can be neither read nor deleted as a file.
+  void anUnreadableFileIsReportedAndTheBoxStaysEmpty() {
+    OpenSaved();
+    QVERIFY(QDir(scratch->Path({})).mkdir(QStringLiteral("zhang.hst")));
+    user->Reply(Answer::Yes);
+    ShowHistory([&](QDialog& d) {
+      QCOMPARE(Memo(d)->toPlainText(), QString());
+      Child<QPushButton>(&d, "BitBtn2")->click();
+    });
+    QCOMPARE(user->messages.size(), 3);
+    QCOMPARE(user->messages[0].kind, QStringLiteral("error"));
+    QVERIFY2(user->messages[0].text.startsWith(QStringLiteral("无法打开文件") + HistoryPath() +
+                                               QStringLiteral("：")),
+             qPrintable(user->messages[0].text));
+    QCOMPARE(user->messages[1].text, QStringLiteral("是否清除历史交易记录？"));
+    QVERIFY(user->messages[2].text.startsWith(QStringLiteral("无法删除文件")));
+    QVERIFY(QFileInfo(HistoryPath()).isDir());
+  }
+};
+
+QTEST_MAIN(HistoryViewer)
+#include "history.moc"

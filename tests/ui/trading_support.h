@@ -1,0 +1,171 @@
+#pragma once
+// What the trading windows' tests share: a main window with a portfolio open, a scripted user
+// (main_window_support.h), and ways to fill the buy and sell dialogs and to read what they left.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "main_window_support.h"
+#include "tests/support/gui.h"
+
+namespace test {
+
+// One window test: a scratch working directory, the scripted user and the main window.
+class TradingFixture {
+ public:
+  std::unique_ptr<ScratchDir> scratch;
+  std::unique_ptr<ScriptedUser> user;
+  std::unique_ptr<TForm1> form;
+
+  void SetUp() {
+    scratch = std::make_unique<ScratchDir>();
+    user = std::make_unique<ScriptedUser>();
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  }
+
+  // Every planned answer used, nothing unplanned, no window left open.
+  void TearDown() {
+    if (form && form->Portfolio) form->EnableSave(false);  // closing asks nothing
+    form.reset();
+    const QStringList surprises = user->surprises;
+    const bool allUsed = user->AllUsed();
+    user.reset();
+    scratch.reset();
+    QVERIFY2(surprises.isEmpty(), qPrintable(surprises.join(QLatin1String("; "))));
+    QVERIFY2(allUsed, "a planned answer or window was never asked for");
+    QVERIFY2(qentro::test::OpenWindows().isEmpty(),
+             qPrintable(qentro::test::OpenWindows().join(QLatin1String("; "))));
+  }
+
+  // An open portfolio with this cash and these holdings, nothing unsaved.
+  void Open(float available, std::vector<std::unique_ptr<qentro::TStock>> holdings = {}) {
+    auto list = std::make_unique<qentro::TStockList>();
+    list->UserName = ToGbk(QStringLiteral("张三"));
+    list->Invested = available;
+    list->Available = available;
+    for (auto& h : holdings) list->Stocks.push_back(std::move(h));
+    InstallPortfolio(*form, std::move(list));
+    form->UpdateSummary();
+  }
+
+  QListWidget* List() const { return Child<QListWidget>(form.get(), "ListBox1"); }
+  QString Panel(const char* name) const { return Child<QLabel>(form.get(), name)->text(); }
+  QLineEdit* PriceEdit() const { return Child<QLineEdit>(form.get(), "KelNumEdit8"); }
+
+  // Selects a holding with the mouse, as the user does before selling or editing it.
+  void Select(int row) {
+    QListWidget* list = List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+  }
+  QStringList Lines() const {
+    QStringList lines;
+    for (int i = 0; i < List()->count(); ++i) lines << List()->item(i)->text();
+    return lines;
+  }
+  QStringList Names() const {
+    QStringList names;
+    for (const auto& s : form->Portfolio->Stocks) names << FromGbk(s->Name);
+    return names;
+  }
+
+  // Runs the buy command with driver playing the user in the dialog.
+  void Buy(std::function<void(QDialog&)> driver) {
+    user->Drive(std::move(driver));
+    form->CommandAction("Buy")->trigger();
+  }
+  // Double-clicks the selected holding's line and lets driver play the user in the sell dialog.
+  void Sell(int row, std::function<void(QDialog&)> driver) {
+    Select(row);
+    user->Drive(std::move(driver));
+    QListWidget* list = List();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualItemRect(list->item(row)).center());
+  }
+};
+
+// What the user puts into the buy dialog; a type of -1 leaves the type list alone.
+struct Purchase {
+  QString name;
+  QString code;
+  QString price;
+  QString lots;
+  int type = -1;
+  QDate date = QDate(2026, 1, 5);
+};
+
+// What a dialog looked like after OK was pressed.
+struct AfterOk {
+  bool open = false;  // still shown: a check refused the input
+  QStringList boxes;  // the boxes' texts, in the dialog's focus order
+};
+
+// Types the code (so that its prefix picks the type), fills the other boxes and presses OK.
+inline std::function<void(QDialog&)> FillBuy(const Purchase& p, AfterOk* after = nullptr) {
+  return [p, after](QDialog& d) {
+    Child<QDateEdit>(&d, "DateTimePicker1")->setDate(p.date);
+    Child<QLineEdit>(&d, "KelEdit1")->setText(p.name);
+    qentro::test::Type(Child<QLineEdit>(&d, "KelNumEditNoPoint1"), p.code);
+    Child<QLineEdit>(&d, "KelNumEdit2")->setText(p.price);
+    Child<QLineEdit>(&d, "KelNumEditNoPoint2")->setText(p.lots);
+    if (p.type >= 0) Child<QComboBox>(&d, "ComboBox1")->setCurrentIndex(p.type);
+    Child<QPushButton>(&d, "BitBtn1")->click();
+    if (after) {
+      after->open = d.isVisible();
+      for (const char* box :
+           {"KelEdit1", "KelNumEditNoPoint1", "KelNumEdit2", "KelNumEditNoPoint2"})
+        after->boxes << Child<QLineEdit>(&d, box)->text();
+    }
+  };
+}
+
+struct Sale {
+  QString price;
+  QString quantity;
+  QDate date = QDate(2026, 2, 10);
+};
+
+inline std::function<void(QDialog&)> FillSell(const Sale& s, AfterOk* after = nullptr) {
+  return [s, after](QDialog& d) {
+    Child<QDateEdit>(&d, "DateTimePicker1")->setDate(s.date);
+    qentro::test::Type(Child<QLineEdit>(&d, "KelNumEdit1"), s.price);
+    qentro::test::Type(Child<QLineEdit>(&d, "KelNumEditNoPoint1"), s.quantity);
+    Child<QPushButton>(&d, "BitBtn1")->click();
+    if (after) {
+      after->open = d.isVisible();
+      for (const char* box : {"KelNumEdit1", "KelNumEditNoPoint1"})
+        after->boxes << Child<QLineEdit>(&d, box)->text();
+    }
+  };
+}
+
+// The form's name of the control that has the focus (a date picker's inner box counts as the
+// picker).
+inline QString FocusName() {
+  QWidget* focus = QApplication::focusWidget();
+  while (focus && focus->objectName().startsWith(QLatin1String("qt_")))
+    focus = focus->parentWidget();
+  return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+// The controls that key, pressed steps times, moves the focus to.
+inline QStringList FocusPath(Qt::Key key, int steps,
+                             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QStringList path;
+  for (int i = 0; i < steps; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) break;
+    QTest::keyClick(focus, key, modifiers);
+    path << FocusName();
+  }
+  return path;
+}
+
+}  // namespace test

@@ -1,0 +1,138 @@
+#include "ui/Buy.h"
+
+#include <QStyle>
+
+#include "controls/EnterAsTab.h"
+#include "core/numtext.h"
+#include "core/trade.h"
+#include "platform/date.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "ui/Main.h"
+#include "ui/dialog_frame.h"
+#include "ui/form_style.h"
+#include "ui_Buy.h"
+
+namespace {
+
+namespace platform = qentro::platform;
+using qentro::form_style::SimSun;
+
+const QString kConversionTail = QStringLiteral("]无效，请输入整数或实数！");
+
+}  // namespace
+
+TBuyForm::TBuyForm(TForm1* main)
+    : QDialog(main), ui(std::make_unique<Ui::TBuyForm>()), main_(main) {
+  ui->setupUi(this);
+
+  SetFixedDialogFrame(*this, 288, 255);
+
+  setFont(SimSun(16));
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    child->setFont(SimSun(12));
+    qentro::form_style::SetTextColour(child, Qt::black);
+  }
+  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+  qentro::form_style::SetUpDatePicker(ui->DateTimePicker1);
+  ui->ComboBox1->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+  connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this,
+          &TBuyForm::KelNumEditNoPoint1Change);
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &TBuyForm::BitBtn1Click);
+  connect(ui->BitBtn2, &QPushButton::clicked, this, &TBuyForm::BitBtn2Click);
+  qentro::InstallEnterAsTab(this);
+
+  FormCreate();
+  ui->KelEdit1->setFocus();
+}
+
+TBuyForm::~TBuyForm() = default;
+
+void TBuyForm::FormCreate() {
+  ui->ComboBox1->setCurrentIndex(0);
+  main_->SelectFeeRates(0);
+  ui->DateTimePicker1->setDate(QDate::currentDate());
+}
+
+void TBuyForm::KelNumEditNoPoint1Change() {
+  // A code that matches no prefix keeps whatever type is selected, also one chosen by hand.
+  if (const auto type =
+          qentro::SecurityTypeForCode(platform::FromQString(ui->KelNumEditNoPoint1->text())))
+    ui->ComboBox1->setCurrentIndex(*type);
+}
+
+void TBuyForm::Warn(const QString& text) { platform::Warning(this, text); }
+
+void TBuyForm::BitBtn1Click() {
+  if (!main_->Portfolio) return;
+  const QString name = ui->KelEdit1->text();
+  const QString code = ui->KelNumEditNoPoint1->text();
+  const QString priceText = ui->KelNumEdit2->text();
+  const QString lotsText = ui->KelNumEditNoPoint2->text();
+  if (name.isEmpty() || code.isEmpty() || priceText.isEmpty() || lotsText.isEmpty()) {
+    Warn(QStringLiteral("请输入股票名称|股票代码|买入价格|买入数量等信息！"));
+    return;
+  }
+
+  qentro::PurchaseOrder order;
+  QString label;
+  QString text;
+  try {
+    label = QStringLiteral("买入价格：");
+    text = priceText;
+    // A lone point is no price here, although it reads as 0 elsewhere.
+    if (text == QLatin1String(".")) throw qentro::ConversionError(".");
+    order.price = qentro::TextToSingle(platform::FromQString(text));
+    label = QStringLiteral("买入数量（手）：");
+    text = lotsText;
+    order.lots = qentro::TextToInt(platform::FromQString(text));
+    label = QStringLiteral("股票代码：");
+    text = code;
+    // The code's value serves only this check; the holding keeps the code as typed.
+    if (qentro::TextToInt(platform::FromQString(text)) < 0) throw qentro::ConversionError("");
+  } catch (const qentro::ConversionError&) {
+    Warn(label + QLatin1Char('[') + text + kConversionTail);
+    return;
+  }
+  order.name = platform::FromQString(name);
+  order.code = platform::FromQString(code);
+  order.type = ui->ComboBox1->currentIndex();
+  order.date = platform::LongDateText(ui->DateTimePicker1->date());
+
+  const qentro::PurchaseResult result =
+      qentro::BuyStock(*main_->Portfolio, main_->CurrentRates, main_->Schedule(), order);
+  switch (result.status) {
+    case qentro::PurchaseStatus::PriceTooLow:
+      Warn(QStringLiteral("买入价格必须大于或等于0.01！"));
+      return;
+    case qentro::PurchaseStatus::QuantityTooLow:
+      Warn(QStringLiteral("买入数量必须大于或等于1！"));
+      return;
+    case qentro::PurchaseStatus::TooManyShares:
+      Warn(QStringLiteral("买入数量超出范围！"));
+      return;
+    case qentro::PurchaseStatus::InsufficientFunds:
+      Warn(QStringLiteral("资金不足！"));
+      ui->KelNumEditNoPoint2->clear();
+      return;
+    case qentro::PurchaseStatus::Booked:
+      break;
+  }
+
+  main_->ShowAvailable();
+  if (!result.merged) {
+    main_->AppendHoldingLine(order.name);
+  } else if (main_->SelectedIndex() == result.index) {
+    // The details on show belong to the holding that took the purchase: show its new figures.
+    main_->ListBox1Click();
+  }
+  main_->EnableSave(true);
+  main_->UpdateSummary();
+  main_->EnableReport(true);
+  accept();
+}
+
+void TBuyForm::BitBtn2Click() { reject(); }

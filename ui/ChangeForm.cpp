@@ -1,0 +1,83 @@
+#include "ui/ChangeForm.h"
+
+#include <QStyle>
+#include <optional>
+
+#include "controls/EnterAsTab.h"
+#include "core/trade.h"
+#include "platform/date.h"
+#include "platform/text.h"
+#include "ui/Main.h"
+#include "ui/dialog_frame.h"
+#include "ui/form_style.h"
+#include "ui_ChangeForm.h"
+
+namespace {
+
+namespace platform = qentro::platform;
+using qentro::form_style::SimSun;
+
+}  // namespace
+
+TChange::TChange(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TChange>()), main_(main) {
+  ui->setupUi(this);
+
+  SetFixedDialogFrame(*this, 288, 124);
+
+  QFont form;
+  form.setFamily(QStringLiteral("MS Sans Serif"));
+  form.setPixelSize(11);
+  setFont(form);
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    child->setFont(SimSun(12));
+    qentro::form_style::SetTextColour(child, Qt::black);
+  }
+  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+  qentro::form_style::SetUpDatePicker(ui->DateTimePicker1);
+
+  connect(ui->KelEdit1, &QLineEdit::textChanged, this, &TChange::KelEdit1Change);
+  connect(ui->DateTimePicker1, &QDateEdit::dateChanged, this, &TChange::DateTimePicker1Change);
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &TChange::BitBtn1Click);
+  connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  // Enter presses OK (when enabled) and Escape Cancel; no Enter-as-Tab here.
+  qentro::DialogKeys::Install(this, qentro::DialogKeyRules{ui->BitBtn1, ui->BitBtn2, false});
+
+  FormCreate();
+  ui->DateTimePicker1->setFocus();
+}
+
+TChange::~TChange() = default;
+
+void TChange::FormCreate() {
+  // Today's date, not the stored one: the buy date is text and cannot be shown in the picker.
+  {
+    const QSignalBlocker quiet(ui->DateTimePicker1);
+    ui->DateTimePicker1->setDate(QDate::currentDate());
+  }
+  dateChanged_ = false;
+  const int i = main_->SelectedIndex();
+  if (main_->Portfolio && i >= 0 && i < static_cast<int>(main_->Portfolio->Stocks.size()))
+    ui->KelEdit1->setText(platform::ToQString(main_->Portfolio->Stocks[i]->Name));
+  // Filling the name is no change of the user's.
+  ui->BitBtn1->setEnabled(false);
+}
+
+void TChange::KelEdit1Change() { ui->BitBtn1->setEnabled(!ui->KelEdit1->text().isEmpty()); }
+
+void TChange::DateTimePicker1Change() {
+  dateChanged_ = true;
+  if (!ui->KelEdit1->text().isEmpty()) ui->BitBtn1->setEnabled(true);
+}
+
+void TChange::BitBtn1Click() {
+  const int i = main_->SelectedIndex();
+  if (main_->Portfolio && i >= 0 && i < static_cast<int>(main_->Portfolio->Stocks.size())) {
+    std::optional<std::string> date;
+    if (dateChanged_) date = platform::LongDateText(ui->DateTimePicker1->date());
+    qentro::EditHolding(*main_->Portfolio->Stocks[i], platform::FromQString(ui->KelEdit1->text()),
+                        date);
+  }
+  accept();
+}

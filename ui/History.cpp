@@ -1,0 +1,131 @@
+#include "ui/History.h"
+
+#include <unistd.h>
+
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTextDocument>
+#include <cerrno>
+#include <cstring>
+
+#include "controls/EnterAsTab.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "storage/errors.h"
+#include "storage/value_stream.h"
+#include "ui/Main.h"
+#include "ui/form_style.h"
+#include "ui_History.h"
+
+namespace {
+
+namespace platform = qentro::platform;
+using qentro::form_style::SimSun;
+
+// The window's outer size is 577 x 333; this is what a sizeable frame leaves inside it.
+constexpr int kClientWidth = 569;
+constexpr int kClientHeight = 306;
+constexpr int kButtonWidth = 81;
+
+QString FileProblem(const QString& what, const std::string& path, const std::string& reason) {
+  return what + platform::PathToQString(path) + QStringLiteral("：") +
+         QString::fromLocal8Bit(reason.c_str());
+}
+
+}  // namespace
+
+THistoryForm::THistoryForm(TForm1* main)
+    : QDialog(main), ui(std::make_unique<Ui::THistoryForm>()), main_(main) {
+  ui->setupUi(this);
+
+  // Resizable, with a maximise box and no minimise box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  resize(kClientWidth, kClientHeight);
+  if (const QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+
+  QFont form;
+  form.setFamily(QStringLiteral("MS Sans Serif"));
+  form.setPixelSize(11);
+  setFont(form);
+  ui->Panel1->setFont(qentro::form_style::FixedColumnFont(12));
+  ui->Panel2->setFont(SimSun(12));
+  for (QPushButton* button : {ui->BitBtn1, ui->BitBtn2}) button->setFont(SimSun(12));
+
+  // Yellow on black, in a font where a Chinese character is two columns, so that the records
+  // stand under the header.
+  ui->Memo1->setFont(qentro::form_style::FixedColumnFont(12));
+  QPalette memo = ui->Memo1->palette();
+  memo.setColor(QPalette::Base, Qt::black);
+  memo.setColor(QPalette::Text, Qt::yellow);
+  ui->Memo1->setPalette(memo);
+  // The header's words start where the records' columns do.
+  ui->Memo1->document()->setDocumentMargin(2);
+  ui->Panel1->setIndent(ui->Memo1->frameWidth() + 2 - ui->Panel1->frameWidth());
+
+  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ui->BitBtn2, &QPushButton::clicked, this, &THistoryForm::BitBtn2Click);
+  // OK is the default button; there is no cancel button, so Escape does nothing.
+  qentro::DialogKeys::Install(this, qentro::DialogKeyRules{ui->BitBtn1, nullptr, false});
+
+  FormCreate();
+  FormResize();
+  ui->BitBtn1->setFocus();
+}
+
+THistoryForm::~THistoryForm() = default;
+
+void THistoryForm::FormCreate() {
+  if (main_->HistoryFile.empty()) return;
+  std::string bytes;
+  try {
+    bytes = qentro::ReadWholeFile(main_->HistoryFile);
+  } catch (const qentro::FileError& error) {
+    // The box stays empty; HistoryFile stays set, so the file can still be cleared.
+    platform::Error(this,
+                    FileProblem(QStringLiteral("无法打开文件"), error.Path(), error.Reason()));
+    return;
+  }
+  QString text = platform::ToQString(bytes);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // The line end after the last record starts no further line.
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  ui->Memo1->setPlainText(text);
+}
+
+void THistoryForm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FormResize();
+}
+
+void THistoryForm::FormResize() {
+  const int panelWidth = ui->Panel2->width();
+  const int left1 = (panelWidth - kButtonWidth) / 2 - kButtonWidth;
+  const int left2 = panelWidth - left1 - kButtonWidth;
+  ui->BitBtn1->move(left1, ui->BitBtn1->y());
+  ui->BitBtn2->move(left2, ui->BitBtn2->y());
+}
+
+void THistoryForm::BitBtn2Click() {
+  if (main_->HistoryFile.empty()) {
+    platform::Warning(this, QStringLiteral("无历史交易记录！"));
+    return;
+  }
+  if (platform::Question(this, QStringLiteral("是否清除历史交易记录？")) != platform::Answer::Yes)
+    return;
+  if (::unlink(main_->HistoryFile.c_str()) != 0) {
+    // Nothing was cleared: the file, the box and HistoryFile stay as they were.
+    const int reason = errno;
+    platform::Error(this, FileProblem(QStringLiteral("无法删除文件"), main_->HistoryFile,
+                                      std::strerror(reason)));
+    return;
+  }
+  ui->Memo1->clear();
+  main_->HistoryFile.clear();
+  platform::Information(this, QStringLiteral("成功清除！"));
+}
