@@ -28,7 +28,7 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
-// The file could not be opened for reading.
+// The file could not be opened (for reading, or for appending to it); nothing in it changed.
 class FileOpenError final : public FileError {
  public:
   FileOpenError(std::string path, std::string reason)

@@ -23,7 +23,7 @@ int OpenForAppend(const std::string& path, bool& created) {
   for (;;) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd >= 0 || errno != ENOENT) {
-      if (fd < 0) throw FileError(FileError::Op::Open, path, std::strerror(errno));
+      if (fd < 0) throw FileOpenError(path, std::strerror(errno));
       created = false;
       return fd;
     }
@@ -51,8 +51,17 @@ void AppendPendingHistory(TStockList& list, const std::string& userFilePath) {
 
   bool created = false;
   const int fd = OpenForAppend(path, created);
+  // The length to go back to on a failure. Until it is known nothing may be cut: the file is
+  // given up as it is.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (created) ::unlink(path.c_str());
+    throw FileOpenError(path, std::strerror(err));
+  }
+  const off_t oldSize = info.st_size;
   bool open = true;
-  off_t oldSize = 0;
   // All or nothing: what this call wrote goes again, so that the records can stay pending.
   auto fail = [&](FileError::Op op, int err) {
     if (created) {
@@ -66,10 +75,6 @@ void AppendPendingHistory(TStockList& list, const std::string& userFilePath) {
     }
     throw FileError(op, path, std::strerror(err));
   };
-
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) fail(FileError::Op::Open, errno);
-  oldSize = info.st_size;
 
   std::string_view rest = text;
   while (!rest.empty()) {

@@ -2,10 +2,16 @@
 
 #include "storage/history_log.h"
 
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <optional>
 
 #include "storage/errors.h"
 #include "storage_test_support.h"
@@ -16,6 +22,31 @@ using namespace qentro::test;
 Q_DECLARE_METATYPE(qentro::FileError::Op)
 
 namespace {
+
+// While set, fstat fails with EIO: a file whose size cannot be learned.
+bool failFileStatus = false;
+
+}  // namespace
+
+// Stands in for the C library's fstat in this test program, so that the append step meets a
+// failure it otherwise never sees.
+extern "C" int fstat(int fd, struct stat* info) noexcept {
+  if (failFileStatus) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_fstat, fd, info));
+}
+
+namespace {
+
+class FailingFileStatus final {
+ public:
+  FailingFileStatus() { failFileStatus = true; }
+  FailingFileStatus(const FailingFileStatus&) = delete;
+  FailingFileStatus& operator=(const FailingFileStatus&) = delete;
+  ~FailingFileStatus() { failFileStatus = false; }
+};
 
 void AddPending(TStockList& list, const std::string& line) {
   auto record = std::make_unique<THistory>();
@@ -105,6 +136,8 @@ void HistoryLogTest::failedAppendChangesNothing_data() {
   QTest::newRow("folder is a plain file") << "plain parent" << FileError::Op::Open;
   QTest::newRow("write fails part-way into an existing file") << "existing" << FileError::Op::Write;
   QTest::newRow("write fails part-way into a new file") << "new" << FileError::Op::Write;
+  QTest::newRow("size of an existing file unknown") << "status existing" << FileError::Op::Open;
+  QTest::newRow("size of a new file unknown") << "status new" << FileError::Op::Open;
 }
 
 void HistoryLogTest::failedAppendChangesNothing() {
@@ -120,7 +153,7 @@ void HistoryLogTest::failedAppendChangesNothing() {
   } else if (situation == "plain parent") {
     WriteFile(dir.filePath("parent"), earlier);
     user = dir.filePath("parent/mine.usr");
-  } else if (situation == "existing") {
+  } else if (situation == "existing" || situation == "status existing") {
     WriteFile(history, earlier);
   }
   const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -131,17 +164,21 @@ void HistoryLogTest::failedAppendChangesNothing() {
   try {
     // Lets the first record through, but not the second.
     FileSizeLimit limit(situation == "existing" ? earlier.size() + 50 : 50);
+    std::optional<FailingFileStatus> noStatus;
+    if (situation.startsWith("status")) noStatus.emplace();
     AppendPendingHistory(list, Local(user));
     QFAIL("no error");
   } catch (const FileError& e) {
     QCOMPARE(e.Operation(), op);
+    // A file that could not be opened is reported as such, whatever it was opened for.
+    QCOMPARE(dynamic_cast<const FileOpenError*>(&e) != nullptr, op == FileError::Op::Open);
     QVERIFY(e.Path() == HistoryPathFor(Local(user)));
     QVERIFY(!e.Reason().empty());
   }
 
   QCOMPARE(Pending(list), (QByteArrayList{QByteArray(40, 'a'), QByteArray(40, 'b')}));
   QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-  if (situation == "existing") QCOMPARE(Hex(ReadFile(history)), Hex(earlier));
+  if (situation.endsWith("existing")) QCOMPARE(Hex(ReadFile(history)), Hex(earlier));
   if (situation == "plain parent") QCOMPARE(ReadFile(dir.filePath("parent")), earlier);
 }
 
