@@ -8,6 +8,7 @@
 namespace qentro {
 
 // The user file path without its last four characters, then ".hst"; ".hst" for shorter paths.
+// Characters are code points when the path is UTF-8, bytes otherwise.
 std::string HistoryPathFor(const std::string& userFilePath);
 
 // Appends every pending line, each followed by CR LF, to the history file of userFilePath and

@@ -54,6 +54,8 @@ void AddPending(TStockList& list, const std::string& line) {
   list.PendingHistory.push_back(std::move(record));
 }
 
+QByteArray Utf8(const char8_t* text) { return QByteArray(reinterpret_cast<const char*>(text)); }
+
 QByteArrayList Pending(const TStockList& list) {
   QByteArrayList lines;
   for (const auto& record : list.PendingHistory) lines << QByteArray::fromStdString(record->Line);
@@ -83,7 +85,22 @@ void HistoryLogTest::pathLosesFourCharacters_data() {
   QTest::newRow("other extension") << QByteArray("mine.dat") << QByteArray("mine.hst");
   QTest::newRow("short extension") << QByteArray("mine.ab") << QByteArray("min.hst");
   QTest::newRow("no extension") << QByteArray("portfolio") << QByteArray("portf.hst");
-  QTest::newRow("chinese name") << QByteArray("投资.usr") << QByteArray("投资.hst");
+  // This file's literals are code page 936; paths in the system's encoding, UTF-8, are spelled
+  // as UTF-8 here.
+  QTest::newRow("chinese name, code page 936") << QByteArray("投资.usr") << QByteArray("投资.hst");
+  QTest::newRow("chinese name, UTF-8")
+      << Utf8(u8"/home/张三/组合.usr") << Utf8(u8"/home/张三/组合.hst");
+  QTest::newRow("chinese name without extension")
+      << Utf8(u8"/home/张三/投资组合") << Utf8(u8"/home/张三/.hst");
+  QTest::newRow("last four characters mixed") << Utf8(u8"/x/a组合") << Utf8(u8"/x.hst");
+  QTest::newRow("characters of four bytes") << Utf8(u8"/x/y😀😀") << Utf8(u8"/x.hst");
+  QTest::newRow("two chinese characters only") << Utf8(u8"组合") << QByteArray(".hst");
+  QTest::newRow("three chinese characters only") << Utf8(u8"投资组") << QByteArray(".hst");
+  QTest::newRow("four chinese characters only") << Utf8(u8"投资组合") << QByteArray(".hst");
+  // Not UTF-8: counted in bytes.
+  const QByteArray notUtf8("dir/\xFF\xFE");
+  QTest::newRow("invalid UTF-8") << notUtf8 + "abcdef" << notUtf8 + "ab.hst";
+  QTest::newRow("UTF-8 sequence cut short") << QByteArray("ab/c\xE7\xBB") << QByteArray("ab.hst");
   QTest::newRow("exactly four") << QByteArray(".usr") << QByteArray(".hst");
   QTest::newRow("three") << QByteArray("usr") << QByteArray(".hst");
   QTest::newRow("never saved") << QByteArray() << QByteArray(".hst");
