@@ -10,6 +10,8 @@ const char* OpWord(FileError::Op op) {
   switch (op) {
     case FileError::Op::Open:
       return "open";
+    case FileError::Op::Read:
+      return "read";
     case FileError::Op::Create:
       return "create";
     case FileError::Op::Write:

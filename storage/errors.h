@@ -16,7 +16,7 @@ class ReadError final : public std::runtime_error {
 // A failure of the file system, with the path and the system's reason.
 class FileError : public std::runtime_error {
  public:
-  enum class Op { Open, Create, Write, Replace, Delete };
+  enum class Op { Open, Read, Create, Write, Replace, Delete };
   FileError(Op op, std::string path, std::string reason);
   Op Operation() const { return op_; }
   const std::string& Path() const { return path_; }
@@ -28,7 +28,8 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
-// The file could not be opened (for reading, or for appending to it); nothing in it changed.
+// The file could not be opened (for reading, or for appending to it); nothing in it changed. A
+// failure while reading a file that did open is a FileError of Op::Read.
 class FileOpenError final : public FileError {
  public:
   FileOpenError(std::string path, std::string reason)

@@ -47,8 +47,8 @@ void SaveCostFile(const IFeeSchedule& boxes, const std::string& path = kCostFile
 
 // Reads path into the boxes ("%.2f" of each value), reports an invalid file through sink as
 // "文件[Cost.cst]无效！", then rewrites the file from the boxes. A file that cannot be opened
-// throws FileOpenError before anything changes; a failed rewrite throws FileError. The caller
-// clears its Modified flag after a normal return.
+// throws FileOpenError, and one that fails while it is read FileError, before anything changes;
+// a failed rewrite throws FileError. The caller clears its Modified flag after a normal return.
 void LoadCostFile(IFeeSettingBoxes& boxes, IMessageSink& sink,
                   const std::string& path = kCostFileName);
 

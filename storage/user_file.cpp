@@ -93,8 +93,6 @@ bool LoadFromFile(TStockList& list, const std::string& path, IMessageSink& sink,
   std::unique_ptr<TStock> localSlot;
   std::unique_ptr<TStock>& slot = newHolding != nullptr ? *newHolding : localSlot;
   ValueReader reader(bytes);
-  // A holding takes at least 30 bytes, so this never falls short and the list never regrows.
-  list.Stocks.reserve(list.Stocks.size() + bytes.size() / 30);
   try {
     ReadPortfolio(reader, list, slot);
   } catch (const ReadError&) {

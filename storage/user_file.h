@@ -15,7 +15,7 @@ void SaveToFile(const TStockList& list, const std::string& path);
 // Fills an empty list from path in any of the three layouts. A malformed file (or a TypeIndex
 // outside 0..8) is reported through sink as "文件<path>无效！" and gives false; the fields read
 // before the fault stay in list. newHolding, when given, holds the holding being read. A file that
-// cannot be opened throws FileOpenError.
+// cannot be opened throws FileOpenError; one that fails while it is read, FileError.
 bool LoadFromFile(TStockList& list, const std::string& path, IMessageSink& sink,
                   std::unique_ptr<TStock>* newHolding = nullptr);
 

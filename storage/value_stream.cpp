@@ -301,11 +301,14 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a pipe that has no writer would wait for ever; on a regular
+  // file the flag changes nothing.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.Get() < 0) throw FileOpenError(path, Reason(errno));
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) throw FileOpenError(path, Reason(errno));
   if (S_ISDIR(info.st_mode)) throw FileOpenError(path, Reason(EISDIR));
+  if (!S_ISREG(info.st_mode)) throw FileOpenError(path, "not a regular file");
 
   std::string bytes;
   std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
@@ -317,7 +320,7 @@ std::string ReadWholeFile(const std::string& path) {
     const ssize_t n = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw FileOpenError(path, Reason(errno));
+      throw FileError(FileError::Op::Read, path, Reason(errno));
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);

@@ -66,7 +66,8 @@ class ValueReader final {
 void EncodeExtended(long double value, unsigned char out[10]);
 long double DecodeExtended(const unsigned char in[10]);
 
-// Reads a whole file. Throws FileOpenError when it cannot be opened or read.
+// Reads a whole regular file. Throws FileOpenError when it cannot be opened or is no regular file,
+// FileError (Op::Read) when reading it fails.
 std::string ReadWholeFile(const std::string& path);
 // Replaces path safely with bytes: writes a new file beside it, flushes it to disk, renames it over
 // the old one. On failure the old file is whole and FileError names path and the reason.

@@ -86,8 +86,10 @@ void THistoryForm::FormCreate() {
     bytes = qentro::ReadWholeFile(main_->HistoryFile);
   } catch (const qentro::FileError& error) {
     // The box stays empty; HistoryFile stays set, so the file can still be cleared.
-    platform::Error(this,
-                    FileProblem(QStringLiteral("无法打开文件"), error.Path(), error.Reason()));
+    const QString what = error.Operation() == qentro::FileError::Op::Read
+                             ? QStringLiteral("无法读取文件")
+                             : QStringLiteral("无法打开文件");
+    platform::Error(this, FileProblem(what, error.Path(), error.Reason()));
     return;
   }
   QString text = platform::ToQString(bytes);

@@ -69,6 +69,9 @@ void ReportFileError(QWidget* owner, const qentro::FileError& error) {
     case qentro::FileError::Op::Open:
       what = QStringLiteral("无法打开文件");
       break;
+    case qentro::FileError::Op::Read:
+      what = QStringLiteral("无法读取文件");
+      break;
     case qentro::FileError::Op::Create:
       what = QStringLiteral("无法创建文件");
       break;

@@ -135,6 +135,7 @@ void TFormCost::ReportFileError(const qentro::FileError& error) {
   QString what;
   switch (error.Operation()) {
     case qentro::FileError::Op::Open:
+    case qentro::FileError::Op::Read:
       what = QStringLiteral("无法读取文件");
       break;
     case qentro::FileError::Op::Delete:

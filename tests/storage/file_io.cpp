@@ -1,6 +1,8 @@
 // Reading a whole file, and replacing a file so that a failure never leaves it damaged.
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +19,23 @@ using namespace qentro;
 using namespace qentro::test;
 
 Q_DECLARE_METATYPE(qentro::FileError::Op)
+
+namespace {
+
+// While set, read fails with EIO: a disk that fails part-way through a file.
+bool failReads = false;
+
+}  // namespace
+
+// Stands in for the C library's read in this test program, so that a read can fail after the
+// file was opened.
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  if (failReads) {
+    errno = EIO;
+    return -1;
+  }
+  return ::syscall(SYS_read, fd, buffer, count);
+}
 
 namespace {
 
@@ -40,6 +59,7 @@ class FileIoTest final : public QObject {
   void readsTheWholeFile();
   void unreadableFileIsOpenError_data();
   void unreadableFileIsOpenError();
+  void failedReadIsNoOpenError();
   void replacementHoldsExactlyTheNewBytes();
   void replacementKeepsThePermissions();
   void failedReplacementLeavesTheOldFileWhole_data();
@@ -64,26 +84,52 @@ void FileIoTest::readsTheWholeFile() {
 
 void FileIoTest::unreadableFileIsOpenError_data() {
   QTest::addColumn<QString>("name");
-  QTest::addColumn<int>("err");
-  QTest::newRow("missing") << "missing.usr" << ENOENT;
-  QTest::newRow("a directory") << "folder" << EISDIR;
-  QTest::newRow("below a plain file") << "plain/x.usr" << ENOTDIR;
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("missing") << "missing.usr" << QString::fromLocal8Bit(std::strerror(ENOENT));
+  QTest::newRow("a directory") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+  QTest::newRow("below a plain file")
+      << "plain/x.usr" << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+  // Neither may be read as a file: a pipe without a writer would wait for ever, a device may
+  // never end.
+  QTest::newRow("a named pipe") << "pipe"
+                                << "not a regular file";
+  QTest::newRow("a device") << "/dev/null"
+                            << "not a regular file";
 }
 
 void FileIoTest::unreadableFileIsOpenError() {
   QFETCH(QString, name);
-  QFETCH(int, err);
+  QFETCH(QString, reason);
   QTemporaryDir dir;
   QVERIFY(QDir(dir.path()).mkdir("folder"));
   WriteFile(dir.filePath("plain"), "x");
-  const std::string path = Local(dir.filePath(name));
+  QCOMPARE(::mkfifo(Local(dir.filePath("pipe")).c_str(), 0600), 0);
+  const std::string path = Local(QDir(dir.path()).filePath(name));
   try {
     ReadWholeFile(path);
     QFAIL("no error");
   } catch (const FileOpenError& e) {
     QVERIFY(e.Path() == path);
-    QCOMPARE(QString::fromStdString(e.Reason()), QString::fromLocal8Bit(std::strerror(err)));
+    QCOMPARE(QString::fromStdString(e.Reason()), reason);
     QCOMPARE(e.Operation(), FileError::Op::Open);
+  }
+}
+
+void FileIoTest::failedReadIsNoOpenError() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.usr");
+  WriteFile(path, "content");
+  try {
+    failReads = true;
+    const std::string bytes = ReadWholeFile(Local(path));
+    failReads = false;
+    QFAIL("no error");
+  } catch (const FileError& e) {
+    failReads = false;
+    QVERIFY(dynamic_cast<const FileOpenError*>(&e) == nullptr);
+    QCOMPARE(e.Operation(), FileError::Op::Read);
+    QVERIFY(e.Path() == Local(path));
+    QCOMPARE(QString::fromStdString(e.Reason()), QString::fromLocal8Bit(std::strerror(EIO)));
   }
 }
 
