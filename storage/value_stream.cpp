@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -298,6 +299,18 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
   return -1;
 }
 
+// The file a save replaces. For a symbolic link that is the file it leads to, so that the link
+// stays a link; a link that leads nowhere is replaced itself.
+std::string ReplacedFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
@@ -330,8 +343,16 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes) {
+  const std::string target = ReplacedFile(path);
+  // A rename asks only the folder's permission, so a file its owner made read-only would be
+  // replaced all the same; it is left alone, as a write into it would be.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    throw FileError(FileError::Op::Write, path, Reason(errno));
+  }
+
   std::string tempPath;
-  Descriptor temp(CreateTempBeside(path, tempPath));
+  Descriptor temp(CreateTempBeside(target, tempPath));
   if (temp.Get() < 0) throw FileError(FileError::Op::Create, path, Reason(errno));
 
   auto fail = [&](FileError::Op op, int err) {
@@ -342,17 +363,17 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes) {
 
   // The replacement keeps the permissions of the file it replaces.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if (::fchmod(temp.Get(), old.st_mode & 07777) != 0) fail(FileError::Op::Create, errno);
   }
   if (int err = WriteAll(temp.Get(), bytes)) fail(FileError::Op::Write, err);
   if (::fsync(temp.Get()) != 0) fail(FileError::Op::Write, errno);
   if (int err = temp.Close()) fail(FileError::Op::Write, err);
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) fail(FileError::Op::Replace, errno);
+  if (::rename(tempPath.c_str(), target.c_str()) != 0) fail(FileError::Op::Replace, errno);
 
   // Makes the rename itself durable. The new file is in place whatever this gives, so a
   // failure here is no failure of the save.
-  Descriptor directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.Get() >= 0) ::fsync(directory.Get());
 }
 

@@ -70,7 +70,9 @@ long double DecodeExtended(const unsigned char in[10]);
 // FileError (Op::Read) when reading it fails.
 std::string ReadWholeFile(const std::string& path);
 // Replaces path safely with bytes: writes a new file beside it, flushes it to disk, renames it over
-// the old one. On failure the old file is whole and FileError names path and the reason.
+// the old one. On failure the old file is whole and FileError names path and the reason. A file
+// this process may not write is refused (Op::Write); a symbolic link keeps leading to the file,
+// which is the one replaced.
 void WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace qentro

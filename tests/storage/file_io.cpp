@@ -1,7 +1,10 @@
 // Reading a whole file, and replacing a file so that a failure never leaves it damaged.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -43,6 +46,57 @@ QStringList Entries(const QString& dir) {
   return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
+// What a child process that tried to replace a file reports to the test.
+struct ReplaceOutcome {
+  enum Kind { Replaced, Refused, OtherError, NoSuchIdentity } kind = OtherError;
+  std::string report;  // operation, path and reason of a refusal, one to a line
+};
+
+// Tries WriteFileReplacing in a child process that runs as the user nobody, for whom
+// permissions count (they stop nothing for root). NoSuchIdentity when the child cannot become a
+// user that path's folder lets in but path's file keeps out.
+ReplaceOutcome ReplaceAsAnotherUser(const std::string& path, const std::string& folder) {
+  int channel[2];
+  if (::pipe(channel) != 0) return {};
+  const pid_t child = ::fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    ::close(channel[0]);
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+         ::setresuid(nobody, nobody, nobody) != 0)) {
+      ::_exit(ReplaceOutcome::NoSuchIdentity);
+    }
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
+        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+      ::_exit(ReplaceOutcome::NoSuchIdentity);
+    }
+    try {
+      WriteFileReplacing(path, "replaced");
+      ::_exit(ReplaceOutcome::Replaced);
+    } catch (const FileError& e) {
+      const std::string report =
+          std::to_string(static_cast<int>(e.Operation())) + "\n" + e.Path() + "\n" + e.Reason();
+      [[maybe_unused]] const ssize_t n = ::write(channel[1], report.data(), report.size());
+      ::_exit(ReplaceOutcome::Refused);
+    } catch (...) {
+      ::_exit(ReplaceOutcome::OtherError);
+    }
+  }
+  ::close(channel[1]);
+  ReplaceOutcome outcome;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    outcome.report.append(buffer, n);
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  outcome.kind = WIFEXITED(status) ? static_cast<ReplaceOutcome::Kind>(WEXITSTATUS(status))
+                                   : ReplaceOutcome::OtherError;
+  return outcome;
+}
+
 std::string SomeBytes(std::size_t n) {
   std::string bytes(n, '\0');
   for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 256);
@@ -62,6 +116,10 @@ class FileIoTest final : public QObject {
   void failedReadIsNoOpenError();
   void replacementHoldsExactlyTheNewBytes();
   void replacementKeepsThePermissions();
+  void readOnlyFileIsNotReplaced_data();
+  void readOnlyFileIsNotReplaced();
+  void linkKeepsLeadingToTheReplacedFile_data();
+  void linkKeepsLeadingToTheReplacedFile();
   void failedReplacementLeavesTheOldFileWhole_data();
   void failedReplacementLeavesTheOldFileWhole();
 };
@@ -161,6 +219,83 @@ void FileIoTest::replacementKeepsThePermissions() {
   struct stat info {};
   QCOMPARE(::stat(Local(path).c_str(), &info), 0);
   QCOMPARE(info.st_mode & 07777, 0640u);
+}
+
+void FileIoTest::readOnlyFileIsNotReplaced_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("read-only file") << "mine.usr";
+  QTest::newRow("read-only file behind a link") << "link.usr";
+}
+
+void FileIoTest::readOnlyFileIsNotReplaced() {
+  QFETCH(QString, name);
+  QTemporaryDir dir;
+  const std::string folder = Local(dir.path());
+  const std::string oldBytes = "a file its owner made read-only";
+  WriteFile(dir.filePath("mine.usr"), oldBytes);
+  QCOMPARE(::symlink("mine.usr", Local(dir.filePath("link.usr")).c_str()), 0);
+  QCOMPARE(::chmod(Local(dir.filePath("mine.usr")).c_str(), 0444), 0);
+  // The folder lets everyone in: only the file's own permission stands in the way.
+  QCOMPARE(::chmod(folder.c_str(), 0777), 0);
+  const QStringList before = Entries(dir.path());
+
+  const std::string path = Local(dir.filePath(name));
+  const ReplaceOutcome outcome = ReplaceAsAnotherUser(path, folder);
+  if (outcome.kind == ReplaceOutcome::NoSuchIdentity) {
+    QSKIP("no user here for whom the file is read-only");
+  }
+  QCOMPARE(outcome.kind, ReplaceOutcome::Refused);
+  QCOMPARE(QString::fromStdString(outcome.report),
+           QString::number(static_cast<int>(FileError::Op::Write)) + "\n" +
+               QString::fromStdString(path) + "\n" + QString::fromLocal8Bit(std::strerror(EACCES)));
+
+  QCOMPARE(ReadFile(dir.filePath("mine.usr")), oldBytes);
+  QVERIFY(QFileInfo(dir.filePath("link.usr")).isSymLink());
+  QCOMPARE(Entries(dir.path()), before);
+}
+
+void FileIoTest::linkKeepsLeadingToTheReplacedFile_data() {
+  QTest::addColumn<QString>("link");
+  QTest::addColumn<QString>("target");  // as the link names it
+  QTest::addColumn<QString>("file");    // the file it leads to
+  QTest::newRow("link beside its file") << "mine.usr"
+                                        << "real.usr"
+                                        << "real.usr";
+  QTest::newRow("link into another folder") << "mine.usr"
+                                            << "sub/real.usr"
+                                            << "sub/real.usr";
+  QTest::newRow("link to a link") << "mine.usr"
+                                  << "middle.usr"
+                                  << "sub/real.usr";
+}
+
+void FileIoTest::linkKeepsLeadingToTheReplacedFile() {
+  QFETCH(QString, link);
+  QFETCH(QString, target);
+  QFETCH(QString, file);
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkdir("sub"));
+  WriteFile(dir.filePath(file), "old");
+  QCOMPARE(::chmod(Local(dir.filePath(file)).c_str(), 0640), 0);
+  if (target == "middle.usr") {
+    QCOMPARE(::symlink("sub/real.usr", Local(dir.filePath("middle.usr")).c_str()), 0);
+  }
+  QCOMPARE(::symlink(Local(target).c_str(), Local(dir.filePath(link)).c_str()), 0);
+  const QStringList before = Entries(dir.path());
+  const QStringList beforeSub = Entries(dir.filePath("sub"));
+
+  WriteFileReplacing(Local(dir.filePath(link)), "new");
+
+  QVERIFY(QFileInfo(dir.filePath(link)).isSymLink());
+  QCOMPARE(QFileInfo(dir.filePath(link)).symLinkTarget(),
+           QFileInfo(dir.filePath(target)).absoluteFilePath());
+  QCOMPARE(ReadFile(dir.filePath(file)), std::string("new"));
+  struct stat info {};
+  QCOMPARE(::stat(Local(dir.filePath(file)).c_str(), &info), 0);
+  QCOMPARE(info.st_mode & 07777, 0640u);
+  // The new file was written beside the one it replaced, and nothing else is left over.
+  QCOMPARE(Entries(dir.path()), before);
+  QCOMPARE(Entries(dir.filePath("sub")), beforeSub);
 }
 
 void FileIoTest::failedReplacementLeavesTheOldFileWhole_data() {
