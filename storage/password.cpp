@@ -46,6 +46,12 @@ bool VerifyPassword(const std::string& verifier, const std::string& canonicalTex
   if (verifier.size() >= crypto_pwhash_STRBYTES || verifier.find('\0') != std::string::npos) {
     return false;
   }
+  // The hash runs with the cost written in the verifier, so a crafted file could ask for any time
+  // or memory: only the settings MakeVerifier uses are accepted (a malformed text gives -1).
+  if (crypto_pwhash_str_needs_rehash(verifier.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                     crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    return false;
+  }
   return crypto_pwhash_str_verify(verifier.c_str(), canonicalText.data(), canonicalText.size()) ==
          0;
 }

@@ -15,6 +15,7 @@ std::string CanonicalPasswordText(std::int32_t value);
 
 // New verifier with a fresh random salt. Throws std::runtime_error when hashing fails.
 std::string MakeVerifier(const std::string& canonicalText);
+// False also for a verifier that is malformed or made with other settings than MakeVerifier's.
 bool VerifyPassword(const std::string& verifier, const std::string& canonicalText);
 
 }  // namespace qentro

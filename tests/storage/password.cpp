@@ -2,6 +2,8 @@
 
 #include "storage/password.h"
 
+#include <sodium.h>
+
 #include <QTest>
 
 #include "core/numtext.h"
@@ -21,6 +23,8 @@ class PasswordTest final : public QObject {
   void verifierAcceptsOnlyItsPassword();
   void unusableVerifierAcceptsNothing_data();
   void unusableVerifierAcceptsNothing();
+  void verifierWithOtherSettingsIsRefused_data();
+  void verifierWithOtherSettingsIsRefused();
 };
 
 void PasswordTest::canonicalTextDropsLeadingZeros_data() {
@@ -95,6 +99,33 @@ void PasswordTest::unusableVerifierAcceptsNothing() {
   QFETCH(QByteArray, verifier);
   QVERIFY(!VerifyPassword(verifier.toStdString(), "1234"));
   QVERIFY(!VerifyPassword(verifier.toStdString(), ""));
+}
+
+void PasswordTest::verifierWithOtherSettingsIsRefused_data() {
+  QTest::addColumn<QByteArray>("verifier");
+  // A verifier comes from a file, and the hash runs with the settings written in it: other
+  // settings than the program's own could take any time or memory.
+  char cheap[crypto_pwhash_STRBYTES];
+  QCOMPARE(sodium_init() >= 0, true);
+  QCOMPARE(
+      crypto_pwhash_str(cheap, "1234", 4, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN),
+      0);
+  QTest::newRow("made for 1234 with the least cost") << QByteArray(cheap);
+
+  const QByteArray own = QByteArray::fromStdString(MakeVerifier("1234"));
+  const QByteArray memory =
+      QByteArray("m=") + QByteArray::number(qulonglong(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024));
+  const QByteArray passes =
+      QByteArray("t=") + QByteArray::number(qulonglong(crypto_pwhash_OPSLIMIT_INTERACTIVE));
+  QVERIFY(own.contains(memory) && own.contains(passes));
+  QTest::newRow("4 GB of memory") << QByteArray(own).replace(memory, "m=4194304");
+  QTest::newRow("four billion passes") << QByteArray(own).replace(passes, "t=4000000000");
+  QTest::newRow("settings cut off") << QByteArray("$argon2id$v=19$m=65536");
+}
+
+void PasswordTest::verifierWithOtherSettingsIsRefused() {
+  QFETCH(QByteArray, verifier);
+  QVERIFY(!VerifyPassword(verifier.toStdString(), "1234"));
 }
 
 QTEST_APPLESS_MAIN(PasswordTest)
