@@ -13,6 +13,13 @@ class ReadError final : public std::runtime_error {
   explicit ReadError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// A portfolio holding a value that its file could not give back (a figure that is not a number, a
+// security type outside the nine): saving it would write a file that no longer opens.
+class UnsavableDataError final : public std::invalid_argument {
+ public:
+  explicit UnsavableDataError(const std::string& what) : std::invalid_argument(what) {}
+};
+
 // A failure of the file system, with the path and the system's reason.
 class FileError : public std::runtime_error {
  public:

@@ -1,5 +1,7 @@
 #include "storage/user_file.h"
 
+#include <cmath>
+
 #include "core/fees.h"
 #include "storage/password.h"
 #include "storage/value_stream.h"
@@ -63,7 +65,23 @@ void ReadPortfolio(ValueReader& reader, TStockList& list, std::unique_ptr<TStock
 
 }  // namespace
 
+void CheckSavable(const TStockList& list) {
+  // A file is saved to be opened again; the load refuses exactly these.
+  if (std::isnan(list.Invested) || std::isnan(list.Available)) {
+    throw UnsavableDataError("capital figure is not a number");
+  }
+  for (const auto& stock : list.Stocks) {
+    if (std::isnan(stock->BuyPrice) || std::isnan(stock->CurrentPrice)) {
+      throw UnsavableDataError("price is not a number");
+    }
+    if (stock->TypeIndex < 0 || stock->TypeIndex >= kSecurityTypeCount) {
+      throw UnsavableDataError("security type out of range");
+    }
+  }
+}
+
 void SaveToFile(const TStockList& list, const std::string& path) {
+  CheckSavable(list);
   ValueWriter writer;
   // Roughly what a holding takes; saves the regrowth of a large portfolio's buffer.
   writer.Reserve(64 + list.UserName.size() + list.PasswordVerifier.size() +

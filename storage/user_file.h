@@ -9,7 +9,12 @@
 
 namespace qentro {
 
-// Writes the current layout to path, replacing the file safely. Throws FileError.
+// Throws UnsavableDataError when list holds what LoadFromFile would refuse: Invested, Available,
+// BuyPrice or CurrentPrice not a number (infinities are kept), or a TypeIndex outside 0..8.
+void CheckSavable(const TStockList& list);
+
+// Writes the current layout to path, replacing the file safely. Throws UnsavableDataError (see
+// CheckSavable) before anything on disk changes, FileError when the file cannot be written.
 void SaveToFile(const TStockList& list, const std::string& path);
 
 // Fills an empty list from path in any of the three layouts. A malformed file (or a TypeIndex

@@ -443,6 +443,14 @@ void TForm1::SpeedButton7Click() {
 
 TForm1::SaveOutcome TForm1::SaveUser() {
   if (!Portfolio) return SaveOutcome::Failed;
+  // A portfolio its file could not give back is not saved at all: neither the history file nor
+  // the user file changes, and nothing is asked first.
+  try {
+    qentro::CheckSavable(*Portfolio);
+  } catch (const qentro::UnsavableDataError&) {
+    Warn(this, QStringLiteral("数据无效，无法保存！"));
+    return SaveOutcome::Failed;
+  }
   if (CurrentFile.empty()) {
     const std::optional<QString> chosen = platform::ChooseSaveFile(this);
     if (!chosen) return SaveOutcome::Cancelled;

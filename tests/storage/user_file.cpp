@@ -2,6 +2,7 @@
 
 #include "storage/user_file.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cfloat>
@@ -72,6 +73,12 @@ void GoodHolding(ValueWriter& w, int type = 0) {
   w.PutText("d");
 }
 
+quint32 Bits(float value) {
+  quint32 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 }  // namespace
 
 class UserFileTest final : public QObject {
@@ -90,6 +97,8 @@ class UserFileTest final : public QObject {
   void extraBytesAfterTheListAreIgnored();
   void missingFileIsOpenError();
   void failedSaveKeepsThePreviousFile();
+  void valueAFileCannotOpenIsNotSaved_data();
+  void valueAFileCannotOpenIsNotSaved();
 };
 
 void UserFileTest::newUserIsSevenItems() {
@@ -179,7 +188,7 @@ void UserFileTest::savedPortfolioOpensUnchanged() {
   QVERIFY(loaded.PasswordVerifier == list.PasswordVerifier);
   QCOMPARE(Describe(loaded), Describe(list));
   // The same single, bit for bit: 12.34 is not rounded on the way.
-  QCOMPARE(loaded.Stocks[0]->CurrentPrice, 12.34f);
+  QCOMPARE(Bits(loaded.Stocks[0]->CurrentPrice), Bits(12.34f));
   QVERIFY(std::signbit(loaded.Stocks[2]->CurrentPrice));
 
   // Saving what was opened gives the same bytes again.
@@ -405,6 +414,57 @@ void UserFileTest::failedSaveKeepsThePreviousFile() {
     QVERIFY_THROWS_EXCEPTION(FileError, SaveToFile(list, Local(path)));
   }
   QCOMPARE(Hex(ReadFile(path)), Hex(previous));
+}
+
+void UserFileTest::valueAFileCannotOpenIsNotSaved_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<float>("value");
+  QTest::addColumn<bool>("saved");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  QTest::newRow("Invested not a number") << "Invested" << nan << false;
+  QTest::newRow("Available not a number") << "Available" << nan << false;
+  QTest::newRow("BuyPrice not a number") << "BuyPrice" << nan << false;
+  QTest::newRow("CurrentPrice not a number") << "CurrentPrice" << nan << false;
+  QTest::newRow("negative not a number") << "Available" << -nan << false;
+  QTest::newRow("TypeIndex beyond the nine types") << "TypeIndex" << 9.0f << false;
+  QTest::newRow("TypeIndex negative") << "TypeIndex" << -1.0f << false;
+  // An infinity opens again as an infinity.
+  QTest::newRow("Available infinite") << "Available" << infinity << true;
+  QTest::newRow("CurrentPrice minus infinity") << "CurrentPrice" << -infinity << true;
+}
+
+void UserFileTest::valueAFileCannotOpenIsNotSaved() {
+  QFETCH(QString, field);
+  QFETCH(float, value);
+  QFETCH(bool, saved);
+  TStockList list;
+  list.PasswordVerifier = kVerifier;
+  list.Stocks.push_back(Holding("n", "600000", 10, 100, 0, 11, "d"));
+  TStock& stock = *list.Stocks.back();
+  if (field == "Invested") list.Invested = value;
+  if (field == "Available") list.Available = value;
+  if (field == "BuyPrice") stock.BuyPrice = value;
+  if (field == "CurrentPrice") stock.CurrentPrice = value;
+  if (field == "TypeIndex") stock.TypeIndex = static_cast<int>(value);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.usr");
+  const std::string previous = ReadFile(Fixture("current.usr"));
+  WriteFile(path, previous);
+
+  if (!saved) {
+    QVERIFY_THROWS_EXCEPTION(UnsavableDataError, SaveToFile(list, Local(path)));
+    QCOMPARE(Hex(ReadFile(path)), Hex(previous));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mine.usr"});
+    return;
+  }
+  SaveToFile(list, Local(path));
+  TStockList loaded;
+  RecordingSink sink;
+  QVERIFY(LoadFromFile(loaded, Local(path), sink));
+  QCOMPARE(Bits(loaded.Available), Bits(list.Available));
+  QCOMPARE(Describe(loaded), Describe(list));
 }
 
 QTEST_APPLESS_MAIN(UserFileTest)

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <limits>
 
 #include "main_window_support.h"
 #include "storage/user_file.h"
@@ -586,6 +587,43 @@ class MainWindowUsers : public QObject {
     QVERIFY(!QFileInfo(path).isFile());
     if (!history.isEmpty())
       QCOMPARE(FileBytes(scratch_->Path(QStringLiteral("zhang.hst"))), history);
+  }
+
+  void portfolioItsFileCannotHoldIsNotSaved_data() {
+    QTest::addColumn<bool>("savedBefore");
+    QTest::newRow("saved before") << true;
+    QTest::newRow("never saved") << false;
+  }
+
+  void portfolioItsFileCannotHoldIsNotSaved() {
+    QFETCH(bool, savedBefore);
+    NewUser(QStringLiteral("张三"));
+    Deposit(QStringLiteral("500"));
+    const QString file = scratch_->Path(QStringLiteral("zhang.usr"));
+    const QString history = scratch_->Path(QStringLiteral("zhang.hst"));
+    if (savedBefore) {
+      user_->Choose(file);
+      QVERIFY(form_->SpeedButton2Click());
+      Deposit(QStringLiteral("1"));
+    }
+    const QByteArray before = FileBytes(file);
+    auto line = std::make_unique<qentro::THistory>();
+    line->Line = "sale";
+    form_->Portfolio->PendingHistory.push_back(std::move(line));
+    // Say, cash gone wrong through an overflow: a file holding it would never open again.
+    form_->Portfolio->Available = std::numeric_limits<float>::quiet_NaN();
+    user_->messages.clear();
+
+    // Refused before anything is asked or written.
+    QVERIFY(!form_->SpeedButton2Click());
+    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("数据无效，无法保存！")});
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(user_->messages[0].title, QStringLiteral("警告"));
+    QVERIFY(form_->SaveEnabled());
+    QCOMPARE(FileBytes(file), before);
+    QVERIFY(!QFile::exists(history));
+    QCOMPARE(form_->Portfolio->PendingHistory.size(), std::size_t(1));
+    QCOMPARE(form_->CurrentFile.empty(), !savedBefore);
   }
 
   void questionBeforeDroppingChanges_data() {
