@@ -187,6 +187,12 @@ void FeesTest::tradeAmount_data() {
       << 17700 << 0 << true << 37.67f << 671779.6875f;
   QTest::newRow("stamp tax from the unrounded product")
       << 4381 << 0 << false << 2.12f << 9211.0625f;
+  // Stamp tax and other fee rounded once together; rounding after each gives 4096.6865234375 and
+  // 127.91007995605469.
+  QTest::newRow("purchase: stamp tax and other fee rounded once")
+      << 101 << 0 << true << 40.22f << 4096.68701171875f;
+  QTest::newRow("sale: stamp tax and other fee rounded once")
+      << 104 << 0 << false << 1.37f << 127.91007232666016f;
 }
 
 void FeesTest::tradeAmount() {

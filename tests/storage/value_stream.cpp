@@ -33,6 +33,13 @@ void RunRead(const QByteArray& op, ValueReader& reader) {
   QFAIL("unknown read");
 }
 
+// QCOMPARE of floats is fuzzy; a truncated value or a wrong last bit must fail.
+quint32 Bits(float value) {
+  quint32 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 bool SameBits(long double a, long double b) {
   unsigned char x[10], y[10];
   EncodeExtended(a, x);
@@ -281,10 +288,14 @@ void ValueStreamTest::singleRoundsOrRefuses_data() {
   QTest::newRow("negative single")
       << QByteArray("05 00 00 00 00 00 00 00 C0 00 C0") << true << -3.0f;
   QTest::newRow("smallest normal single")
-      << QByteArray("05 00 00 00 00 00 00 00 80 01 3F") << true << FLT_MIN;
+      << QByteArray("05 00 00 00 00 00 00 00 80 81 3F") << true << FLT_MIN;
   QTest::newRow("single subnormal")
       << QByteArray("05 00 00 00 00 00 00 00 80 6A 3F") << true << FLT_TRUE_MIN;
   QTest::newRow("zero") << QByteArray("05 00 00 00 00 00 00 00 00 00 00") << true << 0.0f;
+  QTest::newRow("negative zero") << QByteArray("05 00 00 00 00 00 00 00 00 00 80") << true << -0.0f;
+  // Halfway between two singles: to the even one, here the larger.
+  QTest::newRow("halfway rounds to even")
+      << QByteArray("05 00 00 00 00 80 01 00 80 FF 3F") << true << 1.00000024f;
   // Below half the smallest subnormal: rounds to zero, which is no failure.
   QTest::newRow("tiny extended") << QByteArray("05 00 00 00 00 00 00 00 80 00 3C") << true << 0.0f;
   QTest::newRow("2^128 is too large")
@@ -313,7 +324,7 @@ void ValueStreamTest::singleRoundsOrRefuses() {
   ValueReader reader(stream);
   if (valid) {
     const float single = reader.GetSingle();
-    QCOMPARE(single, value);
+    QCOMPARE(QByteArray::number(Bits(single), 16), QByteArray::number(Bits(value), 16));
   } else {
     QVERIFY_THROWS_EXCEPTION(ReadError, reader.GetSingle());
   }
