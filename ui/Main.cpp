@@ -159,9 +159,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     command.action->setIcon(style()->standardIcon(command.picture));
     command.button->setDefaultAction(command.action);
   }
-  ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  ui->BitBtn5->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  // The detail panel's buttons get theirs when the panel is first shown (ShowPortfolioPanels).
 
   connect(ui->NewUser, &QAction::triggered, this, &TForm1::N1Click);
   connect(ui->SelectUser, &QAction::triggered, this, &TForm1::SpeedButton7Click);
@@ -276,6 +274,14 @@ void TForm1::ShowAvailable() {
 }
 
 void TForm1::ShowPortfolioPanels(bool shown) {
+  // The detail panel is hidden until a user is open; its pictures wait until then, as each one
+  // looked up costs start-up time.
+  if (shown && !detailPictures_) {
+    ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    ui->BitBtn1->setIcon(ui->ExRights->icon());  // the ex-rights command's picture
+    ui->BitBtn5->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    detailPictures_ = true;
+  }
   ui->ListBox1->setVisible(shown);
   ui->Panel2->setVisible(shown);
 }

@@ -122,4 +122,5 @@ class TForm1 final : public QMainWindow {
   TFormCost* cost_ = nullptr;
   const qentro::IFeeSchedule* schedule_ = nullptr;
   std::unique_ptr<qentro::IFeeSchedule> defaultSchedule_;
+  bool detailPictures_ = false;  // the detail panel's buttons have their pictures
 };
