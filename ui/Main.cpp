@@ -100,14 +100,15 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
-  ui->setupUi(this);
-
+  // The font comes before the controls, which then take it as they are made instead of laying
+  // out their text once more in it.
   QFont font;
   font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
                     QStringLiteral("WenQuanYi Micro Hei Mono"),
                     QStringLiteral("Noto Sans Mono CJK SC")});
   font.setPixelSize(12);
   setFont(font);
+  ui->setupUi(this);
 
   // Fixed single border: the client area keeps its size, and there is no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
