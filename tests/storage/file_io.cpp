@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "storage/errors.h"
 #include "storage/value_stream.h"
@@ -38,6 +39,7 @@ class FileIoTest final : public QObject {
  private slots:
   void readsTheWholeFile_data();
   void readsTheWholeFile();
+  void readsAFileThatDoesNotTellItsSize();
   void unreadableFileIsOpenError_data();
   void unreadableFileIsOpenError();
   void replacementHoldsExactlyTheNewBytes();
@@ -60,6 +62,26 @@ void FileIoTest::readsTheWholeFile() {
   const std::string bytes = SomeBytes(static_cast<std::size_t>(size));
   WriteFile(path, bytes);
   QVERIFY(ReadWholeFile(Local(path)) == bytes);
+}
+
+// A pipe gives no size beforehand and its bytes arrive in pieces: the reading buffer grows as
+// they come, and keeps what came before.
+void FileIoTest::readsAFileThatDoesNotTellItsSize() {
+  QTemporaryDir dir;
+  const std::string path = Local(dir.filePath("pipe"));
+  QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+  const std::string bytes = SomeBytes(300 * 1000 + 5);
+  std::thread writer([&] {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return;
+    for (std::size_t at = 0; at < bytes.size(); at += 4096)
+      std::fwrite(bytes.data() + at, 1, std::min<std::size_t>(4096, bytes.size() - at), f);
+    std::fclose(f);
+  });
+  const std::string read = ReadWholeFile(path);
+  writer.join();
+  QCOMPARE(read.size(), bytes.size());
+  QVERIFY(read == bytes);
 }
 
 void FileIoTest::unreadableFileIsOpenError_data() {
