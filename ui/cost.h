@@ -53,8 +53,7 @@ class TFormCost final : public QDialog,
 
  public slots:
   void done(int result) override;
-
- public:
+  // Builds the controls before the window first shows.
   void setVisible(bool visible) override;
 
  private:
