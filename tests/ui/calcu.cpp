@@ -477,6 +477,32 @@ class ExRightsCalculator : public QObject {
     QVERIFY(!form_->SaveEnabled());
   }
 
+  void okWithNothingComputedBooksNothing_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("Shanghai") << kShanghaiA;
+    QTest::newRow("Shenzhen") << kShenzhenA;
+  }
+
+  void okWithNothingComputedBooksNothing() {
+    QFETCH(int, type);
+    qentro::TStock& holding = Open(type, 5000);
+    // A price of 0 shows as 0.00, which the close-price check refuses: no figure is computed.
+    holding.CurrentPrice = 0;
+
+    Calculate([&](TCalculate& dialog) {
+      QCOMPARE(Exact(dialog.Values()), QByteArray("0 0 0 0"));
+      Child<QPushButton>(&dialog, "BitBtn1")->click();
+      QVERIFY(!dialog.isVisible());
+    });
+
+    QCOMPARE(user_->Texts(), QStringList{kCloseTooLow});
+    QCOMPARE(holding.Quantity, 1000);
+    QCOMPARE(Exact(holding.BuyPrice), QByteArray("8"));
+    QCOMPARE(Exact(holding.CurrentPrice), QByteArray("0"));
+    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
+    QVERIFY(!form_->SaveEnabled());
+  }
+
   void cancelBooksNothing() {
     qentro::TStock& holding = Open(kShanghaiA, 2000);
 
