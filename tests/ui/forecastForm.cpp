@@ -1,5 +1,6 @@
 // The price-limit forecast opened from the main window for the selected holding: title, the ST
-// and the normal ladder with their separators, the centred lines, and Enter closing it.
+// and the normal ladder with their separators, the centred lines and their colours, and Enter
+// closing it.
 
 #include "ui/forecastForm.h"
 
@@ -98,9 +99,16 @@ class PriceLimitForecast : public QObject {
         QCOMPARE(line->width(), 348);
         QCOMPARE(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
       }
-      // The limits stand out from the levels.
+      // The limits stand out from the levels; the lines are read on a black panel.
       QVERIFY(Child<QLabel>(&dialog, "Label3")->font().bold());
       QVERIFY(!Child<QLabel>(&dialog, "Label4")->font().bold());
+      QCOMPARE(Child<QWidget>(&dialog, "Panel1")->palette().color(QPalette::Window),
+               QColor(Qt::black));
+      QCOMPARE(Child<QLabel>(&dialog, "Label1")->palette().color(QPalette::WindowText),
+               QColor(Qt::white));
+      for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7"})
+        QCOMPARE(Child<QLabel>(&dialog, label)->palette().color(QPalette::WindowText),
+                 QColor(Qt::yellow));
       QTest::keyClick(&dialog, Qt::Key_Return);
       QVERIFY(!dialog.isVisible());
       QCOMPARE(dialog.result(), int(QDialog::Accepted));
