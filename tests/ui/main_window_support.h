@@ -199,4 +199,32 @@ inline QStringList OpenWindows() {
   return open;
 }
 
+// A test function's setting: a scratch working directory, a scripted user and a shown main window.
+struct MainWindowSession {
+  std::unique_ptr<ScratchDir>& scratch;
+  std::unique_ptr<ScriptedUser>& user;
+  std::unique_ptr<TForm1>& form;
+
+  bool Start() {
+    scratch = std::make_unique<ScratchDir>();
+    user = std::make_unique<ScriptedUser>();
+    form = std::make_unique<TForm1>();
+    form->show();
+    return QTest::qWaitForWindowExposed(form.get());
+  }
+
+  // Tears everything down before anything is judged, so that a failure cannot leave hooks or
+  // windows behind for the next test; returns what went wrong.
+  QStringList End() {
+    form.reset();
+    QStringList problems = user->surprises;
+    if (!user->AllUsed()) problems << QStringLiteral("a planned window was never opened");
+    user.reset();
+    scratch.reset();
+    for (const QString& window : OpenWindows())
+      problems << (QStringLiteral("left open: ") + window);
+    return problems;
+  }
+};
+
 }  // namespace test
