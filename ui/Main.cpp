@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <optional>
 
@@ -287,10 +288,15 @@ void TForm1::SetTitleForUser(const std::string& userName) {
 void TForm1::AppendHoldingLine(const std::string& name) { ui->ListBox1->addItem(Q(name)); }
 
 void TForm1::RemoveHoldingLine(int index) {
-  if (index < 0 || index >= ui->ListBox1->count()) return;
-  delete ui->ListBox1->takeItem(index);
-  ui->ListBox1->setCurrentRow(-1);
-  ui->ListBox1->clearSelection();
+  QListWidget* list = ui->ListBox1;
+  if (index < 0 || index >= list->count()) return;
+  // Taking away the current line makes Qt select a neighbour, numbered as before the removal
+  // while Stocks is already shorter: it would show, and round the price of, another holding.
+  // Without a current line nothing moves, and no selection handling runs on the way.
+  const QSignalBlocker quiet(list);
+  list->setCurrentRow(-1);
+  list->clearSelection();
+  delete list->takeItem(index);
 }
 
 void TForm1::ReplaceHoldingLine(int index, const std::string& name) {
