@@ -177,10 +177,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
   connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
 
-  // A selection by mouse or keyboard; programmatic clearing (-1) is not one.
-  connect(ui->ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) ListBox1Click();
-  });
+  // Every move of the selection, by mouse or keyboard, shows the holding; so does a click on the
+  // selected line.
+  connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this,
+          &TForm1::ListBox1SelectionChanged);
   connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
   connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
   ui->KelNumEdit8->installEventFilter(this);
@@ -307,6 +307,20 @@ int TForm1::SelectedIndex() const {
   const QListWidgetItem* item = ui->ListBox1->currentItem();
   if (!item || !item->isSelected()) return -1;
   return ui->ListBox1->row(item);
+}
+
+void TForm1::ListBox1SelectionChanged() {
+  QListWidget* list = ui->ListBox1;
+  if (list->selectedItems().isEmpty()) {
+    // A list box's selection moves but cannot be taken away (Ctrl+click, Ctrl+Space, a click
+    // below the lines): the holding shown stays the selected one.
+    if (QListWidgetItem* current = list->currentItem()) {
+      const QSignalBlocker quiet(list);
+      current->setSelected(true);
+    }
+    return;
+  }
+  ListBox1Click();
 }
 
 void TForm1::ListBox1Click() {
@@ -521,7 +535,10 @@ void TForm1::A1Click() {
 }
 
 void TForm1::CloseUser() {
-  ui->ListBox1->clear();
+  {
+    const QSignalBlocker quiet(ui->ListBox1);
+    ui->ListBox1->clear();
+  }
   ui->ListBox1->hide();
   for (QLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,
                         ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
