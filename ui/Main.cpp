@@ -427,6 +427,13 @@ void TForm1::SpeedButton7Click() {
     loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, sink, &NewHolding);
   } catch (const qentro::FileError& error) {
     ReportFileError(this, error);
+  } catch (...) {
+    // No half-read portfolio stays behind as though a user were open; the error is reported
+    // where the command was started from.
+    NewHolding.reset();
+    Portfolio.reset();
+    CurrentFile.clear();
+    throw;
   }
   NewHolding.reset();
   if (!loaded) {
