@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -184,6 +185,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
   connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
   ui->KelNumEdit8->installEventFilter(this);
+  for (QPushButton* button : {ui->BitBtn3, ui->BitBtn1, ui->BitBtn5})
+    button->installEventFilter(this);
   connect(ui->KelNumEdit8, &QLineEdit::textChanged, this, &TForm1::KelNumEdit8Change);
   connect(ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
@@ -592,6 +595,19 @@ void TForm1::BitBtn1Click() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->KelNumEdit8 && event->type() == QEvent::FocusIn) KelNumEdit8Enter();
+  // Enter presses the focused button, as on the desktop the program comes from; outside a dialog
+  // a Qt button would leave the key alone.
+  if (event->type() == QEvent::KeyPress) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers held =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (button && enter && held == Qt::NoModifier) {
+      button->click();
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

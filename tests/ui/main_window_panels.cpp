@@ -176,6 +176,56 @@ class MainWindowPanels : public QObject {
     }
   }
 
+  // A focused push button of the main window is pressed by Enter (without Shift, Ctrl or Alt),
+  // as on the desktop the program comes from.
+  void enterPressesTheFocusedCashButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<float>("available");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 750.5f;
+    QTest::newRow("Enter on the keypad")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 750.5f;
+    QTest::newRow("Ctrl+Enter presses nothing")
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 500.f;
+  }
+
+  void enterPressesTheFocusedCashButton() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(float, available);
+    OpenPortfolio(10000, 500);
+    Child<QLineEdit>(form_.get(), "KelNumEdit1")->setText(QStringLiteral("250.5"));
+    auto* cash = Child<QPushButton>(form_.get(), "BitBtn5");
+    form_->activateWindow();
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key(key), modifiers);
+    QCOMPARE(form_->Portfolio->Available, available);
+    QCOMPARE(form_->SaveEnabled(), available != 500.f);
+  }
+
+  void enterPressesTheFocusedDetailButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Forecast") << "BitBtn3"
+                              << "TForeCast";
+    QTest::newRow("Change") << "BitBtn1"
+                            << "TChange";
+  }
+
+  void enterPressesTheFocusedDetailButtons() {
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    OpenPortfolio(10000, 500);
+    Select(0);
+    QString opened;
+    user_->Drive([&](QDialog& d) { opened = QLatin1String(d.metaObject()->className()); });
+    auto* pressed = Child<QPushButton>(form_.get(), button.toLatin1().constData());
+    form_->activateWindow();
+    pressed->setFocus();
+    QTest::keyClick(pressed, Qt::Key_Return);
+    QCOMPARE(opened, window);
+  }
+
   void withdrawalBeyondInvestedMakesItNegativeAndFreezesTheResults() {
     OpenPortfolio(1000, 1000, false);
     Cash("RadioButton3", "5000");  // the correction raises the cash above what was put in
