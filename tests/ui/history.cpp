@@ -148,25 +148,46 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     });
   }
 
-  void okAndEnterCloseTheViewer_data() {
-    QTest::addColumn<bool>("enter");
-    QTest::newRow("OK") << false;
-    QTest::newRow("Enter") << true;
+  // OK is the default button, yet the multi-line text box keeps Enter for itself; Enter on a
+  // focused button presses it.
+  void okAndEnter_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("OK") << "click OK" << true << QStringList();
+    QTest::newRow("Enter on the focused OK") << "Enter on OK" << true << QStringList();
+    QTest::newRow("Enter on the focused clear button")
+        << "Enter on clear" << false << QStringList{"无历史交易记录！"};
+    QTest::newRow("Enter in the text box") << "Enter in the box" << false << QStringList();
   }
 
-  void okAndEnterCloseTheViewer() {
-    QFETCH(bool, enter);
+  void okAndEnter() {
+    QFETCH(QString, how);
+    QFETCH(bool, closes);
+    QFETCH(QStringList, messages);
     OpenSaved();
     ShowHistory([&](QDialog& d) {
       QTest::keyClick(Memo(d), Qt::Key_Escape);  // no cancel button: Escape does nothing
       QVERIFY(d.isVisible());
-      if (enter)
-        QTest::keyClick(Memo(d), Qt::Key_Return);
-      else
+      if (how == "click OK") {
         Child<QPushButton>(&d, "BitBtn1")->click();
-      QVERIFY(!d.isVisible());
-      QCOMPARE(d.result(), int(QDialog::Accepted));
+      } else if (how == "Enter on OK") {
+        QCOMPARE(test::FocusName(), QStringLiteral("BitBtn1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      } else if (how == "Enter on clear") {
+        Child<QPushButton>(&d, "BitBtn2")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      } else {
+        Memo(d)->setPlainText(kLine1);
+        Memo(d)->setFocus();
+        QTest::keyClick(Memo(d), Qt::Key_Return);
+        QTest::keyClick(Memo(d), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(Memo(d)->toPlainText(), kLine1);
+      }
+      QCOMPARE(d.isVisible(), !closes);
+      if (closes) QCOMPARE(d.result(), int(QDialog::Accepted));
     });
+    QCOMPARE(user->Texts(), messages);
   }
 
   void clearingAsksThenDeletes() {
