@@ -33,7 +33,7 @@ QPlainTextEdit* Memo(QDialog& d) { return Child<QPlainTextEdit>(&d, "Memo1"); }
 class HistoryViewer : public QObject, private test::TradingFixture {
   Q_OBJECT
 
-  QString HistoryPath() const { return scratch->Path(QStringLiteral("zhang.hst")); }
+  QString HistoryPath() const { return scratch->Path(QStringLiteral("张三.hst")); }
 
   void WriteHistory(const QByteArray& bytes) {
     QFile file(HistoryPath());
@@ -41,10 +41,11 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     file.write(bytes);
   }
 
-  // A user saved as zhang.usr, so that the history command looks for zhang.hst.
+  // A user saved as 张三.usr, so that the history command looks for 张三.hst. The main window
+  // holds paths in the file system's encoding.
   void OpenSaved() {
     Open(1000);
-    form->CurrentFile = test::ToGbk(scratch->Path(QStringLiteral("zhang.usr")));
+    form->CurrentFile = test::SystemPath(scratch->Path(QStringLiteral("张三.usr")));
   }
 
   void ShowHistory(std::function<void(QDialog&)> driver) {
@@ -244,7 +245,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
   // A history "file" that is a directory can be neither read nor deleted as a file.
   void anUnreadableFileIsReportedAndTheBoxStaysEmpty() {
     OpenSaved();
-    QVERIFY(QDir(scratch->Path({})).mkdir(QStringLiteral("zhang.hst")));
+    QVERIFY(QDir(scratch->Path({})).mkdir(QStringLiteral("张三.hst")));
     user->Reply(Answer::Yes);
     ShowHistory([&](QDialog& d) {
       QCOMPARE(Memo(d)->toPlainText(), QString());
