@@ -161,6 +161,7 @@ class MainWindowPanels : public QObject {
     for (const test::Message& m : user_->messages) {
       QCOMPARE(m.kind, QStringLiteral("warning"));
       QCOMPARE(m.title, QStringLiteral("警告"));
+      QCOMPARE(m.owner.data(), form_.get());
     }
     QCOMPARE(form_->Portfolio->Invested, invested);
     QCOMPARE(form_->Portfolio->Available, available);

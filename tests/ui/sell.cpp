@@ -168,6 +168,34 @@ class SellDialog : public QObject, private test::TradingFixture {
     QCOMPARE(form->Portfolio->Stocks[0]->Quantity, 999);
   }
 
+  // The edit shows 10.50. A sale price whose two-decimal text differs goes through the edit's
+  // change handling, which keeps the two decimals shown; one whose text is what the edit shows
+  // leaves the holding at the full sale price.
+  void partialSaleAtAPriceWithAThirdDecimal_data() {
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<float>("currentPrice");
+    QTest::newRow("other text: the shown price is kept") << "12.345"
+                                                         << "12.35" << 12.35f;
+    QTest::newRow("same text: the sale price is kept") << "10.504"
+                                                       << "10.50" << 10.504f;
+  }
+
+  void partialSaleAtAPriceWithAThirdDecimal() {
+    QFETCH(QString, price);
+    QFETCH(QString, shown);
+    QFETCH(float, currentPrice);
+    Open(1000, TwoHoldings());
+    Select(0);
+    QCOMPARE(PriceEdit()->text(), QStringLiteral("10.50"));
+    Sell(0, test::FillSell({price, "100"}));
+
+    QVERIFY(user->messages.isEmpty());
+    QCOMPARE(PriceEdit()->text(), shown);
+    QCOMPARE(Bits(form->Portfolio->Stocks[0]->CurrentPrice), Bits(currentPrice));
+    QCOMPARE(form->Portfolio->Stocks[0]->Quantity, 900);
+  }
+
   void fullSaleRemovesTheHolding_data() {
     QTest::addColumn<bool>("onlyHolding");
     QTest::newRow("others remain") << false;
