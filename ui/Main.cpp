@@ -431,8 +431,8 @@ void TForm1::SpeedButton7Click() {
   } catch (const qentro::FileError& error) {
     ReportFileError(this, error);
   } catch (...) {
-    // No half-read portfolio stays behind as though a user were open; the error is reported
-    // where the command was started from.
+    // No half-read portfolio stays behind as though a user were open; the application reports
+    // the error.
     NewHolding.reset();
     Portfolio.reset();
     CurrentFile.clear();
