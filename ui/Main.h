@@ -115,6 +115,7 @@ class TForm1 final : public QMainWindow {
   enum class SaveOutcome { Saved, Cancelled, Failed };
   SaveOutcome SaveUser();
   bool AskBeforeDiscarding();  // false: the command stops here
+  void ListBox1SelectionChanged();
   void SetPriceEditActive(bool on);
   void SetCashMode(const QString& caption, const QString& label);
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,7 @@ struct Message {
   QString title;
   QString text;
   QString buttons;  // "ok", "yes-no", "yes-no-cancel"
+  QPointer<QWidget> owner;
 };
 
 // Plays the user's part: each message box, file chooser and modal window takes the next answer
@@ -84,7 +86,8 @@ inline Answer ScriptedUser::OnMessage(const platform::Message& message) {
   static const char* const kinds[] = {"warning", "question", "information", "error"};
   static const char* const buttons[] = {"ok", "yes-no", "yes-no-cancel"};
   messages << Message{QLatin1String(kinds[static_cast<int>(message.kind)]), message.title,
-                      message.text, QLatin1String(buttons[static_cast<int>(message.buttons)])};
+                      message.text, QLatin1String(buttons[static_cast<int>(message.buttons)]),
+                      message.owner};
   if (message.buttons == platform::MessageButtons::Ok) return Answer::Ok;
   if (answers_.empty()) {
     surprises << QStringLiteral("unplanned question: ") + message.text;
