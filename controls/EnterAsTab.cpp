@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace qentro {
 
@@ -15,6 +17,11 @@ constexpr Qt::KeyboardModifiers kShiftCtrlAlt =
 
 bool CanClick(const QPushButton* button) {
   return button != nullptr && button->isVisible() && button->isEnabled();
+}
+
+bool IsMultiLineTextBox(const QWidget* widget) {
+  return qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+         qobject_cast<const QTextEdit*>(widget) != nullptr;
 }
 
 }  // namespace
@@ -60,8 +67,14 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   switch (key->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+      // A multi-line text box keeps Enter for itself (a new line, or nothing when read-only): the
+      // box gets the key, and what it leaves unused goes no further than its parents.
+      QWidget* focus = QApplication::focusWidget();
+      if (IsMultiLineTextBox(focus) && (widget == focus || widget->isAncestorOf(focus)))
+        return widget != focus;
       return Enter(widget, key->modifiers() & kShiftCtrlAlt);
+    }
     case Qt::Key_Escape:
       if ((key->modifiers() & kShiftCtrlAlt) == Qt::NoModifier) Escape();
       return true;

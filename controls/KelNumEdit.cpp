@@ -78,22 +78,19 @@ void KelFilteredEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  const Qt::KeyboardModifiers modifiers = event->modifiers();
-  const bool shortcut =
-      (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
-  if (shortcut || !CarriesCharacters(event->text())) {
+  if (!CarriesCharacters(event->text())) {
     QLineEdit::keyPressEvent(event);
     return;
   }
+  // Whatever the modifiers: Meta or Ctrl+Shift with a character would otherwise let the edit put
+  // it in unjudged. The key still reaches the edit with what is admitted (perhaps nothing), so
+  // shortcuts, which the edit matches by key and modifiers, keep working; a discarded character
+  // leaves no trace.
   const QString admitted = Admit(event->text());
-  if (admitted.isEmpty()) {
-    event->accept();
-    return;
-  }
-  QKeyEvent filtered(event->type(), event->key(), modifiers, admitted, event->isAutoRepeat(),
-                     event->count());
+  QKeyEvent filtered(event->type(), event->key(), event->modifiers(), admitted,
+                     event->isAutoRepeat(), event->count());
   QLineEdit::keyPressEvent(&filtered);
-  event->setAccepted(filtered.isAccepted());
+  event->setAccepted(filtered.isAccepted() || admitted.isEmpty());
 }
 
 void KelFilteredEdit::inputMethodEvent(QInputMethodEvent* event) {

@@ -170,6 +170,11 @@ ExRightsUpdate ComputeExRights(const ExRightsBoxes& boxes, const TStock& stock,
 
 ExRightsBooking BookExRights(TStockList& list, TStock& stock, const ExRightsValues& values,
                              FeeRates& rates, const IFeeSchedule& schedule) {
+  // A computation that got through never leaves a holding with shares at 0 shares; the values
+  // are still those of a window whose every computation stopped (a holding priced 0 refuses its
+  // own close price), and booking them would set the holding to 0 shares.
+  if (values.NewQuantity == 0 && stock.Quantity != 0)
+    return {ExRightsBookingResult::NothingComputed, {}};
   if (values.RightsCost > list.Available)
     return {ExRightsBookingResult::NotEnoughCash, "可用金额不够，不能配股，请存足资金再试！"};
   // A share count beyond the 32-bit range cannot be held; truncating it would book nonsense.

@@ -77,6 +77,8 @@ enum class ExRightsBookingResult {
   Booked,
   NotEnoughCash,       // RightsCost exceeds Available: nothing booked
   QuantityOutOfRange,  // the new share count does not fit a holding: nothing booked
+  NothingComputed,     // no computation got through for a holding with shares: nothing booked,
+                       // no message
 };
 
 struct ExRightsBooking {
@@ -89,6 +91,8 @@ struct ExRightsBooking {
 // share (single); Quantity is NewQuantity truncated; CurrentPrice becomes ExRightsPrice when that
 // is above 0.0001; Available pays the rights and receives the dividend, each step rounded to
 // single. Leaves rates at the holding's type. Nothing changes unless the result is Booked.
+// Values still at their zero start (a NewQuantity of 0 for a holding with shares) book nothing:
+// taking them would wipe the holding out.
 ExRightsBooking BookExRights(TStockList& list, TStock& stock, const ExRightsValues& values,
                              FeeRates& rates, const IFeeSchedule& schedule);
 

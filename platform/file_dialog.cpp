@@ -1,8 +1,10 @@
 #include "platform/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/message_box.h"
 #include "platform/modal.h"
 
 namespace qentro::platform {
@@ -26,17 +28,33 @@ std::optional<QString> RunRealDialog(const FileDialogRequest& request) {
   }
   dialog.setNameFilters(request.filter.split(QStringLiteral(";;")));
   dialog.setDefaultSuffix(request.defaultSuffix);
+  // A native chooser asks about the name as typed, before the extension is added, and so can
+  // let an existing "zhang.usr" be replaced unasked; the question is ours (Choose).
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (ShowModal(dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
   return files.first();
 }
 
+// Asked under the name the file will really have, with its extension; No goes back to the
+// chooser, as a chooser's own question would. A folder of that name is nothing to replace: the
+// save reports that it cannot write there.
+bool MayReplace(QWidget* owner, const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() || info.isDir()) return true;
+  return Question(owner, QDir::toNativeSeparators(path) +
+                             QStringLiteral("已存在。\n要替换它吗？")) == Answer::Yes;
+}
+
 std::optional<QString> Choose(QWidget* owner, FileDialogKind kind) {
   const FileDialogRequest request{owner, kind, QtFilter(kUserFileFilter), kUserFileExtension};
-  std::optional<QString> path = Hook() ? Hook()(request) : RunRealDialog(request);
-  if (!path || path->isEmpty()) return std::nullopt;
-  return WithDefaultSuffix(*path, request.defaultSuffix);
+  for (;;) {
+    const std::optional<QString> path = Hook() ? Hook()(request) : RunRealDialog(request);
+    if (!path || path->isEmpty()) return std::nullopt;
+    QString chosen = WithDefaultSuffix(*path, request.defaultSuffix);
+    if (kind == FileDialogKind::Open || MayReplace(owner, chosen)) return chosen;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // The open and save choosers for user files: filter "用户文件(*.usr)|*.usr|所有文件(*.*)|*.*",
 // default extension ".usr". The open chooser accepts the name of a file that does not exist (the
-// command checks that itself); the save chooser asks before replacing an existing file.
+// command checks that itself). Before a save replaces an existing file the user is asked, in a
+// Yes/No question owned by the chooser's owner, under the name with its extension; No shows the
+// chooser again.
 
 #include <QPointer>
 #include <QString>

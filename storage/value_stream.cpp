@@ -182,20 +182,8 @@ long double ValueReader::GetFloat() {
 
 float ValueReader::GetSingle() {
   if (PeekTag() == TagExtended && data_.size() - pos_ >= 11) {
-    // What this program writes is a single widened exactly: a normal single's exponent and no
-    // significand bits below the single's 24. Such a value is taken back bit for bit.
-    const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_ + 1);
-    std::uint64_t significand;
-    std::memcpy(&significand, p, 8);
-    const unsigned word = p[8] | (p[9] << 8);
-    const int exponent = static_cast<int>(word & 0x7FFF) - 16383;
-    if ((significand >> 63) != 0 && (significand & 0xFFFFFFFFFFull) == 0 && exponent >= -126 &&
-        exponent <= 127) {
-      const std::uint32_t bits = ((word & 0x8000u) << 16) |
-                                 (static_cast<std::uint32_t>(exponent + 127) << 23) |
-                                 (static_cast<std::uint32_t>(significand >> 40) & 0x7FFFFFu);
-      float single;
-      std::memcpy(&single, &bits, 4);
+    float single;
+    if (ExactSingle(reinterpret_cast<const unsigned char*>(data_.data() + pos_ + 1), single)) {
       pos_ += 11;
       return single;
     }
@@ -228,6 +216,11 @@ void ValueReader::GetText(std::string& text) {
   Need(length);  // before the text is allocated: a length beyond the file is not trusted
   text.assign(data_.data() + pos_, length);
   pos_ += length;
+}
+
+void ValueReader::Skip(std::size_t n) {
+  Need(n);
+  pos_ += n;
 }
 
 std::string ValueReader::GetText() {
@@ -313,7 +306,7 @@ std::string ReplacedFile(const std::string& path) {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+FileBytes ReadFileBytes(const std::string& path) {
   // Without O_NONBLOCK, opening a pipe that has no writer would wait for ever; on a regular
   // file the flag changes nothing.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -323,14 +316,20 @@ std::string ReadWholeFile(const std::string& path) {
   if (S_ISDIR(info.st_mode)) throw FileOpenError(path, Reason(EISDIR));
   if (!S_ISREG(info.st_mode)) throw FileOpenError(path, "not a regular file");
 
-  std::string bytes;
-  std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-  // One spare byte so that the read which sees the end needs no second allocation.
-  bytes.resize(size + 1);
+  FileBytes bytes;
+  // One spare byte so that the read which sees the end needs no second allocation. The file may
+  // also have grown since it was measured (or not say its size at all): the buffer then doubles.
+  std::size_t capacity = (info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0) + 1;
+  bytes.data_ = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t used = 0;
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
+    if (used == capacity) {
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), bytes.data_.get(), used);
+      bytes.data_ = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t n = ::read(file.Get(), bytes.data_.get() + used, capacity - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw FileError(FileError::Op::Read, path, Reason(errno));
@@ -338,8 +337,12 @@ std::string ReadWholeFile(const std::string& path) {
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
   }
-  bytes.resize(used);
+  bytes.size_ = used;
   return bytes;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  return std::string(ReadFileBytes(path).View());
 }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes) {

@@ -1,7 +1,10 @@
 #pragma once
 // The tagged binary value stream of the user file and of Cost.cst.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,6 +58,11 @@ class ValueReader final {
   // GetText into an existing text, reusing its storage.
   void GetText(std::string& text);
 
+  // The bytes not read yet, for a caller that decodes a run of values itself, and moving past
+  // the bytes it decoded.
+  std::string_view Unread() const { return data_.substr(pos_); }
+  void Skip(std::size_t n);
+
  private:
   std::uint8_t ReadTag();
   void Need(std::size_t n) const;
@@ -65,9 +73,40 @@ class ValueReader final {
 // The 10 bytes of the x87 extended form of value.
 void EncodeExtended(long double value, unsigned char out[10]);
 long double DecodeExtended(const unsigned char in[10]);
+// What this program writes for a single is that single widened exactly: a normal single's
+// exponent and no significand bits below the single's 24. Gives such a value back bit for bit;
+// false for every other extended value. Inline: a large portfolio holds two per holding.
+inline bool ExactSingle(const unsigned char in[10], float& single) {
+  std::uint64_t significand;
+  std::memcpy(&significand, in, 8);
+  const unsigned word = in[8] | (in[9] << 8);
+  const int exponent = static_cast<int>(word & 0x7FFF) - 16383;
+  if ((significand >> 63) == 0 || (significand & 0xFFFFFFFFFFull) != 0 || exponent < -126 ||
+      exponent > 127) {
+    return false;
+  }
+  const std::uint32_t bits = ((word & 0x8000u) << 16) |
+                             (static_cast<std::uint32_t>(exponent + 127) << 23) |
+                             (static_cast<std::uint32_t>(significand >> 40) & 0x7FFFFFu);
+  std::memcpy(&single, &bits, 4);
+  return true;
+}
+
+// The bytes of a whole file. Unlike a std::string, the buffer is not cleared before the read fills
+// it, which a large portfolio would notice.
+class FileBytes final {
+ public:
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  friend FileBytes ReadFileBytes(const std::string& path);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
 
 // Reads a whole regular file. Throws FileOpenError when it cannot be opened or is no regular file,
 // FileError (Op::Read) when reading it fails.
+FileBytes ReadFileBytes(const std::string& path);
 std::string ReadWholeFile(const std::string& path);
 // Replaces path safely with bytes: writes a new file beside it, flushes it to disk, renames it over
 // the old one. On failure the old file is whole and FileError names path and the reason. A file

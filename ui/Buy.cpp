@@ -10,13 +10,12 @@
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
-#include "ui/form_style.h"
+#include "ui/window_look.h"
 #include "ui_Buy.h"
 
 namespace {
 
 namespace platform = qentro::platform;
-using qentro::form_style::SimSun;
 
 const QString kConversionTail = QStringLiteral("]无效，请输入整数或实数！");
 
@@ -28,15 +27,15 @@ TBuyForm::TBuyForm(TForm1* main)
 
   SetFixedDialogFrame(*this, 288, 255);
 
-  setFont(SimSun(16));
+  setFont(qentro::ui::SystemFont(16));
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    child->setFont(SimSun(12));
-    qentro::form_style::SetTextColour(child, Qt::black);
+    child->setFont(qentro::ui::SystemFont(12));
+    qentro::ui::SetTextColour(child, Qt::black);
   }
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-  qentro::form_style::SetUpDatePicker(ui->DateTimePicker1);
+  qentro::ui::SetUpDatePicker(ui->DateTimePicker1);
   ui->ComboBox1->setAttribute(Qt::WA_InputMethodEnabled, false);
 
   connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this,

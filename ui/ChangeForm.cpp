@@ -9,13 +9,12 @@
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
-#include "ui/form_style.h"
+#include "ui/window_look.h"
 #include "ui_ChangeForm.h"
 
 namespace {
 
 namespace platform = qentro::platform;
-using qentro::form_style::SimSun;
 
 }  // namespace
 
@@ -29,13 +28,13 @@ TChange::TChange(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TChange>
   form.setPixelSize(11);
   setFont(form);
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    child->setFont(SimSun(12));
-    qentro::form_style::SetTextColour(child, Qt::black);
+    child->setFont(qentro::ui::SystemFont(12));
+    qentro::ui::SetTextColour(child, Qt::black);
   }
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-  qentro::form_style::SetUpDatePicker(ui->DateTimePicker1);
+  qentro::ui::SetUpDatePicker(ui->DateTimePicker1);
 
   connect(ui->KelEdit1, &QLineEdit::textChanged, this, &TChange::KelEdit1Change);
   connect(ui->DateTimePicker1, &QDateEdit::dateChanged, this, &TChange::DateTimePicker1Change);

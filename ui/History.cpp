@@ -14,13 +14,12 @@
 #include "storage/errors.h"
 #include "storage/value_stream.h"
 #include "ui/Main.h"
-#include "ui/form_style.h"
+#include "ui/window_look.h"
 #include "ui_History.h"
 
 namespace {
 
 namespace platform = qentro::platform;
-using qentro::form_style::SimSun;
 
 // The window's outer size is 577 x 333; this is what a sizeable frame leaves inside it.
 constexpr int kClientWidth = 569;
@@ -50,13 +49,14 @@ THistoryForm::THistoryForm(TForm1* main)
   form.setFamily(QStringLiteral("MS Sans Serif"));
   form.setPixelSize(11);
   setFont(form);
-  ui->Panel1->setFont(qentro::form_style::FixedColumnFont(12));
-  ui->Panel2->setFont(SimSun(12));
-  for (QPushButton* button : {ui->BitBtn1, ui->BitBtn2}) button->setFont(SimSun(12));
+  ui->Panel1->setFont(qentro::ui::FixedColumnFont(12));
+  ui->Panel2->setFont(qentro::ui::SystemFont(12));
+  for (QPushButton* button : {ui->BitBtn1, ui->BitBtn2})
+    button->setFont(qentro::ui::SystemFont(12));
 
   // Yellow on black, in a font where a Chinese character is two columns, so that the records
   // stand under the header.
-  ui->Memo1->setFont(qentro::form_style::FixedColumnFont(12));
+  ui->Memo1->setFont(qentro::ui::FixedColumnFont(12));
   QPalette memo = ui->Memo1->palette();
   memo.setColor(QPalette::Base, Qt::black);
   memo.setColor(QPalette::Text, Qt::yellow);

@@ -4,8 +4,10 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <optional>
 
@@ -103,14 +105,15 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
-  ui->setupUi(this);
-
+  // The font comes before the controls, which then take it as they are made instead of laying
+  // out their text once more in it.
   QFont font;
   font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
                     QStringLiteral("WenQuanYi Micro Hei Mono"),
                     QStringLiteral("Noto Sans Mono CJK SC")});
   font.setPixelSize(12);
   setFont(font);
+  ui->setupUi(this);
 
   // Fixed single border: the client area keeps its size, and there is no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -162,9 +165,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     command.action->setIcon(style()->standardIcon(command.picture));
     command.button->setDefaultAction(command.action);
   }
-  ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  ui->BitBtn5->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  // The detail panel's buttons get theirs when the panel is first shown (ShowPortfolioPanels).
 
   connect(ui->NewUser, &QAction::triggered, this, &TForm1::N1Click);
   connect(ui->SelectUser, &QAction::triggered, this, &TForm1::SpeedButton7Click);
@@ -179,13 +180,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
   connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
 
-  // A selection by mouse or keyboard; programmatic clearing (-1) is not one.
-  connect(ui->ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) ListBox1Click();
-  });
+  // Every move of the selection, by mouse or keyboard, shows the holding; so does a click on the
+  // selected line.
+  connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this,
+          &TForm1::ListBox1SelectionChanged);
   connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
   connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
   ui->KelNumEdit8->installEventFilter(this);
+  for (QPushButton* button : {ui->BitBtn3, ui->BitBtn1, ui->BitBtn5})
+    button->installEventFilter(this);
   connect(ui->KelNumEdit8, &QLineEdit::textChanged, this, &TForm1::KelNumEdit8Change);
   connect(ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
@@ -279,6 +282,14 @@ void TForm1::ShowAvailable() {
 }
 
 void TForm1::ShowPortfolioPanels(bool shown) {
+  // The detail panel is hidden until a user is open; its pictures wait until then, as each one
+  // looked up costs start-up time.
+  if (shown && !detailPictures_) {
+    ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    ui->BitBtn1->setIcon(ui->ExRights->icon());  // the ex-rights command's picture
+    ui->BitBtn5->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    detailPictures_ = true;
+  }
   ui->ListBox1->setVisible(shown);
   ui->Panel2->setVisible(shown);
 }
@@ -290,10 +301,15 @@ void TForm1::SetTitleForUser(const std::string& userName) {
 void TForm1::AppendHoldingLine(const std::string& name) { ui->ListBox1->addItem(Q(name)); }
 
 void TForm1::RemoveHoldingLine(int index) {
-  if (index < 0 || index >= ui->ListBox1->count()) return;
-  delete ui->ListBox1->takeItem(index);
-  ui->ListBox1->setCurrentRow(-1);
-  ui->ListBox1->clearSelection();
+  QListWidget* list = ui->ListBox1;
+  if (index < 0 || index >= list->count()) return;
+  // Taking away the current line makes Qt select a neighbour, numbered as before the removal
+  // while Stocks is already shorter: it would show, and round the price of, another holding.
+  // Without a current line nothing moves, and no selection handling runs on the way.
+  const QSignalBlocker quiet(list);
+  list->setCurrentRow(-1);
+  list->clearSelection();
+  delete list->takeItem(index);
 }
 
 void TForm1::ReplaceHoldingLine(int index, const std::string& name) {
@@ -304,6 +320,20 @@ int TForm1::SelectedIndex() const {
   const QListWidgetItem* item = ui->ListBox1->currentItem();
   if (!item || !item->isSelected()) return -1;
   return ui->ListBox1->row(item);
+}
+
+void TForm1::ListBox1SelectionChanged() {
+  QListWidget* list = ui->ListBox1;
+  if (list->selectedItems().isEmpty()) {
+    // A list box's selection moves but cannot be taken away (Ctrl+click, Ctrl+Space, a click
+    // below the lines): the holding shown stays the selected one.
+    if (QListWidgetItem* current = list->currentItem()) {
+      const QSignalBlocker quiet(list);
+      current->setSelected(true);
+    }
+    return;
+  }
+  ListBox1Click();
 }
 
 void TForm1::ListBox1Click() {
@@ -410,6 +440,13 @@ void TForm1::SpeedButton7Click() {
     loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, sink, &NewHolding);
   } catch (const qentro::FileError& error) {
     ReportFileError(this, error);
+  } catch (...) {
+    // No half-read portfolio stays behind as though a user were open; the application reports
+    // the error.
+    NewHolding.reset();
+    Portfolio.reset();
+    CurrentFile.clear();
+    throw;
   }
   NewHolding.reset();
   if (!loaded) {
@@ -526,7 +563,10 @@ void TForm1::A1Click() {
 }
 
 void TForm1::CloseUser() {
-  ui->ListBox1->clear();
+  {
+    const QSignalBlocker quiet(ui->ListBox1);
+    ui->ListBox1->clear();
+  }
   ui->ListBox1->hide();
   for (QLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,
                         ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
@@ -573,6 +613,19 @@ void TForm1::BitBtn1Click() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->KelNumEdit8 && event->type() == QEvent::FocusIn) KelNumEdit8Enter();
+  // Enter presses the focused button, as on the desktop the program comes from; outside a dialog
+  // a Qt button would leave the key alone.
+  if (event->type() == QEvent::KeyPress) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers held =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (button && enter && held == Qt::NoModifier) {
+      button->click();
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

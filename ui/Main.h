@@ -115,6 +115,7 @@ class TForm1 final : public QMainWindow {
   enum class SaveOutcome { Saved, Cancelled, Failed };
   SaveOutcome SaveUser();
   bool AskBeforeDiscarding();  // false: the command stops here
+  void ListBox1SelectionChanged();
   void SetPriceEditActive(bool on);
   void SetCashMode(const QString& caption, const QString& label);
 
@@ -122,4 +123,5 @@ class TForm1 final : public QMainWindow {
   TFormCost* cost_ = nullptr;
   const qentro::IFeeSchedule* schedule_ = nullptr;
   std::unique_ptr<qentro::IFeeSchedule> defaultSchedule_;
+  bool detailPictures_ = false;  // the detail panel's buttons have their pictures
 };

@@ -106,7 +106,8 @@ void TCalculate::BitBtn1Click() {
   const qentro::ExRightsBooking booking = qentro::BookExRights(
       *main_->Portfolio, *holding_, values_, main_->CurrentRates, main_->Schedule());
   if (booking.result != qentro::ExRightsBookingResult::Booked) {
-    platform::Warning(this, Q(booking.message));
+    // Without a computed figure OK closes as it would after booking, with nothing to say.
+    if (!booking.message.empty()) platform::Warning(this, Q(booking.message));
     accept();
     return;
   }

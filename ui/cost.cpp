@@ -16,10 +16,22 @@ namespace platform = qentro::platform;
 namespace {
 
 const QString kZero = QStringLiteral("0.00");
+// The most characters a QLineEdit holds, whatever is put into it.
+constexpr qsizetype kEditTextLimit = 32767;
 
 }  // namespace
 
-TFormCost::TFormCost(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FormCost>()) {
+TFormCost::TFormCost(QWidget* parent) : QDialog(parent) {
+  for (int k = 1; k <= qentro::kFeeSettingCount; ++k) {
+    boxTexts_[k - 1] = platform::ToQString(qentro::FeeSetting(k).defaultText);
+    texts_[k - 1] = qentro::FeeSetting(k).defaultText;
+  }
+  FormCreate();
+}
+
+void TFormCost::Build() {
+  if (ui) return;
+  ui = std::make_unique<Ui::FormCost>();
   ui->setupUi(this);
   SetFixedDialogFrame(*this, 370, 257);
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
@@ -35,17 +47,27 @@ TFormCost::TFormCost(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
             ui->KelNumEdit31, ui->KelNumEdit32, ui->KelNumEdit36};
   for (int k = 1; k <= qentro::kFeeSettingCount; ++k) {
     QLineEdit* box = boxes_[k - 1];
-    box->setText(platform::ToQString(qentro::FeeSetting(k).defaultText));
-    texts_[k - 1] = qentro::FeeSetting(k).defaultText;
+    box->setText(boxTexts_[k - 1]);
+    boxTexts_[k - 1].clear();
     connect(box, &QLineEdit::textChanged, this, [this, k] { KelNumEdit1Change(k); });
   }
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TFormCost::BitBtn1Click);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   // OK is the default button (Enter in a box saves or closes), Cancel the Escape button.
   qentro::DialogKeys::Install(this, qentro::DialogKeyRules{ui->BitBtn1, ui->BitBtn2, false});
-
-  FormCreate();
 }
+
+void TFormCost::setVisible(bool visible) {
+  if (visible) Build();
+  QDialog::setVisible(visible);
+}
+
+QWidget* TFormCost::MessageOwner() {
+  Build();
+  return this;
+}
+
+QString TFormCost::BoxText(int k) const { return ui ? boxes_[k - 1]->text() : boxTexts_[k - 1]; }
 
 TFormCost::~TFormCost() = default;
 
@@ -55,7 +77,11 @@ void TFormCost::SetSettingText(int k, const std::string& text) {
   PutText(k, platform::ToQString(text));
 }
 
-QLineEdit* TFormCost::SettingBox(int k) const { return boxes_.at(k - 1); }
+QLineEdit* TFormCost::SettingBox(int k) const {
+  // Building the controls changes nothing that the window's users can tell apart.
+  const_cast<TFormCost*>(this)->Build();
+  return boxes_.at(k - 1);
+}
 
 void TFormCost::FormCreate() {
   Modified = false;
@@ -85,8 +111,7 @@ bool TFormCost::SaveCostFile() {
 }
 
 void TFormCost::KelNumEdit1Change(int k) {
-  QLineEdit* box = boxes_[k - 1];
-  const QString text = box->text();
+  const QString text = BoxText(k);
   texts_[k - 1] = platform::FromQString(text);
   Modified = true;
   if (text.isEmpty()) {
@@ -97,19 +122,20 @@ void TFormCost::KelNumEdit1Change(int k) {
   try {
     value = qentro::TextToSingle(texts_[k - 1]);
   } catch (const qentro::ConversionError&) {
-    platform::Warning(this, QStringLiteral("[") + text + QStringLiteral("]无效，请输入数字！"));
+    platform::Warning(MessageOwner(),
+                      QStringLiteral("[") + text + QStringLiteral("]无效，请输入数字！"));
     PutText(k, kZero);
     return;
   }
   if (!(value >= 0)) {
-    platform::Warning(this, QStringLiteral("数字必须大于或等于0！"));
+    platform::Warning(MessageOwner(), QStringLiteral("数字必须大于或等于0！"));
     PutText(k, kZero);
   }
 }
 
 void TFormCost::BitBtn1Click() {
-  if (Modified &&
-      platform::Question(this, QStringLiteral("是否保存修改？")) == platform::Answer::Yes) {
+  if (Modified && platform::Question(MessageOwner(), QStringLiteral("是否保存修改？")) ==
+                      platform::Answer::Yes) {
     // A failed save keeps the window open with the edits, so that nothing typed is lost unseen.
     if (!SaveCostFile()) return;
   }
@@ -127,7 +153,16 @@ void TFormCost::FormClose() {
 
 void TFormCost::PutText(int k, const QString& text) {
   // Text the program puts into a box is not held to the typing limit.
-  boxes_[k - 1]->setText(text);
+  if (ui) {
+    boxes_[k - 1]->setText(text);
+    return;
+  }
+  // As a box would: a longer text is cut to the edit's own limit, and only a different text
+  // counts as a change.
+  const QString kept = text.left(kEditTextLimit);
+  if (kept == boxTexts_[k - 1]) return;
+  boxTexts_[k - 1] = kept;
+  KelNumEdit1Change(k);
 }
 
 void TFormCost::ReportFileError(const qentro::FileError& error) {
@@ -145,11 +180,12 @@ void TFormCost::ReportFileError(const qentro::FileError& error) {
       what = QStringLiteral("无法写入文件");
       break;
   }
-  platform::Warning(this, what + QStringLiteral("[") + path + QStringLiteral("]：") +
-                              QString::fromLocal8Bit(error.Reason().c_str()));
+  platform::Warning(MessageOwner(), what + QStringLiteral("[") + path + QStringLiteral("]：") +
+                                        QString::fromLocal8Bit(error.Reason().c_str()));
 }
 
 void TFormCost::Warning(const qentro::WarningText& text) {
-  platform::Warning(this, platform::ToQString(text.before) + platform::PathToQString(text.path) +
-                              platform::ToQString(text.after));
+  platform::Warning(MessageOwner(), platform::ToQString(text.before) +
+                                        platform::PathToQString(text.path) +
+                                        platform::ToQString(text.after));
 }

@@ -1,5 +1,10 @@
 #pragma once
 // The fee settings window: its 31 boxes are the fee schedule in force for the whole run.
+//
+// The window is made at start-up but only shown on the user's command, so its controls are built
+// when they are first needed: when the window is shown, when a box is asked for, or when the
+// window has to own a message. Until then the 31 texts the boxes will show are kept here, and
+// putting a text runs the same change validation as a box does.
 
 #include <QDialog>
 #include <array>
@@ -31,7 +36,7 @@ class TFormCost final : public QDialog,
   // Puts text (code page 936) into setting k's box; a different text runs the change validation.
   void SetSettingText(int k, const std::string& text) override;
 
-  // The box of setting k (1..31).
+  // The box of setting k (1..31), building the window's controls first if need be.
   QLineEdit* SettingBox(int k) const;
 
   // Reads Cost.cst into the boxes and rewrites it; reports a file that cannot be read or written
@@ -48,15 +53,23 @@ class TFormCost final : public QDialog,
 
  public slots:
   void done(int result) override;
+  // Builds the controls before the window first shows.
+  void setVisible(bool visible) override;
 
  private:
+  void Build();
+  // The window as the owner of a message: built, so the message looks as it always does.
+  QWidget* MessageOwner();
+  QString BoxText(int k) const;
   void FormCreate();
   void FormClose();
   void PutText(int k, const QString& text);
   void ReportFileError(const qentro::FileError& error);
   void Warning(const qentro::WarningText& text) override;
 
-  std::unique_ptr<Ui::FormCost> ui;
+  std::unique_ptr<Ui::FormCost> ui;  // null until the controls are built
   std::array<QLineEdit*, qentro::kFeeSettingCount> boxes_{};
+  // What each box shows, while there are no boxes yet.
+  std::array<QString, qentro::kFeeSettingCount> boxTexts_;
   std::array<std::string, qentro::kFeeSettingCount> texts_;
 };

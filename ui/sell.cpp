@@ -10,13 +10,12 @@
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
-#include "ui/form_style.h"
+#include "ui/window_look.h"
 #include "ui_sell.h"
 
 namespace {
 
 namespace platform = qentro::platform;
-using qentro::form_style::SimSun;
 
 }  // namespace
 
@@ -26,16 +25,16 @@ TSellForm::TSellForm(TForm1* main)
 
   SetFixedDialogFrame(*this, 288, 160);
 
-  setFont(SimSun(16));
-  qentro::form_style::SetTextColour(this, Qt::blue);
+  setFont(qentro::ui::SystemFont(16));
+  qentro::ui::SetTextColour(this, Qt::blue);
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    child->setFont(SimSun(12));
-    qentro::form_style::SetTextColour(child, Qt::black);
+    child->setFont(qentro::ui::SystemFont(12));
+    qentro::ui::SetTextColour(child, Qt::black);
   }
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-  qentro::form_style::SetUpDatePicker(ui->DateTimePicker1);
+  qentro::ui::SetUpDatePicker(ui->DateTimePicker1);
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TSellForm::BitBtn1Click);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &TSellForm::BitBtn2Click);

@@ -1,11 +1,16 @@
 #include "ui/window_look.h"
 
+#include <QCoreApplication>
+#include <QDateEdit>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
+
+#include "platform/date.h"
 
 namespace qentro::ui {
 
@@ -24,6 +29,29 @@ bool KeepsColumns(const QFont& font) {
   const qreal chinese = metrics.horizontalAdvance(QStringLiteral("股票名称买入价格盈亏比日期年月"));
   return ascii > 0 && qAbs(chinese - ascii * 30 / 21) < 0.5;
 }
+
+// Hands Tab and Shift+Tab on a date picker to its window, which moves the focus on.
+class TabLeavesPicker final : public QObject {
+ public:
+  explicit TabLeavesPicker(QDateEdit* picker) : QObject(picker), picker_(picker) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    QWidget* window = picker_->window();
+    if (window == nullptr || window == picker_) return false;
+    QKeyEvent forward(QEvent::KeyPress, key->key(), key->modifiers());
+    QCoreApplication::sendEvent(window, &forward);
+    Q_UNUSED(watched);
+    return true;
+  }
+
+ private:
+  QDateEdit* picker_;
+};
 
 }  // namespace
 
@@ -71,6 +99,16 @@ void SetBoxEnabled(QWidget* box, bool enabled) {
   palette.setColor(QPalette::All, QPalette::Base,
                    standard.color(enabled ? QPalette::Base : QPalette::Button));
   box->setPalette(palette);
+}
+
+void SetUpDatePicker(QDateEdit* picker) {
+  picker->setCalendarPopup(true);
+  picker->setDisplayFormat(platform::LongDateFormat());
+  picker->setAttribute(Qt::WA_InputMethodEnabled, false);
+  auto* filter = new TabLeavesPicker(picker);
+  picker->installEventFilter(filter);
+  // The key presses land on the picker's inner box.
+  for (QWidget* inner : picker->findChildren<QWidget*>()) inner->installEventFilter(filter);
 }
 
 }  // namespace qentro::ui

@@ -1,10 +1,11 @@
 #pragma once
-// The look that the analysis windows and the About box share: the system font, the font of
-// fixed-column lists, text colours and the button-face background of a disabled box.
+// The look that the windows share: the system font, the font of
+// fixed-column lists, text colours, date pickers and the button-face background of a disabled box.
 
 #include <QColor>
 #include <QFont>
 
+class QDateEdit;
 class QWidget;
 
 namespace qentro::ui {
@@ -20,6 +21,10 @@ QFont FixedColumnFont(int pixelSize);
 
 void SetTextColour(QWidget* widget, const QColor& colour);
 void SetBackground(QWidget* widget, const QColor& colour);
+
+// A date picker as the dialogs use it: long dates, a drop-down calendar, no input method, and Tab
+// leaving it for the next control instead of moving between its day, month and year.
+void SetUpDatePicker(QDateEdit* picker);
 
 // An edit box that is enabled shows the window colour; a disabled one the button face.
 void SetBoxEnabled(QWidget* box, bool enabled);

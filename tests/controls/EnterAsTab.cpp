@@ -3,6 +3,8 @@
 #include "controls/EnterAsTab.h"
 
 #include <QDialog>
+#include <QFrame>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -203,6 +205,45 @@ class EnterAsTabTest : public QObject {
     QTest::keyClick(form.name, Qt::Key_Escape);
     QCOMPARE(cancelClicked.count(), 2);
     QVERIFY(form.isVisible());
+    form.close();
+  }
+
+  // A multi-line text box keeps Enter: a new line when it is editable, nothing when it is read
+  // only; no button is pressed and the focus stays, also when the box sits in a panel.
+  void multiLineTextBoxKeepsEnter_data() {
+    QTest::addColumn<bool>("enterAsTab");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("default button, read-only box") << false << true;
+    QTest::newRow("default button, editable box") << false << false;
+    QTest::newRow("Enter-as-Tab, editable box") << true << false;
+  }
+  void multiLineTextBoxKeepsEnter() {
+    QFETCH(bool, enterAsTab);
+    QFETCH(bool, readOnly);
+    Form form(false);
+    DialogKeys::Install(&form, DialogKeyRules{enterAsTab ? nullptr : form.ok, nullptr, enterAsTab});
+    auto* panel = new QFrame(&form);
+    panel->setGeometry(120, 30, 200, 120);
+    auto* box = new QPlainTextEdit(QStringLiteral("甲"), panel);
+    box->setObjectName("box");
+    box->setGeometry(0, 0, 200, 120);
+    box->setReadOnly(readOnly);
+    QSignalSpy okClicked(form.ok, &QPushButton::clicked);
+    form.Open();
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(okClicked.count(), 0);
+    QVERIFY(form.isVisible());
+    QCOMPARE(FocusName(&form), QStringLiteral("box"));
+    QCOMPARE(box->toPlainText(), readOnly ? QStringLiteral("甲") : QStringLiteral("甲\n\n"));
+
+    // Enter in a one-line box still does what the dialog does with it.
+    form.name->setFocus();
+    QTest::keyClick(form.name, Qt::Key_Return);
+    QCOMPARE(okClicked.count(), enterAsTab ? 0 : 1);
+    QCOMPARE(FocusName(&form), enterAsTab ? QStringLiteral("password") : QStringLiteral("name"));
     form.close();
   }
 

@@ -127,6 +127,49 @@ class KelNumEditTest : public QObject {
     QVERIFY(!edit.isUndoAvailable());
   }
 
+  // Modifiers open no way around the rule or the typing limit: the character a key would put in
+  // is judged as any typed one.
+  void keysWithModifiersAreFilteredToo_data() {
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    const Qt::KeyboardModifiers meta = Qt::MetaModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Meta+letter into a number box")
+        << Box::Num << 0 << "1" << int(Qt::Key_A) << meta << "a";
+    QTest::newRow("Meta+point into a whole-number box")
+        << Box::NoPoint << 0 << "1" << int(Qt::Key_Period) << meta << ".";
+    QTest::newRow("Meta+digit beyond the limit")
+        << Box::Num << 7 << "1234567" << int(Qt::Key_8) << meta << "8";
+    QTest::newRow("Meta+letter beyond the limit of a text box")
+        << Box::Text << 4 << "中文" << int(Qt::Key_A) << meta << "a";
+    QTest::newRow("Ctrl+Shift+format character into a number box")
+        << Box::Num << 0 << "1" << int(Qt::Key_unknown) << ctrlShift << QString(QChar(0x200C));
+    QTest::newRow("Ctrl+Shift+format character code page 936 lacks, into a text box")
+        << Box::Text << 0 << "a" << int(Qt::Key_unknown) << ctrlShift << QString(QChar(0x200C));
+    QTest::newRow("Meta+character code page 936 lacks, into a text box")
+        << Box::Text << 0 << "a" << int(Qt::Key_unknown) << meta << QStringLiteral("한");
+  }
+  void keysWithModifiersAreFilteredToo() {
+    QFETCH(Box, box);
+    QFETCH(int, limit);
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    auto edit = Make(box);
+    edit->setMaxLength(limit);
+    edit->setText(before);
+    QSignalSpy edits(edit.get(), &QLineEdit::textEdited);
+    for (int i = 0; i < 2; ++i)
+      QTest::sendKeyEvent(QTest::Click, edit.get(), Qt::Key(key), text, modifiers);
+    QCOMPARE(edit->text(), before);
+    QCOMPARE(edits.count(), 0);
+  }
+
   void typingLimitCountsCodePage936Bytes_data() {
     QTest::addColumn<Box>("box");
     QTest::addColumn<int>("limit");
@@ -310,19 +353,37 @@ class KelNumEditTest : public QObject {
     QCOMPARE(edit.text(), QStringLiteral("甲"));
   }
 
+  // Shortcuts act by their keys, whatever text the key carries (a letter, as here, or a control
+  // character).
+  void editingKeysStillWork_data() {
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("number box") << Box::Num << "12.5";
+    QTest::newRow("text box") << Box::Text << "浦发a";
+  }
   void editingKeysStillWork() {
-    TKelNumEdit edit;
-    Type(&edit, QStringLiteral("12.5"));
+    QFETCH(Box, box);
+    QFETCH(QString, typed);
+    auto made = Make(box);
+    KelFilteredEdit& edit = *made;
+    Type(&edit, typed);
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(edit.selectedText(), QStringLiteral("12.5"));
+    QCOMPARE(edit.selectedText(), typed);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), typed);
+    QCOMPARE(edit.text(), typed);
     QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(edit.text(), QString());
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12.5"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), typed);
     QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(edit.text(), QStringLiteral("12.5"));
+    QCOMPARE(edit.text(), typed);
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), typed + typed);
     QTest::keyClick(&edit, Qt::Key_Home);
     QTest::keyClick(&edit, Qt::Key_Delete);
-    QCOMPARE(edit.text(), QStringLiteral("2.5"));
+    QCOMPARE(edit.text(), (typed + typed).mid(1));
   }
 };
 

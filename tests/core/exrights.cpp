@@ -77,6 +77,8 @@ class ExRightsTest final : public QObject {
   void bookingRefusedForRightsBeyondCash();
   void bookingRefusedForShareCountBeyondRange();
   void bookingWithoutSharesKeepsBuyPrice();
+  void bookingWithNothingComputedChangesNothing_data();
+  void bookingWithNothingComputedChangesNothing();
   void shenzhenPriceGoneWhenCapitalEmptied();
 };
 
@@ -379,6 +381,52 @@ void ExRightsTest::bookingWithoutSharesKeepsBuyPrice() {
   QCOMPARE(Exact(stock.BuyPrice), Exact(8));
   QCOMPARE(stock.Quantity, 0);
   QCOMPARE(Exact(stock.CurrentPrice), Exact(7.6923075f));
+}
+
+void ExRightsTest::bookingWithNothingComputedChangesNothing_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<float>("currentPrice");
+  QTest::addColumn<float>("available");
+  QTest::addColumn<ExRightsBoxes>("boxes");  // what the window tried; every attempt stops
+
+  for (const int type : {kShanghai, kShenzhen}) {
+    const char* variant = type == kShanghai ? "shanghai" : "shenzhen";
+    QTest::addRow("%s untouched values", variant)
+        << type << 10.0f << 5000.0f << Boxes("", "", "", "", "", "", "");
+    // The window's first computation refuses the close price the holding's price gives it.
+    QTest::addRow("%s holding priced 0", variant)
+        << type << 0.0f << 5000.0f << Boxes("0.00", "", "", "", "", "", "");
+    QTest::addRow("%s only a negative bonus tried", variant)
+        << type << 10.0f << 5000.0f << Boxes("10.00", "", "10000", "-1", "", "", "");
+    // Cash already below 0 must not be reported as too little for rights nobody took up.
+    QTest::addRow("%s cash below 0", variant)
+        << type << 0.0f << -50.0f << Boxes("0.00", "", "", "", "", "", "");
+  }
+}
+
+void ExRightsTest::bookingWithNothingComputedChangesNothing() {
+  QFETCH(int, type);
+  QFETCH(float, currentPrice);
+  QFETCH(float, available);
+  QFETCH(ExRightsBoxes, boxes);
+
+  TStockList list;
+  list.Available = available;
+  list.Stocks.push_back(std::make_unique<TStock>(Holding(type, 1000, 8, currentPrice)));
+  TStock& stock = *list.Stocks[0];
+  ExRightsValues values;
+  if (!boxes.ClosePrice.empty()) QVERIFY(!ComputeExRights(boxes, stock, values).computed);
+  QCOMPARE(Exact(values), Exact(ExRightsValues{}));
+
+  PlainFeeSchedule schedule;
+  FeeRates rates;
+  const ExRightsBooking booking = BookExRights(list, stock, values, rates, schedule);
+  QCOMPARE(booking.result, ExRightsBookingResult::NothingComputed);
+  QCOMPARE(Bytes(booking.message), QByteArray());
+  QCOMPARE(stock.Quantity, 1000);
+  QCOMPARE(Exact(stock.BuyPrice), Exact(8));
+  QCOMPARE(Exact(stock.CurrentPrice), Exact(currentPrice));
+  QCOMPARE(Exact(list.Available), Exact(available));
 }
 
 void ExRightsTest::shenzhenPriceGoneWhenCapitalEmptied() {

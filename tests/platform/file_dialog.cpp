@@ -2,17 +2,21 @@
 
 #include "platform/file_dialog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/message_box.h"
 #include "platform/modal.h"
 #include "tests/support/gui.h"
 
 using namespace qentro::platform;
 
 Q_DECLARE_METATYPE(FileDialogKind)
+Q_DECLARE_METATYPE(Answer)
 
 namespace {
 
@@ -80,37 +84,120 @@ class FileDialogTest : public QObject {
     QCOMPARE(ChooseSaveFile(nullptr), std::nullopt);
   }
 
-  // The real chooser: the filter, the extension, a name that does not exist yet is accepted by
-  // the open chooser, and the save chooser asks before replacing a file.
-  void realChooser_data() { hookGetsTheRequestAndItsAnswerGetsTheExtension_data(); }
-  void realChooser() {
+  // Saving over an existing file is asked about under the name with its extension, whatever
+  // name was typed; No goes back to the chooser.
+  void replacingAFileIsAsked_data() {
+    QTest::addColumn<FileDialogKind>("kind");
+    QTest::addColumn<QStringList>("typed");  // one name per chooser shown; empty: Cancel
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<QString>("chosen");  // empty: nothing chosen
+    QTest::addColumn<int>("questions");
+    const QList<Answer> none;
+    QTest::newRow("new name: no question")
+        << FileDialogKind::Save << QStringList{"li"} << none << "li.usr" << 0;
+    QTest::newRow("bare name of an existing file, Yes")
+        << FileDialogKind::Save << QStringList{"zhang"} << QList<Answer>{Answer::Yes} << "zhang.usr"
+        << 1;
+    QTest::newRow("full name of an existing file, Yes")
+        << FileDialogKind::Save << QStringList{"zhang.usr"} << QList<Answer>{Answer::Yes}
+        << "zhang.usr" << 1;
+    QTest::newRow("No, then another name") << FileDialogKind::Save << QStringList{"zhang", "li"}
+                                           << QList<Answer>{Answer::No} << "li.usr" << 1;
+    QTest::newRow("No, then Cancel")
+        << FileDialogKind::Save << QStringList{"zhang", ""} << QList<Answer>{Answer::No} << "" << 1;
+    QTest::newRow("a folder of that name is nothing to replace")
+        << FileDialogKind::Save << QStringList{"folder"} << none << "folder.usr" << 0;
+    QTest::newRow("opening asks nothing")
+        << FileDialogKind::Open << QStringList{"zhang"} << none << "zhang.usr" << 0;
+  }
+  void replacingAFileIsAsked() {
     QFETCH(FileDialogKind, kind);
+    QFETCH(QStringList, typed);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(QString, chosen);
+    QFETCH(int, questions);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("zhang.usr"));
+    {
+      QFile file(existing);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.usr")));
     QWidget owner;
-    bool seen = false;
+    int shown = 0;
+    ScopedFileDialogHook hook([&](const FileDialogRequest&) -> std::optional<QString> {
+      if (shown >= typed.size()) return std::nullopt;
+      const QString name = typed.at(shown++);
+      if (name.isEmpty()) return std::nullopt;
+      return dir.filePath(name);
+    });
+    MessageRecorder user;
+    for (const Answer answer : answers) user.QueueAnswer(answer);
+
+    const std::optional<QString> result = Choose(kind, &owner);
+    QCOMPARE(result,
+             chosen.isEmpty() ? std::nullopt : std::optional<QString>(dir.filePath(chosen)));
+    QCOMPARE(shown, typed.size());
+    QCOMPARE(int(user.Messages().size()), questions);
+    for (const Message& m : user.Messages()) {
+      QCOMPARE(m.kind, MessageKind::Question);
+      QCOMPARE(m.buttons, MessageButtons::YesNo);
+      QCOMPARE(m.owner.data(), &owner);
+      QCOMPARE(m.text,
+               QDir::toNativeSeparators(existing) + QStringLiteral("已存在。\n要替换它吗？"));
+    }
+  }
+
+  // The real chooser: the filter, the extension, a name that does not exist yet is accepted by
+  // the open chooser, and replacing a file is asked once, under the name with its extension (the
+  // chooser itself would judge the name as typed).
+  void realChooser_data() {
+    QTest::addColumn<FileDialogKind>("kind");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("open") << FileDialogKind::Open << false << 0;
+    QTest::newRow("open an existing file") << FileDialogKind::Open << true << 0;
+    QTest::newRow("save") << FileDialogKind::Save << false << 0;
+    QTest::newRow("save over an existing file") << FileDialogKind::Save << true << 1;
+  }
+  void realChooser() {
+    QFETCH(FileDialogKind, kind);
+    QFETCH(bool, exists);
+    QFETCH(int, questions);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (exists) {
+      QFile file(dir.filePath(QStringLiteral("新用户.usr")));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QWidget owner;
+    MessageRecorder user;
+    int shown = 0;
     ScopedModalHook drive([&](QDialog& dialog) {
+      ++shown;
       auto* chooser = qobject_cast<QFileDialog*>(&dialog);
-      QVERIFY(chooser != nullptr);
-      seen = true;
+      QVERIFY2(chooser != nullptr, qPrintable(dialog.windowTitle()));
       QCOMPARE(chooser->parentWidget(), &owner);
       QCOMPARE(chooser->acceptMode(),
                kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
       QCOMPARE(chooser->nameFilters(),
                QStringList({QStringLiteral("用户文件(*.usr)"), QStringLiteral("所有文件(*.*)")}));
       QCOMPARE(chooser->defaultSuffix(), QStringLiteral("usr"));
-      QVERIFY(!chooser->testOption(QFileDialog::DontConfirmOverwrite));
+      QVERIFY(chooser->testOption(QFileDialog::DontConfirmOverwrite));
       chooser->setDirectory(dir.path());
       // Typed by the user, as a bare name.
       auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       QVERIFY(name != nullptr);
       name->setText(QStringLiteral("新用户"));
       QVERIFY(QMetaObject::invokeMethod(chooser, "accept"));
+      QVERIFY(!chooser->isVisible());
     });
     const std::optional<QString> chosen = Choose(kind, &owner);
-    QVERIFY(seen);
+    QCOMPARE(shown, 1);
     QVERIFY(chosen.has_value());
     QCOMPARE(*chosen, dir.filePath(QStringLiteral("新用户.usr")));
+    QCOMPARE(int(user.Messages().size()), questions);
   }
 };
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "storage/errors.h"
 #include "storage/value_stream.h"
@@ -27,12 +28,20 @@ namespace {
 
 // While set, read fails with EIO: a disk that fails part-way through a file.
 bool failReads = false;
+// Run once, just before the next read: what happens to a file between its measuring and its
+// reading.
+std::function<void()> beforeRead;
 
 }  // namespace
 
-// Stands in for the C library's read in this test program, so that a read can fail after the
-// file was opened.
+// Stands in for the C library's read in this test program, so that a test can change a file just
+// before it is read, or make the read fail after the file was opened.
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  if (beforeRead) {
+    const std::function<void()> hook = std::move(beforeRead);
+    beforeRead = nullptr;
+    hook();
+  }
   if (failReads) {
     errno = EIO;
     return -1;
@@ -111,6 +120,7 @@ class FileIoTest final : public QObject {
  private slots:
   void readsTheWholeFile_data();
   void readsTheWholeFile();
+  void readsAFileThatGrowsWhileItIsRead();
   void unreadableFileIsOpenError_data();
   void unreadableFileIsOpenError();
   void failedReadIsNoOpenError();
@@ -138,6 +148,26 @@ void FileIoTest::readsTheWholeFile() {
   const std::string bytes = SomeBytes(static_cast<std::size_t>(size));
   WriteFile(path, bytes);
   QVERIFY(ReadWholeFile(Local(path)) == bytes);
+}
+
+// Another program may append to a file while it is read: what it added is read too, the buffer
+// growing past the size the file had when it was measured and keeping what came before.
+void FileIoTest::readsAFileThatGrowsWhileItIsRead() {
+  QTemporaryDir dir;
+  const std::string path = Local(dir.filePath("growing.usr"));
+  const std::string first = SomeBytes(10);
+  const std::string more = SomeBytes(300 * 1000 + 5);
+  WriteFile(dir.filePath("growing.usr"), first);
+  beforeRead = [&] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+    ::close(fd);
+  };
+  const std::string read = ReadWholeFile(path);
+  QVERIFY(!beforeRead);
+  QCOMPARE(read.size(), first.size() + more.size());
+  QVERIFY(read == first + more);
 }
 
 void FileIoTest::unreadableFileIsOpenError_data() {

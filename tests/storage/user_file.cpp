@@ -79,6 +79,38 @@ quint32 Bits(float value) {
   return bits;
 }
 
+// Head, then `count` good holdings, in the oldest layout when oldest is set (password 1234, and
+// holdings without a date).
+void ManyGoodHoldings(ValueWriter& w, int count, bool oldest = false) {
+  for (int i = 0; i < count; ++i) {
+    w.PutText("股票" + std::to_string(i));
+    w.PutText(std::to_string(600000 + i));
+    w.PutFloat(10.5f);
+    w.PutInteger(100 * (i + 1));
+    w.PutInteger(i % 9);
+    w.PutFloat(11.25f);
+    if (!oldest) w.PutText("2026年12月15日");
+  }
+}
+
+QByteArrayList ManyGoodHoldingsDescribed(int count, const char* date = "2026年12月15日") {
+  QByteArrayList lines;
+  for (int i = 0; i < count; ++i) {
+    lines << "股票" + QByteArray::number(i) + "|" + QByteArray::number(600000 + i) + "|10.5|" +
+                 QByteArray::number(100 * (i + 1)) + "|" + QByteArray::number(i % 9) + "|11.25|" +
+                 date;
+  }
+  return lines;
+}
+
+// A text in the long form whatever its length, as other writers may have stored it.
+std::string LongText(const std::string& text) {
+  std::string bytes = FromHex("0C");
+  const auto n = static_cast<std::uint32_t>(text.size());
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+  return bytes + text;
+}
+
 }  // namespace
 
 class UserFileTest final : public QObject {
@@ -92,6 +124,9 @@ class UserFileTest final : public QObject {
   void everyLayoutOpens_data();
   void everyLayoutOpens();
   void plainPasswordFileIsSavedWithVerifier();
+  void holdingInAnyFormOpensAnywhereInALargeFile_data();
+  void holdingInAnyFormOpensAnywhereInALargeFile();
+  void largeOldestFileOpens();
   void malformedFileIsReportedInvalid_data();
   void malformedFileIsReportedInvalid();
   void extraBytesAfterTheListAreIgnored();
@@ -272,6 +307,132 @@ void UserFileTest::plainPasswordFileIsSavedWithVerifier() {
   QVERIFY(sink.warnings.empty());
 }
 
+void UserFileTest::holdingInAnyFormOpensAnywhereInALargeFile_data() {
+  QTest::addColumn<QByteArray>("holding");   // its bytes
+  QTest::addColumn<QByteArray>("expected");  // what opens, one holding as Describe shows it
+
+  auto bytes = [](auto&& body) {
+    ValueWriter w;
+    body(w);
+    return QByteArray::fromStdString(w.Bytes());
+  };
+  QTest::newRow("as this program writes it")
+      << bytes([](ValueWriter& w) { GoodHolding(w, 8); }) << QByteArray("n|600000|10|100|8|11|d");
+  QTest::newRow("texts in the long form")
+      << QByteArray::fromStdString(LongText("浦发银行") + LongText("600000") +
+                                   bytes([](ValueWriter& w) {
+                                     w.PutFloat(10);
+                                     w.PutInteger(100);
+                                     w.PutInteger(0);
+                                     w.PutFloat(11);
+                                   }).toStdString() +
+                                   LongText("2026年1月2日"))
+      << QByteArray("浦发银行|600000|10|100|0|11|2026年1月2日");
+  QTest::newRow("prices as integers") << bytes([](ValueWriter& w) {
+    w.PutText("n");
+    w.PutText("c");
+    w.PutInteger(-7);
+    w.PutInteger(100);
+    w.PutInteger(1);
+    w.PutInteger(40000);
+    w.PutText("d");
+  }) << QByteArray("n|c|-7|100|1|40000|d");
+  QTest::newRow("prices that are no single") << bytes([](ValueWriter& w) {
+    w.PutText("n");
+    w.PutText("c");
+    w.PutFloat(0.1L);
+    w.PutInteger(100);
+    w.PutInteger(1);
+    w.PutFloat(FLT_TRUE_MIN);  // a single, but a normal extended number
+    w.PutText("d");
+  }) << QByteArray("n|c|0.100000001|100|1|1.40129846e-45|d");
+  QTest::newRow("a negative quantity") << bytes([](ValueWriter& w) {
+    w.PutText("n");
+    w.PutText("c");
+    w.PutFloat(1);
+    w.PutInteger(-300);
+    w.PutInteger(3);
+    w.PutFloat(2);
+    w.PutText("d");
+  }) << QByteArray("n|c|1|-300|3|2|d");
+  QTest::newRow("a quantity beyond 16 bits") << bytes([](ValueWriter& w) {
+    w.PutText("n");
+    w.PutText("c");
+    w.PutFloat(1);
+    w.PutInteger(0x02000000);
+    w.PutInteger(2);
+    w.PutFloat(2);
+    w.PutText("d");
+  }) << QByteArray("n|c|1|33554432|2|2|d");
+  QTest::newRow("integers in longer forms than needed")
+      << QByteArray::fromHex("06 01 6E 06 01 63 02 05 04 64 00 00 00 03 02 00 02 07 06 00")
+      << QByteArray("n|c|5|100|2|7|");
+  QTest::newRow("the longest short texts and integers")
+      << bytes([](ValueWriter& w) {
+           w.PutText(std::string(255, 'a'));
+           w.PutText(std::string(255, 'b'));
+           w.PutFloat(-2.5f);
+           w.PutInteger(std::numeric_limits<std::int32_t>::min());
+           w.PutInteger(5);
+           w.PutFloat(FLT_MAX);
+           w.PutText(std::string(255, 'c'));
+         })
+      << QByteArray(255, 'a') + "|" + QByteArray(255, 'b') + "|-2.5|-2147483648|5|" +
+             QByteArray::number(FLT_MAX, 'g', 9) + "|" + QByteArray(255, 'c');
+}
+
+// Among many ordinary holdings, one in the given form, first, in the middle or last.
+void UserFileTest::holdingInAnyFormOpensAnywhereInALargeFile() {
+  QFETCH(QByteArray, holding);
+  QFETCH(QByteArray, expected);
+
+  constexpr int kOthers = 60;
+  for (const int before : {0, kOthers / 2, kOthers}) {
+    ValueWriter head;
+    Head(head);
+    ValueWriter first;
+    ManyGoodHoldings(first, before);
+    ValueWriter rest;
+    ManyGoodHoldings(rest, kOthers - before);
+    rest.EndList();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.usr");
+    WriteFile(path, head.Bytes() + first.Bytes() + holding.toStdString() + rest.Bytes());
+
+    TStockList list;
+    RecordingSink sink;
+    std::unique_ptr<TStock> slot;
+    QVERIFY(LoadFromFile(list, Local(path), sink, &slot));
+    QVERIFY(sink.warnings.empty());
+    QVERIFY(!slot);
+    QByteArrayList lines = ManyGoodHoldingsDescribed(kOthers);
+    // The holdings after it were written with the same numbers as those before it.
+    lines = lines.mid(0, before) + QByteArrayList{expected} + lines.mid(0, kOthers - before);
+    QCOMPARE(Describe(list), lines);
+  }
+}
+
+void UserFileTest::largeOldestFileOpens() {
+  ValueWriter w;
+  w.BeginList();
+  w.PutFloat(3000);
+  w.PutInteger(1234);
+  w.PutFloat(500.25f);
+  w.PutText("王五");
+  ManyGoodHoldings(w, 80, true);
+  w.EndList();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("old.usr");
+  WriteFile(path, w.Bytes());
+
+  TStockList list;
+  RecordingSink sink;
+  QVERIFY(LoadFromFile(list, Local(path), sink));
+  QVERIFY(sink.warnings.empty());
+  QVERIFY(VerifyPassword(list.PasswordVerifier, "1234"));
+  QCOMPARE(Describe(list), ManyGoodHoldingsDescribed(80, "请重新输入日期！"));
+}
+
 void UserFileTest::malformedFileIsReportedInvalid_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<int>("holdingsKept");
@@ -312,6 +473,34 @@ void UserFileTest::malformedFileIsReportedInvalid_data() {
     GoodHolding(w, -1);
     w.EndList();
   }) << 0 << true;
+  // Deep inside a large file, far from its end.
+  QTest::newRow("type index 9 among many holdings") << file([](ValueWriter& w) {
+    Head(w);
+    ManyGoodHoldings(w, 40);
+    GoodHolding(w, 9);
+    ManyGoodHoldings(w, 40);
+    w.EndList();
+  }) << 40 << true;
+  QTest::newRow("name as integer among many holdings") << file([](ValueWriter& w) {
+    Head(w);
+    ManyGoodHoldings(w, 40);
+    w.PutInteger(5);
+    ManyGoodHoldings(w, 40);
+    w.EndList();
+  }) << 40 << true;
+  QTest::newRow("price not a number among many holdings") << file([](ValueWriter& w) {
+    Head(w);
+    ManyGoodHoldings(w, 40);
+    w.PutText("n");
+    w.PutText("c");
+    w.PutFloat(std::numeric_limits<long double>::quiet_NaN());
+    ManyGoodHoldings(w, 40);
+    w.EndList();
+  }) << 40 << true;
+  QTest::newRow("no end tag after many holdings") << file([](ValueWriter& w) {
+    Head(w);
+    ManyGoodHoldings(w, 80);
+  }) << 80 << false;
   QTest::newRow("cut inside a holding") << file([](ValueWriter& w) {
                                              Head(w);
                                              GoodHolding(w);
@@ -319,6 +508,20 @@ void UserFileTest::malformedFileIsReportedInvalid_data() {
                                              w.PutText("60");
                                            }).chopped(1)
                                         << 1 << true;
+  // The largest holding in the forms this program reads fastest, its type in four bytes.
+  const QByteArray longest = file([](ValueWriter& w) {
+                               Head(w);
+                               w.PutText(std::string(255, 'a'));
+                               w.PutText(std::string(255, 'b'));
+                               w.PutFloat(1);
+                               w.PutInteger(1 << 30);
+                             }) +
+                             QByteArray::fromHex("04 05 00 00 00") + file([](ValueWriter& w) {
+                               w.PutFloat(1);
+                               w.PutText(std::string(255, 'c'));
+                             });
+  QTest::newRow("longest holding cut by its last byte") << longest.chopped(1) << 0 << true;
+  QTest::newRow("longest holding without end tag") << longest << 1 << false;
   QTest::newRow("price not a number") << file([](ValueWriter& w) {
     Head(w);
     w.PutText("n");

@@ -53,21 +53,13 @@ class AboutBox : public QObject {
 
  private slots:
   void init() {
-    scratch_ = std::make_unique<test::ScratchDir>();
-    user_ = std::make_unique<test::ScriptedUser>();
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    test::MainWindowSession session{scratch_, user_, form_};
+    QVERIFY(session.Start());
   }
 
   void cleanup() {
-    form_.reset();
-    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
-    QVERIFY2(user_->AllUsed(), "a planned window was never opened");
-    user_.reset();
-    scratch_.reset();
-    QVERIFY2(qentro::test::OpenWindows().isEmpty(),
-             qPrintable(qentro::test::OpenWindows().join(QLatin1String("; "))));
+    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
   }
 
   void textsAndTotalMemory_data() {

@@ -334,6 +334,8 @@ class BuyDialog : public QObject, private test::TradingFixture {
                          Holding(QStringLiteral("浦发银行"), "600000", 9.f, 1000, 0, 9.5f)));
     if (selected >= 0) Select(selected);
     const QString shownQuantity = Panel("Panel12");
+    // Every purchase enables the report, one that only merges too.
+    form->EnableReport(false);
 
     Buy(test::FillBuy({QStringLiteral("新名字"), "600000", "12", "5", 1, QDate(2026, 3, 9)}));
 
@@ -348,6 +350,7 @@ class BuyDialog : public QObject, private test::TradingFixture {
     QCOMPARE(test::FromGbk(s.BuyDate), QStringLiteral("2026年3月9日"));
     QCOMPARE(form->Portfolio->Available, 3952.f);
     QVERIFY(form->SaveEnabled());
+    QVERIFY(form->CommandAction("Report")->isEnabled());
 
     if (selected == 1) {
       QCOMPARE(Panel("Panel12"), QStringLiteral("1500股"));

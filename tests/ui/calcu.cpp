@@ -1,10 +1,12 @@
 // The ex-rights calculator over a main window with an open portfolio: both variants, every check
-// and its message, the worked example, Enter-as-Tab, and the booking into holding and cash.
+// and its message, the worked example, Enter-as-Tab, Escape and the close box, the rights box's
+// look, and the booking into holding, cash and the main window's summary.
 
 #include "ui/calcu.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QTest>
 #include <charconv>
 
@@ -122,21 +124,13 @@ class ExRightsCalculator : public QObject {
 
  private slots:
   void init() {
-    scratch_ = std::make_unique<test::ScratchDir>();
-    user_ = std::make_unique<test::ScriptedUser>();
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    test::MainWindowSession session{scratch_, user_, form_};
+    QVERIFY(session.Start());
   }
 
   void cleanup() {
-    form_.reset();
-    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
-    QVERIFY2(user_->AllUsed(), "a planned window was never opened");
-    user_.reset();
-    scratch_.reset();
-    QVERIFY2(qentro::test::OpenWindows().isEmpty(),
-             qPrintable(qentro::test::OpenWindows().join(QLatin1String("; "))));
+    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
   }
 
   void opensOnTheSelectedHoldingInItsVariant_data() {
@@ -475,6 +469,154 @@ class ExRightsCalculator : public QObject {
     QVERIFY(user_->messages.isEmpty());
     QCOMPARE(holding.Quantity, 1000);
     QVERIFY(!form_->SaveEnabled());
+  }
+
+  void okWithNothingComputedBooksNothing_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("Shanghai") << kShanghaiA;
+    QTest::newRow("Shenzhen") << kShenzhenA;
+  }
+
+  void okWithNothingComputedBooksNothing() {
+    QFETCH(int, type);
+    qentro::TStock& holding = Open(type, 5000);
+    // A price of 0 shows as 0.00, which the close-price check refuses: no figure is computed.
+    holding.CurrentPrice = 0;
+
+    Calculate([&](TCalculate& dialog) {
+      QCOMPARE(Exact(dialog.Values()), QByteArray("0 0 0 0"));
+      Child<QPushButton>(&dialog, "BitBtn1")->click();
+      QVERIFY(!dialog.isVisible());
+    });
+
+    QCOMPARE(user_->Texts(), QStringList{kCloseTooLow});
+    QCOMPARE(holding.Quantity, 1000);
+    QCOMPARE(Exact(holding.BuyPrice), QByteArray("8"));
+    QCOMPARE(Exact(holding.CurrentPrice), QByteArray("0"));
+    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
+    QVERIFY(!form_->SaveEnabled());
+  }
+
+  void shareCountBeyondRangeBooksNothing() {
+    qentro::TStock& holding = Open(kShanghaiA, 5000);
+    // A million shares with 99999 bonus shares per 10 make about 1e10 shares.
+    holding.Quantity = 1000000;
+
+    Calculate([&](TCalculate& dialog) {
+      Retype(Box(dialog, kShanghai.bonus), QStringLiteral("99999"));
+      QVERIFY(user_->messages.isEmpty());
+      Child<QPushButton>(&dialog, "BitBtn1")->click();
+      QVERIFY(!dialog.isVisible());
+    });
+
+    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("送配后的股数超出范围，不能登记！")});
+    QCOMPARE(user_->messages.first().kind, QStringLiteral("warning"));
+    QCOMPARE(user_->messages.first().title, QStringLiteral("警告"));
+    QCOMPARE(holding.Quantity, 1000000);
+    QCOMPARE(Exact(holding.BuyPrice), QByteArray("8"));
+    QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
+    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
+    QVERIFY(!form_->SaveEnabled());
+  }
+
+  void bookingRefreshesTheSummary_data() {
+    QTest::addColumn<float>("available");
+    QTest::addColumn<QStringList>("inputs");  // rights price, 送, 配, 派
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QStringList>("panels");  // market value, profit, ratio, cash
+
+    // The second holding, 1000 at 9.50, brings 9424.75 net of the sale fees; 20000 are invested.
+    // 10送10 and 派2.00: 2000 shares at 4.90 bring 9721.50, the cash gains 200.
+    QTest::newRow("new price") << 10000.0f << QStringList{QString(), "10", QString(), "2.00"}
+                               << QStringLiteral("4.90元")
+                               << QStringList{"19146.25元", "+9346.25元", "+46.73%", "10200.00元"};
+    // 10配10 at the close price: 2000 shares still at 10.00 bring 19845, the cash pays 10000.
+    // The main window's price text stays as it was, so only the booking can refresh the summary.
+    QTest::newRow("price unchanged")
+        << 15000.0f << QStringList{"10", QString(), "10", QString()} << QStringLiteral("10.00元")
+        << QStringList{"29269.75元", "+14269.75元", "+71.35%", "5000.00元"};
+  }
+
+  void bookingRefreshesTheSummary() {
+    QFETCH(float, available);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, price);
+    QFETCH(QStringList, panels);
+    qentro::TStock& holding = Open(kShanghaiA, available);
+    form_->Portfolio->Invested = 20000;
+    // Whatever the panels showed, the booking must put the new figures there.
+    for (const char* panel : {"Panel4", "Panel13", "Panel7"})
+      Child<QLabel>(form_.get(), panel)->clear();
+
+    Calculate([&](TCalculate& dialog) {
+      const char* boxes[] = {kShanghai.rightsPrice, kShanghai.bonus, kShanghai.rights,
+                             kShanghai.dividend};
+      for (int i = 0; i < inputs.size(); ++i)
+        if (!inputs[i].isEmpty()) Retype(Box(dialog, boxes[i]), inputs[i]);
+      QCOMPARE(Text(&dialog, kShanghai.result), price);
+      Child<QPushButton>(&dialog, "BitBtn1")->click();
+    });
+
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(holding.Quantity, 2000);
+    QCOMPARE((QStringList{MainPanel("Panel4"), MainPanel("Panel13"), MainPanel("Panel7"),
+                          MainPanel("Panel6")}),
+             panels);
+  }
+
+  void escapeStaysAndTheCloseBoxBooksNothing() {
+    qentro::TStock& holding = Open(kShanghaiA, 2000);
+
+    Calculate([&](TCalculate& dialog) {
+      EnterExample(dialog, kShanghai);
+      for (const char* focus : {kShanghai.dividend, "BitBtn1", "BitBtn2"}) {
+        Child<QWidget>(&dialog, focus)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY2(dialog.isVisible(), focus);
+      }
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+      QVERIFY(dialog.isVisible());
+      QVERIFY(dialog.close());
+      QVERIFY(!dialog.isVisible());
+    });
+
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(Exact(holding.BuyPrice), QByteArray("8"));
+    QCOMPARE(holding.Quantity, 1000);
+    QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
+    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("2000"));
+    QVERIFY(!form_->SaveEnabled());
+  }
+
+  void rightsBoxLooksDisabledWithoutARightsPrice_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("Shanghai") << kShanghaiA;
+    QTest::newRow("Shenzhen") << kShenzhenA;
+  }
+
+  void rightsBoxLooksDisabledWithoutARightsPrice() {
+    QFETCH(int, type);
+    Open(type, 5000);
+    const VariantNames& names = NamesFor(type);
+
+    Calculate([&](TCalculate& dialog) {
+      const QPalette standard = dialog.style()->standardPalette();
+      const QColor buttonFace = standard.color(QPalette::Button);
+      const QColor window = standard.color(QPalette::Base);
+      QVERIFY2(buttonFace != window, "the style shows no difference to test");
+      TKelNumEdit* rights = Box(dialog, names.rights);
+      const auto colour = [&] { return rights->palette().color(QPalette::Base); };
+
+      QVERIFY(!rights->isEnabled());
+      QCOMPARE(colour(), buttonFace);
+      Retype(Box(dialog, names.rightsPrice), QStringLiteral("5"));
+      QVERIFY(rights->isEnabled());
+      QCOMPARE(colour(), window);
+      Retype(Box(dialog, names.rightsPrice), QStringLiteral("\b"));
+      QVERIFY(!rights->isEnabled());
+      QCOMPARE(colour(), buttonFace);
+      Child<QPushButton>(&dialog, "BitBtn2")->click();
+    });
   }
 
   void cancelBooksNothing() {

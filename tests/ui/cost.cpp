@@ -95,6 +95,29 @@ void TypeOver(QLineEdit* box, const QString& text) {
   qentro::test::Type(box, text);
 }
 
+// Whether the owner of each message had its controls when the message was shown: a message box
+// takes its font and place from the window that owns it, so a window that builds its controls
+// late must build them before it shows a message. Passes every message on to the hook installed
+// before it.
+class MessageOwnerLook final {
+ public:
+  MessageOwnerLook()
+      : previous_(qentro::platform::ReplaceMessageBoxHook(
+            [this](const qentro::platform::Message& message) {
+              built.push_back(message.owner && message.owner->findChild<QTabWidget*>(QStringLiteral(
+                                                   "KelTabbedNotebook1")) != nullptr);
+              return previous_(message);
+            })) {}
+  ~MessageOwnerLook() { qentro::platform::ReplaceMessageBoxHook(std::move(previous_)); }
+  MessageOwnerLook(const MessageOwnerLook&) = delete;
+  MessageOwnerLook& operator=(const MessageOwnerLook&) = delete;
+
+  std::vector<bool> built;
+
+ private:
+  qentro::platform::MessageBoxHook previous_;
+};
+
 }  // namespace
 
 class CostWindowTest : public QObject {
@@ -117,6 +140,8 @@ class CostWindowTest : public QObject {
 
   void changeValidation_data();
   void changeValidation();
+  void textPutInBeforeTheWindowIsShown_data();
+  void textPutInBeforeTheWindowIsShown();
 
   void closing_data();
   void closing();
@@ -265,6 +290,7 @@ void CostWindowTest::startUp() {
   if (file) WriteCostFile(*file);
 
   MessageRecorder recorder;
+  MessageOwnerLook look;
   TFormCost cost;
 
   QCOMPARE(recorder.Texts(), messages);
@@ -273,6 +299,7 @@ void CostWindowTest::startUp() {
     QCOMPARE(message.title, QStringLiteral("警告"));
     QCOMPARE(message.owner.data(), &cost);
   }
+  QCOMPARE(look.built, std::vector<bool>(messages.size(), true));
   for (auto it = texts.cbegin(); it != texts.cend(); ++it)
     QCOMPARE(BoxText(cost, it.key()), it.value());
   QCOMPARE(cost.Modified, false);
@@ -405,6 +432,57 @@ void CostWindowTest::changeValidation() {
     QTest::mouseClick(cost.findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
   });
   qentro::platform::ShowModal(cost);
+}
+
+void CostWindowTest::textPutInBeforeTheWindowIsShown_data() {
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QStringList>("messages");
+  QTest::addColumn<bool>("modified");
+
+  QTest::newRow("negative") << QStringLiteral("-1") << QStringLiteral("0.00")
+                            << QStringList{kNegative} << true;
+  QTest::newRow("not a number") << QStringLiteral("1,5") << QStringLiteral("0.00")
+                                << QStringList{QStringLiteral("[1,5]无效，请输入数字！")} << true;
+  QTest::newRow("emptied") << QString() << QStringLiteral("0.00") << QStringList() << true;
+  QTest::newRow("blanks around a number")
+      << QStringLiteral(" 2 ") << QStringLiteral(" 2 ") << QStringList() << true;
+  QTest::newRow("longer than the typing limit")
+      << QStringLiteral("12345.67") << QStringLiteral("12345.67") << QStringList() << true;
+  const QString zeros = QStringLiteral("0.") + QString(39998, u'0');
+  QTest::newRow("beyond what an edit box holds")
+      << zeros << zeros.left(32767) << QStringList() << true;
+  QTest::newRow("the text the box holds is no change")
+      << QStringLiteral("5") << QStringLiteral("5") << QStringList() << false;
+}
+
+// Before the window is first shown (the fee rules read it from start-up on), a text put into a
+// setting is validated as a box validates it, and the box shows the outcome once it is shown.
+void CostWindowTest::textPutInBeforeTheWindowIsShown() {
+  QFETCH(QString, input);
+  QFETCH(QString, shown);
+  QFETCH(QStringList, messages);
+  QFETCH(bool, modified);
+  constexpr int k = 27;  // default "5"
+
+  MessageRecorder recorder;
+  MessageOwnerLook look;
+  TFormCost cost;
+  cost.SetSettingText(k, qentro::platform::FromQString(input));
+
+  QCOMPARE(recorder.Texts(), messages);
+  for (const auto& message : recorder.Messages()) QCOMPARE(message.owner.data(), &cost);
+  QCOMPARE(look.built, std::vector<bool>(messages.size(), true));
+  QCOMPARE(cost.SettingText(k), qentro::platform::FromQString(shown));
+  QCOMPARE(cost.Modified, modified);
+
+  qentro::platform::ScopedModalHook hook([&](QDialog&) {
+    QCOMPARE(BoxText(cost, k), shown);
+    QCOMPARE(BoxText(cost, 28), QStringLiteral("0.20"));
+    QTest::keyClick(cost.SettingBox(k), Qt::Key_Escape);
+  });
+  qentro::platform::ShowModal(cost);
+  QCOMPARE(recorder.Texts(), messages);
 }
 
 // --- closing: the save question and the reload -------------------------------------------------

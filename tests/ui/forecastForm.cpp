@@ -1,5 +1,6 @@
 // The price-limit forecast opened from the main window for the selected holding: title, the ST
-// and the normal ladder with their separators, the centred lines, and Enter closing it.
+// and the normal ladder with their separators, the centred lines and their colours, and Enter
+// closing it.
 
 #include "ui/forecastForm.h"
 
@@ -22,21 +23,13 @@ class PriceLimitForecast : public QObject {
 
  private slots:
   void init() {
-    scratch_ = std::make_unique<test::ScratchDir>();
-    user_ = std::make_unique<test::ScriptedUser>();
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    test::MainWindowSession session{scratch_, user_, form_};
+    QVERIFY(session.Start());
   }
 
   void cleanup() {
-    form_.reset();
-    QVERIFY2(user_->surprises.isEmpty(), qPrintable(user_->surprises.join(QLatin1String("; "))));
-    QVERIFY2(user_->AllUsed(), "a planned window was never opened");
-    user_.reset();
-    scratch_.reset();
-    QVERIFY2(qentro::test::OpenWindows().isEmpty(),
-             qPrintable(qentro::test::OpenWindows().join(QLatin1String("; "))));
+    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
   }
 
   void ladderOfTheSelectedHolding_data() {
@@ -98,9 +91,16 @@ class PriceLimitForecast : public QObject {
         QCOMPARE(line->width(), 348);
         QCOMPARE(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
       }
-      // The limits stand out from the levels.
+      // The limits stand out from the levels; the lines are read on a black panel.
       QVERIFY(Child<QLabel>(&dialog, "Label3")->font().bold());
       QVERIFY(!Child<QLabel>(&dialog, "Label4")->font().bold());
+      QCOMPARE(Child<QWidget>(&dialog, "Panel1")->palette().color(QPalette::Window),
+               QColor(Qt::black));
+      QCOMPARE(Child<QLabel>(&dialog, "Label1")->palette().color(QPalette::WindowText),
+               QColor(Qt::white));
+      for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7"})
+        QCOMPARE(Child<QLabel>(&dialog, label)->palette().color(QPalette::WindowText),
+                 QColor(Qt::yellow));
       QTest::keyClick(&dialog, Qt::Key_Return);
       QVERIFY(!dialog.isVisible());
       QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -33,7 +33,7 @@ QPlainTextEdit* Memo(QDialog& d) { return Child<QPlainTextEdit>(&d, "Memo1"); }
 class HistoryViewer : public QObject, private test::TradingFixture {
   Q_OBJECT
 
-  QString HistoryPath() const { return scratch->Path(QStringLiteral("zhang.hst")); }
+  QString HistoryPath() const { return scratch->Path(QStringLiteral("张三.hst")); }
 
   void WriteHistory(const QByteArray& bytes) {
     QFile file(HistoryPath());
@@ -41,10 +41,11 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     file.write(bytes);
   }
 
-  // A user saved as zhang.usr, so that the history command looks for zhang.hst.
+  // A user saved as 张三.usr, so that the history command looks for 张三.hst. The main window
+  // holds paths in the file system's encoding.
   void OpenSaved() {
     Open(1000);
-    form->CurrentFile = test::ToGbk(scratch->Path(QStringLiteral("zhang.usr")));
+    form->CurrentFile = test::SystemPath(scratch->Path(QStringLiteral("张三.usr")));
   }
 
   void ShowHistory(std::function<void(QDialog&)> driver) {
@@ -148,25 +149,46 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     });
   }
 
-  void okAndEnterCloseTheViewer_data() {
-    QTest::addColumn<bool>("enter");
-    QTest::newRow("OK") << false;
-    QTest::newRow("Enter") << true;
+  // OK is the default button, yet the multi-line text box keeps Enter for itself; Enter on a
+  // focused button presses it.
+  void okAndEnter_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("OK") << "click OK" << true << QStringList();
+    QTest::newRow("Enter on the focused OK") << "Enter on OK" << true << QStringList();
+    QTest::newRow("Enter on the focused clear button")
+        << "Enter on clear" << false << QStringList{"无历史交易记录！"};
+    QTest::newRow("Enter in the text box") << "Enter in the box" << false << QStringList();
   }
 
-  void okAndEnterCloseTheViewer() {
-    QFETCH(bool, enter);
+  void okAndEnter() {
+    QFETCH(QString, how);
+    QFETCH(bool, closes);
+    QFETCH(QStringList, messages);
     OpenSaved();
     ShowHistory([&](QDialog& d) {
       QTest::keyClick(Memo(d), Qt::Key_Escape);  // no cancel button: Escape does nothing
       QVERIFY(d.isVisible());
-      if (enter)
-        QTest::keyClick(Memo(d), Qt::Key_Return);
-      else
+      if (how == "click OK") {
         Child<QPushButton>(&d, "BitBtn1")->click();
-      QVERIFY(!d.isVisible());
-      QCOMPARE(d.result(), int(QDialog::Accepted));
+      } else if (how == "Enter on OK") {
+        QCOMPARE(test::FocusName(), QStringLiteral("BitBtn1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      } else if (how == "Enter on clear") {
+        Child<QPushButton>(&d, "BitBtn2")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      } else {
+        Memo(d)->setPlainText(kLine1);
+        Memo(d)->setFocus();
+        QTest::keyClick(Memo(d), Qt::Key_Return);
+        QTest::keyClick(Memo(d), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(Memo(d)->toPlainText(), kLine1);
+      }
+      QCOMPARE(d.isVisible(), !closes);
+      if (closes) QCOMPARE(d.result(), int(QDialog::Accepted));
     });
+    QCOMPARE(user->Texts(), messages);
   }
 
   void clearingAsksThenDeletes() {
@@ -223,7 +245,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
   // A history "file" that is a directory can be neither read nor deleted as a file.
   void anUnreadableFileIsReportedAndTheBoxStaysEmpty() {
     OpenSaved();
-    QVERIFY(QDir(scratch->Path({})).mkdir(QStringLiteral("zhang.hst")));
+    QVERIFY(QDir(scratch->Path({})).mkdir(QStringLiteral("张三.hst")));
     user->Reply(Answer::Yes);
     ShowHistory([&](QDialog& d) {
       QCOMPARE(Memo(d)->toPlainText(), QString());

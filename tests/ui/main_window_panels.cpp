@@ -161,6 +161,7 @@ class MainWindowPanels : public QObject {
     for (const test::Message& m : user_->messages) {
       QCOMPARE(m.kind, QStringLiteral("warning"));
       QCOMPARE(m.title, QStringLiteral("警告"));
+      QCOMPARE(m.owner.data(), form_.get());
     }
     QCOMPARE(form_->Portfolio->Invested, invested);
     QCOMPARE(form_->Portfolio->Available, available);
@@ -174,6 +175,56 @@ class MainWindowPanels : public QObject {
       // The summary was recomputed from the new cash.
       QVERIFY(!PanelText(*form_, "Panel4").isEmpty());
     }
+  }
+
+  // A focused push button of the main window is pressed by Enter (without Shift, Ctrl or Alt),
+  // as on the desktop the program comes from.
+  void enterPressesTheFocusedCashButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<float>("available");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 750.5f;
+    QTest::newRow("Enter on the keypad")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 750.5f;
+    QTest::newRow("Ctrl+Enter presses nothing")
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 500.f;
+  }
+
+  void enterPressesTheFocusedCashButton() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(float, available);
+    OpenPortfolio(10000, 500);
+    Child<QLineEdit>(form_.get(), "KelNumEdit1")->setText(QStringLiteral("250.5"));
+    auto* cash = Child<QPushButton>(form_.get(), "BitBtn5");
+    form_->activateWindow();
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key(key), modifiers);
+    QCOMPARE(form_->Portfolio->Available, available);
+    QCOMPARE(form_->SaveEnabled(), available != 500.f);
+  }
+
+  void enterPressesTheFocusedDetailButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Forecast") << "BitBtn3"
+                              << "TForeCast";
+    QTest::newRow("Change") << "BitBtn1"
+                            << "TChange";
+  }
+
+  void enterPressesTheFocusedDetailButtons() {
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    OpenPortfolio(10000, 500);
+    Select(0);
+    QString opened;
+    user_->Drive([&](QDialog& d) { opened = QLatin1String(d.metaObject()->className()); });
+    auto* pressed = Child<QPushButton>(form_.get(), button.toLatin1().constData());
+    form_->activateWindow();
+    pressed->setFocus();
+    QTest::keyClick(pressed, Qt::Key_Return);
+    QCOMPARE(opened, window);
   }
 
   void withdrawalBeyondInvestedMakesItNegativeAndFreezesTheResults() {
@@ -275,6 +326,77 @@ class MainWindowPanels : public QObject {
     Select(1);
     QVERIFY(!form_->SaveEnabled());
     QVERIFY(user_->messages.isEmpty());
+  }
+
+  // The holdings list behaves as a plain single-selection list box: the user can move the
+  // selection but not take it away, so the details and the price edit always belong to the
+  // selected holding.
+  void theSelectionCannotBeTakenAway_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+click on the selected line") << "ctrl-click";
+    QTest::newRow("Ctrl+Space") << "ctrl-space";
+    QTest::newRow("click below the lines") << "click-below";
+  }
+
+  void theSelectionCannotBeTakenAway() {
+    QFETCH(QString, how);
+    OpenPortfolio(10000, 500);
+    Select(1);
+    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    const QPoint line = list->visualItemRect(list->item(1)).center();
+    if (how == "ctrl-click") {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, line);
+    } else if (how == "ctrl-space") {
+      list->setFocus();
+      QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    } else {
+      const QRect last = list->visualItemRect(list->item(list->count() - 1));
+      const QPoint below(last.center().x(), last.bottom() + 20);
+      QVERIFY(list->viewport()->rect().contains(below));
+      QVERIFY(list->itemAt(below) == nullptr);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    }
+
+    QCOMPARE(form_->SelectedIndex(), 1);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(PanelText(*form_, "Panel8"), QStringLiteral("深发展A"));
+
+    // A price typed now goes to the holding shown.
+    QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
+    QVERIFY(price->isEnabled());
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("9.5"));
+    QCOMPARE(form_->Portfolio->Stocks[1]->CurrentPrice, 9.5f);
+    QCOMPARE(form_->Portfolio->Stocks[0]->CurrentPrice, 10.f);
+    QVERIFY(form_->SaveEnabled());
+  }
+
+  // Every way of selecting a line shows its holding, also Space on the line that has the focus
+  // rectangle but no selection yet (the first line when Tab enters the list).
+  void everySelectionByKeyboardShowsTheHolding_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("Space on the focused line") << int(Qt::Key_Space) << 0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 1;
+  }
+
+  void everySelectionByKeyboardShowsTheHolding() {
+    QFETCH(int, key);
+    QFETCH(int, shown);
+    OpenPortfolio(10000, 500);
+    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    form_->activateWindow();
+    list->setFocus(Qt::TabFocusReason);
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(PanelText(*form_, "Panel8"), QString());
+
+    QTest::keyClick(list, Qt::Key(key));
+    QCOMPARE(form_->SelectedIndex(), shown);
+    QCOMPARE(PanelText(*form_, "Panel8"), test::FromGbk(form_->Portfolio->Stocks[shown]->Name));
+    QVERIFY(Child<QLineEdit>(form_.get(), "KelNumEdit8")->isEnabled());
+    QVERIFY(form_->CommandAction("ExRights")->isEnabled());
   }
 
   void sameTextShownAgainRunsNoChangeHandling() {

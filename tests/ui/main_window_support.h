@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,7 @@ struct Message {
   QString title;
   QString text;
   QString buttons;  // "ok", "yes-no", "yes-no-cancel"
+  QPointer<QWidget> owner;
 };
 
 // Plays the user's part: each message box, file chooser and modal window takes the next answer
@@ -84,7 +86,8 @@ inline Answer ScriptedUser::OnMessage(const platform::Message& message) {
   static const char* const kinds[] = {"warning", "question", "information", "error"};
   static const char* const buttons[] = {"ok", "yes-no", "yes-no-cancel"};
   messages << Message{QLatin1String(kinds[static_cast<int>(message.kind)]), message.title,
-                      message.text, QLatin1String(buttons[static_cast<int>(message.buttons)])};
+                      message.text, QLatin1String(buttons[static_cast<int>(message.buttons)]),
+                      message.owner};
   if (message.buttons == platform::MessageButtons::Ok) return Answer::Ok;
   if (answers_.empty()) {
     surprises << QStringLiteral("unplanned question: ") + message.text;
@@ -198,5 +201,33 @@ inline QStringList OpenWindows() {
     if (w->isVisible()) open << (w->objectName() + QLatin1Char(' ') + w->windowTitle());
   return open;
 }
+
+// A test function's setting: a scratch working directory, a scripted user and a shown main window.
+struct MainWindowSession {
+  std::unique_ptr<ScratchDir>& scratch;
+  std::unique_ptr<ScriptedUser>& user;
+  std::unique_ptr<TForm1>& form;
+
+  bool Start() {
+    scratch = std::make_unique<ScratchDir>();
+    user = std::make_unique<ScriptedUser>();
+    form = std::make_unique<TForm1>();
+    form->show();
+    return QTest::qWaitForWindowExposed(form.get());
+  }
+
+  // Tears everything down before anything is judged, so that a failure cannot leave hooks or
+  // windows behind for the next test; returns what went wrong.
+  QStringList End() {
+    form.reset();
+    QStringList problems = user->surprises;
+    if (!user->AllUsed()) problems << QStringLiteral("a planned window was never opened");
+    user.reset();
+    scratch.reset();
+    for (const QString& window : OpenWindows())
+      problems << (QStringLiteral("left open: ") + window);
+    return problems;
+  }
+};
 
 }  // namespace test

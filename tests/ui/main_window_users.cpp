@@ -450,6 +450,38 @@ class MainWindowUsers : public QObject {
     }
   }
 
+  // Whatever else goes wrong while a user file is read (here even the warning about the invalid
+  // file fails), no half-opened user is left behind, and the error goes on to be reported.
+  void anUnexpectedErrorWhileOpeningLeavesNoUser() {
+    user_->Choose(Copy("oldest_password1.usr"));
+    {
+      test::platform::ScopedMessageBoxHook failing(
+          [](const test::platform::Message&) -> Answer { throw std::bad_alloc(); });
+      QVERIFY_THROWS_EXCEPTION(std::bad_alloc, form_->SpeedButton7Click());
+    }
+    ExpectNoUser();
+  }
+
+  // A user file that could not be opened is not the new user's file: the first save asks for a
+  // name and the invalid file keeps its bytes.
+  void anInvalidFileIsNotSavedOverByTheNextNewUser() {
+    const QString invalid = Copy("oldest_password1.usr");
+    const QByteArray before = FileBytes(invalid);
+    user_->Choose(invalid);
+    form_->SpeedButton7Click();
+    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("文件%1无效！").arg(invalid)});
+
+    NewUser(QStringLiteral("李四"));
+    QVERIFY(form_->CurrentFile.empty());
+    const QString chosen = scratch_->Path(QStringLiteral("lisi.usr"));
+    user_->Choose(chosen);
+    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(user_->AllUsed());  // the name was asked for
+    QCOMPARE(test::PathText(form_->CurrentFile), chosen);
+    QVERIFY(QFileInfo(chosen).isFile());
+    QCOMPARE(FileBytes(invalid), before);
+  }
+
   void passwordPrompt_data() {
     QTest::addColumn<QStringList>("attempts");  // "cancel" and "close" end the prompt so
     QTest::addColumn<int>("warnings");

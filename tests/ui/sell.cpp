@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <bit>
 
 #include "core/numtext.h"
 #include "trading_support.h"
@@ -23,6 +24,18 @@ std::vector<std::unique_ptr<qentro::TStock>> TwoHoldings() {
   v.push_back(Holding(QStringLiteral("深发展A"), "000001", 8.25f, 200, 1, 8.f));
   return v;
 }
+
+// Three holdings whose current prices carry a third decimal: showing any of them in the main
+// window would take its price to two decimals.
+std::vector<std::unique_ptr<qentro::TStock>> ThreeHoldingsAtThirdDecimals() {
+  std::vector<std::unique_ptr<qentro::TStock>> v;
+  v.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10.f, 1000, 0, 10.004f));
+  v.push_back(Holding(QStringLiteral("深发展A"), "000001", 8.25f, 200, 1, 8.126f));
+  v.push_back(Holding(QStringLiteral("万科A"), "000002", 7.5f, 300, 1, 7.126f));
+  return v;
+}
+
+quint32 Bits(float value) { return std::bit_cast<quint32>(value); }
 
 }  // namespace
 
@@ -155,6 +168,34 @@ class SellDialog : public QObject, private test::TradingFixture {
     QCOMPARE(form->Portfolio->Stocks[0]->Quantity, 999);
   }
 
+  // The edit shows 10.50. A sale price whose two-decimal text differs goes through the edit's
+  // change handling, which keeps the two decimals shown; one whose text is what the edit shows
+  // leaves the holding at the full sale price.
+  void partialSaleAtAPriceWithAThirdDecimal_data() {
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<float>("currentPrice");
+    QTest::newRow("other text: the shown price is kept") << "12.345"
+                                                         << "12.35" << 12.35f;
+    QTest::newRow("same text: the sale price is kept") << "10.504"
+                                                       << "10.50" << 10.504f;
+  }
+
+  void partialSaleAtAPriceWithAThirdDecimal() {
+    QFETCH(QString, price);
+    QFETCH(QString, shown);
+    QFETCH(float, currentPrice);
+    Open(1000, TwoHoldings());
+    Select(0);
+    QCOMPARE(PriceEdit()->text(), QStringLiteral("10.50"));
+    Sell(0, test::FillSell({price, "100"}));
+
+    QVERIFY(user->messages.isEmpty());
+    QCOMPARE(PriceEdit()->text(), shown);
+    QCOMPARE(Bits(form->Portfolio->Stocks[0]->CurrentPrice), Bits(currentPrice));
+    QCOMPARE(form->Portfolio->Stocks[0]->Quantity, 900);
+  }
+
   void fullSaleRemovesTheHolding_data() {
     QTest::addColumn<bool>("onlyHolding");
     QTest::newRow("others remain") << false;
@@ -194,6 +235,43 @@ class SellDialog : public QObject, private test::TradingFixture {
       Select(0);
       QCOMPARE(Panel("Panel8"), QStringLiteral("深发展A"));
     }
+  }
+
+  // The line goes at the holding's index with the list's selection handling quiet: the holdings
+  // that stay are neither shown nor touched on the way.
+  void fullSaleTouchesNoOtherHolding_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("quantity");
+    QTest::newRow("first line") << 0 << "1000";
+    QTest::newRow("middle line") << 1 << "200";
+    QTest::newRow("last line") << 2 << "300";
+  }
+
+  void fullSaleTouchesNoOtherHolding() {
+    QFETCH(int, row);
+    QFETCH(QString, quantity);
+    Open(1000, ThreeHoldingsAtThirdDecimals());
+    QStringList names = Names();
+    QList<quint32> prices;
+    for (const auto& s : form->Portfolio->Stocks) prices << Bits(s->CurrentPrice);
+    names.removeAt(row);
+    prices.removeAt(row);
+
+    Sell(row, test::FillSell({"11", quantity}));
+
+    QVERIFY(user->messages.isEmpty());
+    QCOMPARE(Names(), names);
+    QCOMPARE(Lines(), names);
+    QList<quint32> after;
+    for (const auto& s : form->Portfolio->Stocks) after << Bits(s->CurrentPrice);
+    QCOMPARE(after, prices);
+    QCOMPARE(form->SelectedIndex(), -1);
+    QVERIFY(List()->selectedItems().isEmpty());
+    QCOMPARE(List()->currentRow(), -1);
+    for (const char* panel : {"Panel8", "Panel9", "Panel10", "Panel11", "Panel12", "Panel5"})
+      QCOMPARE(Panel(panel), QString());
+    QCOMPARE(PriceEdit()->text(), QString());
+    QVERIFY(!PriceEdit()->isEnabled());
   }
 
   void eachSaleAddsOnePendingRecordInOrder() {
