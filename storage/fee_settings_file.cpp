@@ -1,5 +1,9 @@
 #include "storage/fee_settings_file.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -80,8 +84,12 @@ void LoadCostFile(IFeeSettingBoxes& boxes, IMessageSink& sink, const std::string
     failure = std::current_exception();
   }
 
-  // Every load leaves a fresh, valid file written from what the boxes now hold.
-  SaveCostFile(boxes, path);
+  // Every load leaves a fresh, valid file written from what the boxes now hold, except where the
+  // file may not be replaced (read-only): it then stays as it is, without a word, as a file that
+  // cannot be deleted does.
+  const bool mayReplace = ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ||
+                          (errno != EACCES && errno != EROFS && errno != EPERM);
+  if (mayReplace) SaveCostFile(boxes, path);
   if (failure) std::rethrow_exception(failure);
 }
 

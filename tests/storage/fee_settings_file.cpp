@@ -2,6 +2,12 @@
 
 #include "storage/fee_settings_file.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -113,6 +119,7 @@ class FeeSettingsFileTest final : public QObject {
   void loadShowsTwoDecimalsAndRewrites();
   void unreadableFileChangesNothing();
   void failedRewriteKeepsTheFile();
+  void readOnlyFileIsReadAndLeftAsItIs();
   void textThatIsNoNumberIsNotSaved();
 };
 
@@ -332,6 +339,48 @@ void FeeSettingsFileTest::textThatIsNoNumberIsNotSaved() {
   boxes.SetSettingText(31, "abc");
   QVERIFY_THROWS_EXCEPTION(ConversionError, SaveCostFile(boxes, Local(path)));
   QCOMPARE(Hex(ReadFile(path)), Hex(original));
+}
+
+// A file its owner made read-only cannot be replaced: the load shows its values and leaves the
+// file as it is, without a message. Run by an ordinary user in a child process, since root may
+// write anything.
+void FeeSettingsFileTest::readOnlyFileIsReadAndLeftAsItIs() {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) QSKIP("no ordinary user here to run the load as");
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Cost.cst");
+  auto values = Defaults();
+  values[0] = 0.125L;
+  const std::string original = CostFileOf(values);
+  WriteFile(path, original);
+  QCOMPARE(::chmod(Local(path).c_str(), 0444), 0);
+  QCOMPARE(::chmod(Local(dir.path()).c_str(), 0777), 0);
+
+  const pid_t child = ::fork();
+  QVERIFY(child >= 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 ||
+        ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+        ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
+      ::_exit(77);
+    }
+    CheckingBoxes boxes;
+    RecordingSink sink;
+    try {
+      LoadCostFile(boxes, sink, Local(path));
+    } catch (...) {
+      ::_exit(1);
+    }
+    if (!sink.warnings.empty()) ::_exit(2);
+    ::_exit(boxes.SettingText(1) == "0.13" ? 0 : 3);
+  }
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QVERIFY(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) QSKIP("cannot switch to an ordinary user here");
+  QCOMPARE(WEXITSTATUS(status), 0);  // 1: an error, 2: a message, 3: the value was not shown
+  QCOMPARE(Hex(ReadFile(path)), Hex(original));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Cost.cst"});
 }
 
 QTEST_APPLESS_MAIN(FeeSettingsFileTest)
