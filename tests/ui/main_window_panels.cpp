@@ -62,29 +62,13 @@ class MainWindowPanels : public QObject {
 
  private slots:
   void init() {
-    scratch_ = std::make_unique<test::ScratchDir>();
-    user_ = std::make_unique<test::ScriptedUser>();
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    test::MainWindowSession session{scratch_, user_, form_};
+    QVERIFY(session.Start());
   }
 
   void cleanup() {
-    // Everything is torn down before anything is checked, so a failure cannot leave this test's
-    // hooks or windows behind for the next one.
-    if (form_ && form_->isVisible()) {
-      if (form_->SaveEnabled()) user_->Reply(Answer::No);
-      form_->close();
-    }
-    form_.reset();
-    const QStringList surprises = user_->surprises;
-    const bool allUsed = user_->AllUsed();
-    user_.reset();
-    scratch_.reset();
-    QVERIFY2(surprises.isEmpty(), qPrintable(surprises.join(QLatin1String("; "))));
-    QVERIFY2(allUsed, "a planned answer was never asked for");
-    QVERIFY2(test::OpenWindows().isEmpty(),
-             qPrintable(test::OpenWindows().join(QLatin1String("; "))));
+    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
   }
 
   void cashButton_data() {

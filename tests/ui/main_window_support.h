@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/text.h"
+#include "tests/support/gui.h"
 #include "ui/Main.h"
 
 namespace test {
@@ -194,13 +195,7 @@ inline std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* 
   return stock;
 }
 
-// Top-level windows still shown; a test ends with none.
-inline QStringList OpenWindows() {
-  QStringList open;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible()) open << (w->objectName() + QLatin1Char(' ') + w->windowTitle());
-  return open;
-}
+using qentro::test::OpenWindows;
 
 // A test function's setting: a scratch working directory, a scripted user and a shown main window.
 struct MainWindowSession {
@@ -219,9 +214,13 @@ struct MainWindowSession {
   // Tears everything down before anything is judged, so that a failure cannot leave hooks or
   // windows behind for the next test; returns what went wrong.
   QStringList End() {
+    if (form && form->isVisible()) {
+      if (form->SaveEnabled()) user->Reply(Answer::No);
+      form->close();
+    }
     form.reset();
     QStringList problems = user->surprises;
-    if (!user->AllUsed()) problems << QStringLiteral("a planned window was never opened");
+    if (!user->AllUsed()) problems << QStringLiteral("a planned answer or window was never asked for");
     user.reset();
     scratch.reset();
     for (const QString& window : OpenWindows())

@@ -23,25 +23,15 @@ class TradingFixture {
   std::unique_ptr<TForm1> form;
 
   void SetUp() {
-    scratch = std::make_unique<ScratchDir>();
-    user = std::make_unique<ScriptedUser>();
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    MainWindowSession session{scratch, user, form};
+    QVERIFY(session.Start());
   }
 
   // Every planned answer used, nothing unplanned, no window left open.
   void TearDown() {
     if (form && form->Portfolio) form->EnableSave(false);  // closing asks nothing
-    form.reset();
-    const QStringList surprises = user->surprises;
-    const bool allUsed = user->AllUsed();
-    user.reset();
-    scratch.reset();
-    QVERIFY2(surprises.isEmpty(), qPrintable(surprises.join(QLatin1String("; "))));
-    QVERIFY2(allUsed, "a planned answer or window was never asked for");
-    QVERIFY2(qentro::test::OpenWindows().isEmpty(),
-             qPrintable(qentro::test::OpenWindows().join(QLatin1String("; "))));
+    const QStringList problems = MainWindowSession{scratch, user, form}.End();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
   }
 
   // An open portfolio with this cash and these holdings, nothing unsaved.
