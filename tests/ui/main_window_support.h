@@ -220,7 +220,8 @@ struct MainWindowSession {
     }
     form.reset();
     QStringList problems = user->surprises;
-    if (!user->AllUsed()) problems << QStringLiteral("a planned answer or window was never asked for");
+    if (!user->AllUsed())
+      problems << QStringLiteral("a planned answer or window was never asked for");
     user.reset();
     scratch.reset();
     for (const QString& window : OpenWindows())
