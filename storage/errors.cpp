@@ -1,5 +1,6 @@
 #include "storage/errors.h"
 
+#include <cstring>
 #include <utility>
 
 namespace qentro {
@@ -24,12 +25,18 @@ const char* OpWord(FileError::Op op) {
   return "use";
 }
 
+std::string ReasonText(int code) {
+  return code == FileError::kNotRegularFile ? "not a regular file" : std::strerror(code);
+}
+
 }  // namespace
 
-FileError::FileError(Op op, std::string path, std::string reason)
-    : std::runtime_error("cannot " + std::string(OpWord(op)) + " " + path + ": " + reason),
+FileError::FileError(Op op, std::string path, int code)
+    : std::runtime_error("cannot " + std::string(OpWord(op)) + " " + path + ": " +
+                         ReasonText(code)),
       op_(op),
       path_(std::move(path)),
-      reason_(std::move(reason)) {}
+      code_(code),
+      reason_(ReasonText(code)) {}
 
 }  // namespace qentro

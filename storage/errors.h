@@ -20,18 +20,24 @@ class UnsavableDataError final : public std::invalid_argument {
   explicit UnsavableDataError(const std::string& what) : std::invalid_argument(what) {}
 };
 
-// A failure of the file system, with the path and the system's reason.
+// A failure of the file system, with the path and the system's reason: the errno value, and the
+// system's own text for it, which the windows may put into the user's language.
 class FileError : public std::runtime_error {
  public:
   enum class Op { Open, Read, Create, Write, Replace, Delete };
-  FileError(Op op, std::string path, std::string reason);
+  // The reason of a path that names something other than a regular file (a pipe, a device), which
+  // has no errno value of its own.
+  static constexpr int kNotRegularFile = -1;
+  FileError(Op op, std::string path, int code);
   Op Operation() const { return op_; }
   const std::string& Path() const { return path_; }
+  int Code() const { return code_; }
   const std::string& Reason() const { return reason_; }
 
  private:
   Op op_;
   std::string path_;
+  int code_;
   std::string reason_;
 };
 
@@ -39,8 +45,7 @@ class FileError : public std::runtime_error {
 // failure while reading a file that did open is a FileError of Op::Read.
 class FileOpenError final : public FileError {
  public:
-  FileOpenError(std::string path, std::string reason)
-      : FileError(Op::Open, std::move(path), std::move(reason)) {}
+  FileOpenError(std::string path, int code) : FileError(Op::Open, std::move(path), code) {}
 };
 
 // A warning for the user: code page 936 text around an optional path in the system's encoding.

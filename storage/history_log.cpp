@@ -73,7 +73,7 @@ int OpenForAppend(const std::string& path, bool& created) {
   for (;;) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd >= 0 || errno != ENOENT) {
-      if (fd < 0) throw FileOpenError(path, std::strerror(errno));
+      if (fd < 0) throw FileOpenError(path, errno);
       created = false;
       return fd;
     }
@@ -82,7 +82,7 @@ int OpenForAppend(const std::string& path, bool& created) {
       created = true;
       return fd;
     }
-    if (errno != EEXIST) throw FileError(FileError::Op::Create, path, std::strerror(errno));
+    if (errno != EEXIST) throw FileError(FileError::Op::Create, path, errno);
     // Someone created it between the two opens: append to theirs.
   }
 }
@@ -108,7 +108,7 @@ void AppendPendingHistory(TStockList& list, const std::string& userFilePath) {
     const int err = errno;
     ::close(fd);
     if (created) ::unlink(path.c_str());
-    throw FileOpenError(path, std::strerror(err));
+    throw FileOpenError(path, err);
   }
   const off_t oldSize = info.st_size;
   bool open = true;
@@ -123,7 +123,7 @@ void AppendPendingHistory(TStockList& list, const std::string& userFilePath) {
           open ? ::ftruncate(fd, oldSize) : ::truncate(path.c_str(), oldSize);
       if (open) ::close(fd);
     }
-    throw FileError(op, path, std::strerror(err));
+    throw FileError(op, path, err);
   };
 
   std::string_view rest = text;

@@ -21,8 +21,6 @@ namespace qentro {
 
 namespace {
 
-std::string Reason(int err) { return std::strerror(err); }
-
 void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -310,11 +308,11 @@ FileBytes ReadFileBytes(const std::string& path) {
   // Without O_NONBLOCK, opening a pipe that has no writer would wait for ever; on a regular
   // file the flag changes nothing.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0) throw FileOpenError(path, Reason(errno));
+  if (file.Get() < 0) throw FileOpenError(path, errno);
   struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) throw FileOpenError(path, Reason(errno));
-  if (S_ISDIR(info.st_mode)) throw FileOpenError(path, Reason(EISDIR));
-  if (!S_ISREG(info.st_mode)) throw FileOpenError(path, "not a regular file");
+  if (::fstat(file.Get(), &info) != 0) throw FileOpenError(path, errno);
+  if (S_ISDIR(info.st_mode)) throw FileOpenError(path, EISDIR);
+  if (!S_ISREG(info.st_mode)) throw FileOpenError(path, FileError::kNotRegularFile);
 
   FileBytes bytes;
   // One spare byte so that the read which sees the end needs no second allocation. The file may
@@ -332,7 +330,7 @@ FileBytes ReadFileBytes(const std::string& path) {
     const ssize_t n = ::read(file.Get(), bytes.data_.get() + used, capacity - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw FileError(FileError::Op::Read, path, Reason(errno));
+      throw FileError(FileError::Op::Read, path, errno);
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
@@ -351,17 +349,17 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes) {
   // replaced all the same; it is left alone, as a write into it would be.
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
       (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    throw FileError(FileError::Op::Write, path, Reason(errno));
+    throw FileError(FileError::Op::Write, path, errno);
   }
 
   std::string tempPath;
   Descriptor temp(CreateTempBeside(target, tempPath));
-  if (temp.Get() < 0) throw FileError(FileError::Op::Create, path, Reason(errno));
+  if (temp.Get() < 0) throw FileError(FileError::Op::Create, path, errno);
 
   auto fail = [&](FileError::Op op, int err) {
     if (temp.Get() >= 0) temp.Close();
     ::unlink(tempPath.c_str());
-    throw FileError(op, path, Reason(err));
+    throw FileError(op, path, err);
   };
 
   // The replacement keeps the permissions of the file it replaces.
