@@ -89,14 +89,20 @@ bool DialogKeys::Enter(QWidget* receiver, Qt::KeyboardModifiers modifiers) {
   const bool enterAsTab = enterAsTab_;
   const QPointer<QPushButton> defaultButton = default_;
 
+  // A focused button that its own click disables has already passed the focus on, as Qt does
+  // for any focused control that goes off; a Tab on top of that would skip a control.
+  bool focusMoved = false;
   if (modifiers == Qt::NoModifier) {
     QWidget* focus = receiver != dialog_ ? receiver : dialog_->focusWidget();
-    if (auto* button = qobject_cast<QPushButton*>(focus); CanClick(button))
+    if (auto* button = qobject_cast<QPushButton*>(focus); CanClick(button)) {
+      const QPointer<QPushButton> clicked(button);
       button->click();
-    else if (CanClick(defaultButton))
+      focusMoved = clicked && !clicked->isEnabled();
+    } else if (CanClick(defaultButton)) {
       defaultButton->click();
+    }
   }
-  if (enterAsTab && dialog && dialog->isVisible()) {
+  if (enterAsTab && !focusMoved && dialog && dialog->isVisible()) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, modifiers);
     QCoreApplication::sendEvent(dialog, &tab);
   }

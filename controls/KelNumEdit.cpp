@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QStringView>
 
+#include "platform/message_box.h"
 #include "platform/text.h"
 
 namespace {
@@ -21,6 +22,16 @@ bool CarriesCharacters(const QString& text) {
   return false;
 }
 
+QString Character(char32_t c) { return QString::fromUcs4(&c, 1); }
+
+// A Chinese input method gives full-width digits and point ("１０００．５"); to the user they are
+// the same figures as their ASCII forms.
+char32_t FoldFullWidth(char32_t c) {
+  if (c >= U'\uFF10' && c <= U'\uFF19') return U'0' + (c - U'\uFF10');
+  if (c == U'\uFF0E') return U'.';
+  return c;
+}
+
 }  // namespace
 
 KelFilteredEdit::KelFilteredEdit(QWidget* parent) : QLineEdit(parent) {
@@ -28,22 +39,30 @@ KelFilteredEdit::KelFilteredEdit(QWidget* parent) : QLineEdit(parent) {
   setAcceptDrops(false);
 }
 
-QString KelFilteredEdit::Admit(const QString& input) const {
+char32_t KelFilteredEdit::Fold(char32_t c) const { return HoldsNumbers() ? FoldFullWidth(c) : c; }
+
+bool KelFilteredEdit::Keeps(char32_t c) const {
+  return !IsControl(c) && Admits(c) && qentro::platform::IsRepresentable(Character(c));
+}
+
+int KelFilteredEdit::KeptLength() const {
+  QString kept = text();
+  if (hasSelectedText()) kept.remove(selectionStart(), selectionLength());
+  return qentro::platform::Cp936Length(kept);
+}
+
+QString KelFilteredEdit::Admit(const QString& typed) const {
   QString admitted;
-  for (const char32_t c : QStringView(input).toUcs4()) {
-    if (IsControl(c) || !Admits(c)) continue;
-    const QString character = QString::fromUcs4(&c, 1);
-    if (!qentro::platform::IsRepresentable(character)) continue;
-    admitted += character;
+  for (const char32_t c : QStringView(typed).toUcs4()) {
+    const char32_t folded = Fold(c);
+    if (Keeps(folded)) admitted += Character(folded);
   }
   if (limit_ <= 0) return admitted;
 
-  QString kept = text();
-  if (hasSelectedText()) kept.remove(selectionStart(), selectionLength());
-  int room = limit_ - qentro::platform::Cp936Length(kept);
+  int room = limit_ - KeptLength();
   QString fitting;
   for (const char32_t c : QStringView(admitted).toUcs4()) {
-    const QString character = QString::fromUcs4(&c, 1);
+    const QString character = Character(c);
     room -= qentro::platform::Cp936Length(character);
     if (room < 0) break;
     fitting += character;
@@ -51,10 +70,53 @@ QString KelFilteredEdit::Admit(const QString& input) const {
   return fitting;
 }
 
-void KelFilteredEdit::PasteAsTyped(QClipboard::Mode mode) {
+KelFilteredEdit::PasteVerdict KelFilteredEdit::JudgePaste(const QString& pasted) const {
+  // Copied figures often come with a line end or the blanks of a table around them; inside a
+  // name, blanks are the user's own.
+  const QString input = HoldsNumbers() ? pasted.trimmed() : pasted;
+  PasteVerdict verdict;
+  for (const char32_t c : QStringView(input).toUcs4()) {
+    const char32_t folded = Fold(c);
+    if (!Keeps(folded)) return {QString(), RuleWarning()};
+    verdict.text += Character(folded);
+  }
+  if (limit_ > 0 && KeptLength() + qentro::platform::Cp936Length(verdict.text) > limit_) {
+    verdict.refusal = HoldsNumbers()
+                          ? QStringLiteral("最多只能输入%1个字符！").arg(limit_)
+                          : QStringLiteral("最多只能输入%1个字符（一个汉字算两个）！").arg(limit_);
+    verdict.text.clear();
+  }
+  return verdict;
+}
+
+void KelFilteredEdit::InsertAsOneStep(const QString& text) {
+  // QLineEdit's own paste is an undo step of its own, apart from the typing around it; insert()
+  // would merge it with both. Moving the cursor is what starts a new step, so the cursor goes one
+  // place aside and back, before the insertion (a selection it replaces starts one by itself) and
+  // after it.
+  auto startNewStep = [this] {
+    const int at = cursorPosition();
+    if (at > 0) {
+      setCursorPosition(at - 1);
+      setCursorPosition(at);
+    } else if (!QLineEdit::text().isEmpty()) {
+      setCursorPosition(at + 1);
+      setCursorPosition(at);
+    }
+  };
+  if (!hasSelectedText()) startNewStep();
+  insert(text);
+  startNewStep();
+}
+
+void KelFilteredEdit::Paste(QClipboard::Mode mode) {
   if (isReadOnly()) return;
-  const QString admitted = Admit(QGuiApplication::clipboard()->text(mode));
-  if (!admitted.isEmpty()) insert(admitted);
+  const PasteVerdict verdict = JudgePaste(QGuiApplication::clipboard()->text(mode));
+  if (!verdict.refusal.isEmpty()) {
+    qentro::platform::Warning(window(), verdict.refusal);
+    return;
+  }
+  if (!verdict.text.isEmpty()) InsertAsOneStep(verdict.text);
 }
 
 QMenu* KelFilteredEdit::CreateContextMenu() {
@@ -63,7 +125,7 @@ QMenu* KelFilteredEdit::CreateContextMenu() {
   for (QAction* action : menu->actions()) {
     if (action->text().section(QLatin1Char('\t'), 0, 0) != paste) continue;
     disconnect(action, &QAction::triggered, nullptr, nullptr);
-    connect(action, &QAction::triggered, this, [this] { PasteAsTyped(); });
+    connect(action, &QAction::triggered, this, [this] { Paste(); });
   }
   return menu;
 }
@@ -74,7 +136,7 @@ void KelFilteredEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->matches(QKeySequence::Paste)) {
-    PasteAsTyped();
+    Paste();
     event->accept();
     return;
   }
@@ -115,16 +177,39 @@ void KelFilteredEdit::contextMenuEvent(QContextMenuEvent* event) {
   menu->popup(event->globalPos());
 }
 
-void KelFilteredEdit::mouseReleaseEvent(QMouseEvent* event) {
-  // The middle button pastes the selection on X11; it goes through the rule like any paste.
-  if (event->button() == Qt::MiddleButton && !isReadOnly() &&
-      QGuiApplication::clipboard()->supportsSelection()) {
-    deselect();
-    PasteAsTyped(QClipboard::Selection);
+bool KelFilteredEdit::SelectionPastes() const {
+  return !isReadOnly() && QGuiApplication::clipboard()->supportsSelection();
+}
+
+// The middle button pastes the selection on X11. QLineEdit moves the cursor on the press; here it
+// moves only with a paste that goes in, so that a refused one leaves the box as it was.
+void KelFilteredEdit::mousePressEvent(QMouseEvent* event) {
+  middlePressed_ = event->button() == Qt::MiddleButton && SelectionPastes();
+  if (middlePressed_) {
     event->accept();
     return;
   }
-  QLineEdit::mouseReleaseEvent(event);
+  QLineEdit::mousePressEvent(event);
+}
+
+void KelFilteredEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::MiddleButton || !middlePressed_) {
+    QLineEdit::mouseReleaseEvent(event);
+    return;
+  }
+  middlePressed_ = false;
+  event->accept();
+  if (!SelectionPastes()) return;
+  const PasteVerdict verdict =
+      JudgePaste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+  if (!verdict.refusal.isEmpty()) {
+    qentro::platform::Warning(window(), verdict.refusal);
+    return;
+  }
+  if (verdict.text.isEmpty()) return;
+  // At the click, not over the selection: the selection is what is being pasted.
+  setCursorPosition(cursorPositionAt(event->position().toPoint()));
+  InsertAsOneStep(verdict.text);
 }
 
 TKelNumEdit::TKelNumEdit(QWidget* parent) : KelFilteredEdit(parent) {
@@ -133,12 +218,18 @@ TKelNumEdit::TKelNumEdit(QWidget* parent) : KelFilteredEdit(parent) {
 
 bool TKelNumEdit::Admits(char32_t c) const { return c == U'.' || (c >= U'0' && c <= U'9'); }
 
+QString TKelNumEdit::RuleWarning() const { return QStringLiteral("只能输入数字和小数点！"); }
+
 TKelNumEditNoPoint::TKelNumEditNoPoint(QWidget* parent) : KelFilteredEdit(parent) {
   setInputMethodHints(Qt::ImhDigitsOnly);
 }
 
 bool TKelNumEditNoPoint::Admits(char32_t c) const { return c >= U'0' && c <= U'9'; }
 
+QString TKelNumEditNoPoint::RuleWarning() const { return QStringLiteral("只能输入数字！"); }
+
 TKelEdit::TKelEdit(QWidget* parent) : KelFilteredEdit(parent) {}
 
 bool TKelEdit::Admits(char32_t c) const { return c != U'\r'; }
+
+QString TKelEdit::RuleWarning() const { return QStringLiteral("含有无法保存的字符！"); }

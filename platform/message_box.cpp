@@ -69,17 +69,18 @@ Answer ShowRealBox(const Message& m) {
     button->setText(caption);
     if (first == nullptr) first = button;
   };
+  // Y and N, with or without Alt, answer a question from the keyboard.
   switch (m.buttons) {
     case MessageButtons::Ok:
       add(QMessageBox::Ok, QStringLiteral("确定"));
       break;
     case MessageButtons::YesNo:
-      add(QMessageBox::Yes, QStringLiteral("是"));
-      add(QMessageBox::No, QStringLiteral("否"));
+      add(QMessageBox::Yes, QStringLiteral("是(&Y)"));
+      add(QMessageBox::No, QStringLiteral("否(&N)"));
       break;
     case MessageButtons::YesNoCancel:
-      add(QMessageBox::Yes, QStringLiteral("是"));
-      add(QMessageBox::No, QStringLiteral("否"));
+      add(QMessageBox::Yes, QStringLiteral("是(&Y)"));
+      add(QMessageBox::No, QStringLiteral("否(&N)"));
       add(QMessageBox::Cancel, QStringLiteral("取消"));
       break;
   }

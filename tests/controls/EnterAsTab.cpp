@@ -66,39 +66,54 @@ class EnterAsTabTest : public QObject {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("okEnabled");
+    QTest::addColumn<QStringList>("disabledByClick");  // what a click of OK or Cancel disables
     QTest::addColumn<QString>("to");
     QTest::addColumn<int>("okClicks");
     QTest::addColumn<int>("cancelClicks");
     const int none = Qt::NoModifier;
     const int shift = Qt::ShiftModifier;
-    QTest::newRow("name to password") << "name" << none << false << "password" << 0 << 0;
+    const QStringList nothing;
+    QTest::newRow("name to password") << "name" << none << false << nothing << "password" << 0 << 0;
     QTest::newRow("password to confirmation")
-        << "password" << none << false << "confirmation" << 0 << 0;
+        << "password" << none << false << nothing << "confirmation" << 0 << 0;
     QTest::newRow("confirmation to Cancel, skipping the disabled OK")
-        << "confirmation" << none << false << "cancel" << 0 << 0;
+        << "confirmation" << none << false << nothing << "cancel" << 0 << 0;
     QTest::newRow("confirmation to OK, without clicking it")
-        << "confirmation" << none << true << "ok" << 0 << 0;
+        << "confirmation" << none << true << nothing << "ok" << 0 << 0;
     QTest::newRow("on OK: clicks it, then on to Cancel")
-        << "ok" << none << true << "cancel" << 1 << 0;
+        << "ok" << none << true << nothing << "cancel" << 1 << 0;
     QTest::newRow("on Cancel: clicks it, then wraps to the name")
-        << "cancel" << none << false << "name" << 0 << 1;
+        << "cancel" << none << false << nothing << "name" << 0 << 1;
     QTest::newRow("Shift: back from password to name")
-        << "password" << shift << false << "name" << 0 << 0;
+        << "password" << shift << false << nothing << "name" << 0 << 0;
     QTest::newRow("Shift: back from the name wraps to Cancel")
-        << "name" << shift << false << "cancel" << 0 << 0;
+        << "name" << shift << false << nothing << "cancel" << 0 << 0;
     QTest::newRow("Shift on OK: back without clicking")
-        << "ok" << shift << true << "confirmation" << 0 << 0;
-    QTest::newRow("Ctrl: stays") << "password" << int(Qt::ControlModifier) << false << "password"
-                                 << 0 << 0;
-    QTest::newRow("Alt: stays") << "password" << int(Qt::AltModifier) << false << "password" << 0
-                                << 0;
+        << "ok" << shift << true << nothing << "confirmation" << 0 << 0;
+    QTest::newRow("Ctrl: stays") << "password" << int(Qt::ControlModifier) << false << nothing
+                                 << "password" << 0 << 0;
+    QTest::newRow("Alt: stays") << "password" << int(Qt::AltModifier) << false << nothing
+                                << "password" << 0 << 0;
     QTest::newRow("Ctrl on OK: neither clicks nor moves")
-        << "ok" << int(Qt::ControlModifier) << true << "ok" << 0 << 0;
+        << "ok" << int(Qt::ControlModifier) << true << nothing << "ok" << 0 << 0;
+    // A focused control that goes off hands the focus on by itself; Enter then moves it no
+    // further, so the focus ends on the next enabled control after the button.
+    QTest::newRow("on OK whose click disables it: Cancel, once")
+        << "ok" << none << true << QStringList{"ok"} << "cancel" << 1 << 0;
+    QTest::newRow("on OK whose click disables it and Cancel: the name, once")
+        << "ok" << none << true << QStringList{"ok", "cancel"} << "name" << 1 << 0;
+    QTest::newRow("on Cancel whose click disables it: wraps to the name, once")
+        << "cancel" << none << false << QStringList{"cancel"} << "name" << 0 << 1;
+    QTest::newRow("on OK whose click disables Cancel: on past Cancel to the name")
+        << "ok" << none << true << QStringList{"cancel"} << "name" << 1 << 0;
+    QTest::newRow("on OK whose click disables a box: on to Cancel")
+        << "ok" << none << true << QStringList{"confirmation"} << "cancel" << 1 << 0;
   }
   void enterMovesTheFocusAsTabDoes() {
     QFETCH(QString, from);
     QFETCH(int, modifiers);
     QFETCH(bool, okEnabled);
+    QFETCH(QStringList, disabledByClick);
     QFETCH(QString, to);
     QFETCH(int, okClicks);
     QFETCH(int, cancelClicks);
@@ -106,6 +121,11 @@ class EnterAsTabTest : public QObject {
     form.ok->setEnabled(okEnabled);
     QSignalSpy okClicked(form.ok, &QPushButton::clicked);
     QSignalSpy cancelClicked(form.cancel, &QPushButton::clicked);
+    for (QPushButton* button : {form.ok, form.cancel}) {
+      connect(button, &QPushButton::clicked, &form, [&form, disabledByClick] {
+        for (const QString& name : disabledByClick) form.Named(name)->setEnabled(false);
+      });
+    }
     form.Open();
     form.Named(from)->setFocus();
     QCOMPARE(FocusName(&form), from);

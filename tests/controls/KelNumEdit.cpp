@@ -1,5 +1,5 @@
-// The filtering edit boxes: what typing, pasting and input methods can put in, and the typing
-// limit in code page 936 bytes.
+// The filtering edit boxes: what typing and input methods can put in, pastes as one input that
+// goes in whole or is refused with a warning, and the typing limit in code page 936 bytes.
 
 #include "controls/KelNumEdit.h"
 
@@ -11,8 +11,11 @@
 #include <QTest>
 #include <memory>
 
+#include "platform/message_box.h"
 #include "tests/support/gui.h"
 
+using qentro::platform::MessageKind;
+using qentro::platform::MessageRecorder;
 using qentro::test::Type;
 
 namespace {
@@ -70,9 +73,12 @@ class KelNumEditTest : public QObject {
     QTest::newRow("number: Chinese discarded") << Box::Num << ""
                                                << "五元8"
                                                << "8";
-    QTest::newRow("number: full-width digits discarded") << Box::Num << ""
-                                                         << "１２3"
-                                                         << "3";
+    QTest::newRow("number: full-width digits and point are the ASCII ones") << Box::Num << ""
+                                                                            << "１２．5"
+                                                                            << "12.5";
+    QTest::newRow("number: full-width minus and letters still discarded") << Box::Num << ""
+                                                                          << "－１ｅ5"
+                                                                          << "15";
     QTest::newRow("number: backspace") << Box::Num << "12.5"
                                        << "\b\b9"
                                        << "129";
@@ -91,6 +97,13 @@ class KelNumEditTest : public QObject {
     QTest::newRow("whole number: Chinese discarded") << Box::NoPoint << ""
                                                      << "八8"
                                                      << "8";
+    QTest::newRow("whole number: full-width digits in, full-width point discarded")
+        << Box::NoPoint << ""
+        << "１．２3"
+        << "123";
+    QTest::newRow("text: full-width digits kept as typed") << Box::Text << ""
+                                                           << "第１期"
+                                                           << "第１期";
     QTest::newRow("text: everything typeable") << Box::Text << ""
                                                << "ST 中国-1.5 (A)"
                                                << "ST 中国-1.5 (A)";
@@ -188,6 +201,9 @@ class KelNumEditTest : public QObject {
         << "张三李四王五赵六";
     QTest::newRow("number box") << Box::Num << 7 << "" << false << "12345678"
                                 << "1234567";
+    QTest::newRow("a full-width digit counts one, as the digit it becomes")
+        << Box::Num << 3 << "12" << false << "３４"
+        << "123";
     QTest::newRow("password box") << Box::NoPoint << 8 << "" << false << "0123456789"
                                   << "01234567";
     QTest::newRow("room made by backspace") << Box::Num << 5 << "12345" << false << "\b9"
@@ -249,29 +265,80 @@ class KelNumEditTest : public QObject {
     QCOMPARE(changes.count(), 2);
   }
 
-  void pasteIsFilteredLikeTyping_data() {
+  // A paste goes in whole or not at all: one character the box's rule does not admit, or a text
+  // beyond the typing limit, and the box stays exactly as it was (text, cursor, selection, undo
+  // history) while a warning owned by the box's window names the rule. The number boxes drop the
+  // blanks around a paste first and read full-width figures as ASCII ones.
+  void pasteIsOneInput_data() {
     QTest::addColumn<PasteBy>("by");
     QTest::addColumn<Box>("box");
     QTest::addColumn<int>("limit");
-    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>(
+        "typed");  // typed before the paste, so that it is in the undo history
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("warning");  // empty: none
+    const QString numbers = QStringLiteral("只能输入数字和小数点！");
+    const QString digits = QStringLiteral("只能输入数字！");
+    const QString unsavable = QStringLiteral("含有无法保存的字符！");
     const struct {
       const char* name;
       Box box;
       int limit;
-      const char* before;
+      const char* typed;
+      int selectionStart;
+      int selectionLength;
       const char* clipboard;
       const char* after;
+      QString warning;
     } cases[] = {
-        {"negative number loses its sign", Box::Num, 0, "", "-1", "1"},
-        {"number out of a sentence", Box::Num, 0, "", "价格：12.50元", "12.50"},
-        {"whole number loses separator and point", Box::NoPoint, 0, "", "1,234.5", "12345"},
-        {"password of letters pastes nothing", Box::NoPoint, 8, "12", "abc", "12"},
-        {"line breaks dropped", Box::Text, 0, "", "第一行\r\n第二行\t!", "第一行第二行!"},
-        {"characters code page 936 lacks dropped", Box::Text, 0, "", "a😀한b", "ab"},
-        {"cut at the limit in bytes", Box::Text, 6, "", "中文字符", "中文字"},
-        {"inserted at the cursor within the room left", Box::Num, 5, "1", "23456", "12345"},
+        {"an exponent is refused, not read as 15", Box::Num, 11, "", 0, 0, "1e5", "", numbers},
+        {"a negative amount is refused, not read as 500", Box::Num, 11, "", 0, 0, "-500", "",
+         numbers},
+        {"a Chinese unit is refused, not dropped", Box::Num, 11, "", 0, 0, "1.2万", "", numbers},
+        {"a figure out of a sentence is refused", Box::Num, 0, "", 0, 0, "价格：12.50元", "",
+         numbers},
+        {"blanks and a line end around a figure are dropped", Box::Num, 11, "7", 0, 0, " 12.5 \n",
+         "712.5", ""},
+        {"ideographic spaces and tabs around a figure are dropped", Box::Num, 11, "", 0, 0,
+         "\u3000\t8.8\u3000", "8.8", ""},
+        {"blanks inside a figure are refused", Box::Num, 11, "", 0, 0, "1 000", "", numbers},
+        {"full-width figures are the ASCII ones", Box::Num, 11, "", 0, 0, "１２．５", "12.5", ""},
+        {"a paste of blanks only puts nothing in", Box::Num, 11, "7", 0, 0, " \r\n ", "7", ""},
+        {"inserted at the cursor", Box::Num, 11, "15", 1, 0, "0.", "10.5", ""},
+        {"letters in a password are refused, not dropped", Box::NoPoint, 8, "", 0, 0, "12a4", "",
+         digits},
+        {"a point in a whole number is refused", Box::NoPoint, 0, "", 0, 0, "1,234.5", "", digits},
+        {"full-width digits in a password", Box::NoPoint, 8, "", 0, 0, "１２３４", "1234", ""},
+        {"a full-width point in a whole number is refused", Box::NoPoint, 8, "", 0, 0, "１．５", "",
+         digits},
+        {"letters after typed digits leave them alone", Box::NoPoint, 8, "12", 0, 0, "abc", "12",
+         digits},
+        {"longer than the limit", Box::Num, 7, "", 0, 0, "12345678", "",
+         QStringLiteral("最多只能输入7个字符！")},
+        {"longer than the room the limit leaves", Box::Num, 5, "1", 0, 0, "23456", "1",
+         QStringLiteral("最多只能输入5个字符！")},
+        {"the limit counts the paste without the blanks around it", Box::Num, 5, "", 0, 0,
+         " 12345 ", "12345", ""},
+        {"replacing a selection: the limit counts the text beside it", Box::Num, 5, "12345", 2, 2,
+         "６７", "12675", ""},
+        {"replacing a selection by more than its room", Box::Num, 5, "12345", 2, 2, "678", "12345",
+         QStringLiteral("最多只能输入5个字符！")},
+        {"Chinese that fits the limit in bytes", Box::Text, 12, "ST", 0, 0, "浦发银行",
+         "ST浦发银行", ""},
+        {"Chinese beyond the limit in bytes", Box::Text, 12, "", 0, 0, "中华人民共和国", "",
+         QStringLiteral("最多只能输入12个字符（一个汉字算两个）！")},
+        {"Chinese that would end in half a character", Box::Text, 6, "", 0, 0, "中文字符", "",
+         QStringLiteral("最多只能输入6个字符（一个汉字算两个）！")},
+        {"an emoji code page 936 cannot hold", Box::Text, 16, "", 0, 0, "股票😀", "", unsavable},
+        {"Hangul code page 936 cannot hold", Box::Text, 0, "", 0, 0, "a한b", "", unsavable},
+        {"the euro sign, which code page 936 holds", Box::Text, 16, "", 0, 0, "€100", "€100", ""},
+        {"a line break", Box::Text, 0, "", 0, 0, "第一行\r\n第二行", "", unsavable},
+        {"a name is never trimmed", Box::Text, 16, "", 0, 0, "  张三 ", "  张三 ", ""},
+        {"a name of spaces", Box::Text, 16, "", 0, 0, "   ", "   ", ""},
+        {"full-width digits in a name are kept", Box::Text, 16, "", 0, 0, "第１期", "第１期", ""},
     };
     for (const PasteBy by : {PasteBy::CtrlV, PasteBy::ShiftInsert, PasteBy::ContextMenu}) {
       const char* how = by == PasteBy::CtrlV         ? "Ctrl+V"
@@ -279,23 +346,38 @@ class KelNumEditTest : public QObject {
                                                      : "menu";
       for (const auto& c : cases) {
         QTest::addRow("%s: %s", how, c.name)
-            << by << c.box << c.limit << QString::fromUtf8(c.before)
-            << QString::fromUtf8(c.clipboard) << QString::fromUtf8(c.after);
+            << by << c.box << c.limit << QString::fromUtf8(c.typed) << c.selectionStart
+            << c.selectionLength << QString::fromUtf8(c.clipboard) << QString::fromUtf8(c.after)
+            << c.warning;
       }
     }
   }
-  void pasteIsFilteredLikeTyping() {
+  void pasteIsOneInput() {
     QFETCH(PasteBy, by);
     QFETCH(Box, box);
     QFETCH(int, limit);
-    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
     QFETCH(QString, clipboard);
     QFETCH(QString, after);
+    QFETCH(QString, warning);
+    QWidget window;
     auto edit = Make(box);
+    edit->setParent(&window);
     edit->setMaxLength(limit);
-    edit->setText(before);
+    Type(edit.get(), typed);
+    QCOMPARE(edit->text(), typed);
+    if (selectionLength > 0)
+      edit->setSelection(selectionStart, selectionLength);
+    else
+      edit->setCursorPosition(selectionStart > 0 ? selectionStart : int(typed.size()));
+    const QString selected = edit->selectedText();
+    const int cursor = edit->cursorPosition();
     QGuiApplication::clipboard()->setText(clipboard);
     QSignalSpy edits(edit.get(), &QLineEdit::textEdited);
+    QSignalSpy moves(edit.get(), &QLineEdit::cursorPositionChanged);
+    MessageRecorder recorder;
     switch (by) {
       case PasteBy::CtrlV:
         QTest::keyClick(edit.get(), Qt::Key_V, Qt::ControlModifier);
@@ -315,7 +397,85 @@ class KelNumEditTest : public QObject {
       }
     }
     QCOMPARE(edit->text(), after);
-    QCOMPARE(edits.count(), after == before ? 0 : 1);
+    QCOMPARE(recorder.Texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!warning.isEmpty()) {
+      QCOMPARE(recorder.Messages().front().kind, MessageKind::Warning);
+      QCOMPARE(recorder.Messages().front().title, QStringLiteral("警告"));
+      QCOMPARE(recorder.Messages().front().owner.data(), &window);
+    }
+    if (after == typed) {
+      // Nothing went in: the box is as it was, down to its cursor, selection and undo history.
+      QCOMPARE(edits.count(), 0);
+      QCOMPARE(moves.count(), 0);
+      QCOMPARE(edit->selectedText(), selected);
+      QCOMPARE(edit->cursorPosition(), cursor);
+      QCOMPARE(edit->isUndoAvailable(), !typed.isEmpty());
+      if (!typed.isEmpty()) {
+        edit->undo();
+        QCOMPARE(edit->text(), QString());
+      }
+    } else {
+      QCOMPARE(edits.count(), 1);
+      QVERIFY(!edit->hasSelectedText());
+      // The paste is an undo step of its own, apart from the typing before it.
+      edit->undo();
+      QCOMPARE(edit->text(), typed);
+    }
+  }
+
+  // Typing after a paste starts a new undo step too, as after QLineEdit's own paste.
+  void pasteIsOneUndoStep() {
+    TKelNumEdit edit;
+    Type(&edit, QStringLiteral("12"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("34"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    Type(&edit, QStringLiteral("5"));
+    QCOMPARE(edit.text(), QStringLiteral("12345"));
+    edit.undo();
+    QCOMPARE(edit.text(), QStringLiteral("1234"));
+    edit.undo();
+    QCOMPARE(edit.text(), QStringLiteral("12"));
+    edit.redo();
+    QCOMPARE(edit.text(), QStringLiteral("1234"));
+  }
+
+  // The middle button pastes the X11 selection at the click; a refused one moves nothing. Only
+  // where the platform has a selection (X11), not under the offscreen platform.
+  void middleButtonPastesTheSelection_data() {
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("a figure") << "9"
+                              << "91234"
+                              << "";
+    QTest::newRow("a figure with a line end") << "9\n"
+                                              << "91234"
+                                              << "";
+    QTest::newRow("a sign") << "-9"
+                            << "1234"
+                            << "只能输入数字和小数点！";
+  }
+  void middleButtonPastesTheSelection() {
+    if (!QGuiApplication::clipboard()->supportsSelection())
+      QSKIP("the platform has no selection to paste");
+    QFETCH(QString, selection);
+    QFETCH(QString, after);
+    QFETCH(QString, warning);
+    TKelNumEdit edit;
+    edit.resize(200, 24);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setText(QStringLiteral("1234"));
+    edit.setSelection(1, 2);
+    QGuiApplication::clipboard()->setText(selection, QClipboard::Selection);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), selection);
+    MessageRecorder recorder;
+    // At the left end: the paste goes in before the text, and the selection is let go.
+    QTest::mouseClick(&edit, Qt::MiddleButton, {}, QPoint(1, edit.height() / 2));
+    QCOMPARE(edit.text(), after);
+    QCOMPARE(recorder.Texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!warning.isEmpty()) QCOMPARE(edit.selectedText(), QStringLiteral("23"));
+    edit.close();
   }
 
   void inputMethodTextIsFiltered_data() {
@@ -329,6 +489,12 @@ class KelNumEditTest : public QObject {
                                              << "股票";
     QTest::newRow("text box limit in bytes") << Box::Text << 3 << "股票"
                                              << "股";
+    QTest::newRow("full-width figures into a number box") << Box::Num << 0 << "１２．５元"
+                                                          << "12.5";
+    QTest::newRow("full-width figures into a whole-number box") << Box::NoPoint << 0 << "１２．５"
+                                                                << "125";
+    QTest::newRow("full-width digits into a text box") << Box::Text << 0 << "１２"
+                                                       << "１２";
   }
   void inputMethodTextIsFiltered() {
     QFETCH(Box, box);
@@ -347,10 +513,14 @@ class KelNumEditTest : public QObject {
     TKelEdit edit;
     edit.setText(QStringLiteral("甲"));
     edit.setReadOnly(true);
-    QGuiApplication::clipboard()->setText(QStringLiteral("乙"));
-    Type(&edit, QStringLiteral("丙"));
-    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(edit.text(), QStringLiteral("甲"));
+    MessageRecorder recorder;
+    for (const QString& clipboard : {QStringLiteral("乙"), QStringLiteral("乙\r\n")}) {
+      QGuiApplication::clipboard()->setText(clipboard);
+      Type(&edit, QStringLiteral("丙"));
+      QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(edit.text(), QStringLiteral("甲"));
+    }
+    QCOMPARE(recorder.Texts(), QStringList());
   }
 
   // Shortcuts act by their keys, whatever text the key carries (a letter, as here, or a control

@@ -3,9 +3,12 @@
 #include "platform/message_box.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "platform/modal.h"
@@ -129,16 +132,16 @@ class MessageBoxTest : public QObject {
                                 << QStringLiteral("确定") << Answer::Ok;
     QTest::newRow("yes/no answered no")
         << AskYesNo() << QMessageBox::Question << QStringLiteral("确认")
-        << QStringList{QStringLiteral("否"), QStringLiteral("是")} << QStringLiteral("是")
-        << QStringLiteral("否") << Answer::No;
+        << QStringList{QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}
+        << QStringLiteral("是(&Y)") << QStringLiteral("否(&N)") << Answer::No;
     QTest::newRow("yes/no/cancel answered yes")
         << AskYesNoCancel() << QMessageBox::Question << QStringLiteral("确认")
-        << QStringList{QStringLiteral("取消"), QStringLiteral("否"), QStringLiteral("是")}
-        << QStringLiteral("是") << QStringLiteral("是") << Answer::Yes;
+        << QStringList{QStringLiteral("取消"), QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}
+        << QStringLiteral("是(&Y)") << QStringLiteral("是(&Y)") << Answer::Yes;
     QTest::newRow("yes/no/cancel answered cancel")
         << AskYesNoCancel() << QMessageBox::Question << QStringLiteral("确认")
-        << QStringList{QStringLiteral("取消"), QStringLiteral("否"), QStringLiteral("是")}
-        << QStringLiteral("是") << QStringLiteral("取消") << Answer::Cancel;
+        << QStringList{QStringLiteral("取消"), QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}
+        << QStringLiteral("是(&Y)") << QStringLiteral("取消") << Answer::Cancel;
     QTest::newRow("information OK")
         << ShowInformation() << QMessageBox::Information << QStringLiteral("信息")
         << QStringList{QStringLiteral("确定")} << QStringLiteral("确定") << QStringLiteral("确定")
@@ -202,6 +205,61 @@ class MessageBoxTest : public QObject {
       if (box->isVisible()) box->button(QMessageBox::Yes)->click();
     });
     QCOMPARE(show(nullptr, QStringLiteral("是否保存对用户数据的修改？")), answer);
+  }
+  // The real box, run by its own modal loop: Y and N answer a question, with or without Alt, and
+  // Escape still leaves a Yes/No box open.
+  void lettersAnswerQuestions_data() {
+    QTest::addColumn<Show>("show");
+    QTest::addColumn<QKeySequence>("keys");  // pressed one after the other in the shown box
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("yes/no: Y") << AskYesNo() << QKeySequence(Qt::Key_Y) << Answer::Yes;
+    QTest::newRow("yes/no: N") << AskYesNo() << QKeySequence(Qt::Key_N) << Answer::No;
+    QTest::newRow("yes/no: Alt+N") << AskYesNo() << QKeySequence(Qt::ALT | Qt::Key_N) << Answer::No;
+    QTest::newRow("yes/no: Escape does nothing, then Y")
+        << AskYesNo() << QKeySequence(Qt::Key_Escape, Qt::Key_Y) << Answer::Yes;
+    QTest::newRow("yes/no: a letter of no button does nothing, then N")
+        << AskYesNo() << QKeySequence(Qt::Key_C, Qt::Key_N) << Answer::No;
+    QTest::newRow("yes/no/cancel: Y") << AskYesNoCancel() << QKeySequence(Qt::Key_Y) << Answer::Yes;
+    QTest::newRow("yes/no/cancel: N") << AskYesNoCancel() << QKeySequence(Qt::Key_N) << Answer::No;
+    QTest::newRow("yes/no/cancel: Alt+Y")
+        << AskYesNoCancel() << QKeySequence(Qt::ALT | Qt::Key_Y) << Answer::Yes;
+  }
+  void lettersAnswerQuestions() {
+    QFETCH(Show, show);
+    QFETCH(QKeySequence, keys);
+    QFETCH(Answer, answer);
+    QWidget owner;
+    QStringList stillOpen;  // after each key but the last, whether the box stayed open
+    bool pressed = false;
+    QTimer presser;
+    presser.setInterval(10);
+    connect(&presser, &QTimer::timeout, [&] {
+      QMessageBox* box = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) box = b;
+      if (box == nullptr || pressed) return;
+      pressed = true;
+      presser.stop();
+      for (int i = 0; i < keys.count(); ++i) {
+        QWidget* focus = box->focusWidget() != nullptr ? box->focusWidget() : box;
+        QTest::keyClick(focus, keys[i].key(), keys[i].keyboardModifiers());
+        if (i + 1 < keys.count()) stillOpen << (box->isVisible() ? "open" : "closed");
+      }
+    });
+    // Should a key fail to answer, the box must not hold the test up for ever.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) b->done(-1);
+    });
+    presser.start();
+    rescue.start(5000);
+    const Answer got = show(&owner, QStringLiteral("是否保存对用户数据的修改？"));
+    QVERIFY(pressed);
+    QVERIFY2(rescue.isActive(), "no key answered the box");
+    QCOMPARE(stillOpen, QStringList(keys.count() - 1, QStringLiteral("open")));
+    QCOMPARE(got, answer);
   }
 };
 

@@ -3,7 +3,9 @@
 
 #include "ui/Password.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,8 +51,11 @@ class PasswordPromptTest : public QObject {
   void emptyBoxKeepsOkDisabled();
   void closingWithoutPassword_data();
   void closingWithoutPassword();
-  void pastedTextThatIsNoNumberIsRefused();
+  void textNoKeyCanTypeIsRefused();
+  void pastingAPassword_data();
+  void pastingAPassword();
   void enterMovesToOkAndClicksIt();
+  void enterOnOkAfterAWrongPasswordEndsOnCancel();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -170,7 +175,9 @@ void PasswordPromptTest::closingWithoutPassword() {
   QCOMPARE(recorder.Texts(), QStringList());
 }
 
-void PasswordPromptTest::pastedTextThatIsNoNumberIsRefused() {
+// The box lets no such text in, by typing or by pasting; should the program ever put it there, it
+// must still not be accepted.
+void PasswordPromptTest::textNoKeyCanTypeIsRefused() {
   MessageRecorder recorder;
   TForm1 main;
   LoadPortfolio(main, "123");
@@ -188,6 +195,53 @@ void PasswordPromptTest::pastedTextThatIsNoNumberIsRefused() {
   QCOMPARE(main.PasswordAccepted, false);
 }
 
+void PasswordPromptTest::pastingAPassword_data() {
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("warning");  // empty: the paste goes in
+  QTest::addColumn<bool>("accepted");
+  QTest::newRow("a sign: refused, no attempt spent") << "+123"
+                                                     << "只能输入数字！" << false;
+  QTest::newRow("letters: refused, not made 123") << "1a23"
+                                                  << "只能输入数字！" << false;
+  QTest::newRow("blanks and leading zeros around the password") << " 0123 \n"
+                                                                << "" << true;
+  QTest::newRow("full-width digits") << "１２３"
+                                     << "" << true;
+}
+
+void PasswordPromptTest::pastingAPassword() {
+  QFETCH(QString, clipboard);
+  QFETCH(QString, warning);
+  QFETCH(bool, accepted);
+  MessageRecorder recorder;
+  TForm1 main;
+  LoadPortfolio(main, "123");
+  TPassWordForm prompt(&main);
+  qentro::platform::ScopedModalHook hook([&](QDialog& d) {
+    Box(d)->setFocus();
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(Box(d), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(recorder.Texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!warning.isEmpty()) {
+      QCOMPARE(recorder.Messages().front().owner.data(), &d);
+      QCOMPARE(Box(d)->text(), QString());
+      QVERIFY(!Ok(d)->isEnabled());
+      // The refusal cost no attempt: three wrong ones are still to come before the prompt closes.
+      for (int i = 0; i < 2; ++i) {
+        qentro::test::Type(Box(d), QStringLiteral("9"));
+        QTest::mouseClick(Ok(d), Qt::LeftButton);
+      }
+      QVERIFY(d.isVisible());
+      QTest::mouseClick(Cancel(d), Qt::LeftButton);
+      return;
+    }
+    QTest::mouseClick(Ok(d), Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+  });
+  qentro::platform::ShowModal(prompt);
+  QCOMPARE(main.PasswordAccepted, accepted);
+}
+
 void PasswordPromptTest::enterMovesToOkAndClicksIt() {
   MessageRecorder recorder;
   TForm1 main;
@@ -203,6 +257,40 @@ void PasswordPromptTest::enterMovesToOkAndClicksIt() {
   QCOMPARE(qentro::platform::ShowModal(prompt), int(QDialog::Accepted));
   QCOMPARE(main.PasswordAccepted, true);
   QCOMPARE(recorder.Texts(), QStringList());
+}
+
+// A wrong password empties the box, which turns OK off and hands the focus on to Cancel; Enter
+// moves it no further, so the focus ends on Cancel, not back in the box.
+void PasswordPromptTest::enterOnOkAfterAWrongPasswordEndsOnCancel() {
+  MessageRecorder recorder;
+  TForm1 main;
+  LoadPortfolio(main, "123");
+  TPassWordForm prompt(&main);
+  qentro::platform::ScopedModalHook hook([&](QDialog& d) {
+    Box(d)->setFocus();
+    qentro::test::Type(Box(d), QStringLiteral("124\r"));
+    QCOMPARE(QApplication::focusWidget(), Ok(d));
+    QTest::keyClick(Ok(d), Qt::Key_Return);
+    QCOMPARE(recorder.Texts(), QStringList{kWrong});
+    QVERIFY(d.isVisible());
+    QVERIFY(!Ok(d)->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), Cancel(d));
+
+    // A digit typed now goes into no box.
+    qentro::test::Type(QApplication::focusWidget(), QStringLiteral("1"));
+    QCOMPARE(Box(d)->text(), QString());
+
+    // Back over the disabled OK to the box, where the next digits land.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Box(d));
+    qentro::test::Type(QApplication::focusWidget(), QStringLiteral("123\r"));
+    QCOMPARE(Box(d)->text(), QStringLiteral("123"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!d.isVisible());
+  });
+  QCOMPARE(qentro::platform::ShowModal(prompt), int(QDialog::Accepted));
+  QCOMPARE(main.PasswordAccepted, true);
+  QCOMPARE(recorder.Texts(), QStringList{kWrong});
 }
 
 QTEST_MAIN(PasswordPromptTest)

@@ -2,6 +2,8 @@
 // the current-price edit with its live revaluation, and the result panels.
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -119,11 +121,11 @@ class MainWindowPanels : public QObject {
                                 << "1.2."
                                 << "存入数量：[1.2.]无效，请输入数字！" << 10000.f << 500.f << false
                                 << "1.2.";
-    QTest::newRow("pasted text") << "RadioButton3"
-                                 << "12a"
-                                 << "金额修正：[12a]无效，请输入数字！" << 10000.f << 500.f << false
-                                 << "12a";
-    QTest::newRow("pasted negative amount")
+    QTest::newRow("text no key can type, set by the program")
+        << "RadioButton3"
+        << "12a"
+        << "金额修正：[12a]无效，请输入数字！" << 10000.f << 500.f << false << "12a";
+    QTest::newRow("negative amount set by the program")
         << "RadioButton2"
         << "-5"
         << "数字必须大于或等于0！" << 10000.f << 500.f << false << "-5";
@@ -159,6 +161,68 @@ class MainWindowPanels : public QObject {
       // The summary was recomputed from the new cash.
       QVERIFY(!PanelText(*form_, "Panel4").isEmpty());
     }
+  }
+
+  // A paste into the cash box goes in whole or not at all: "1e5" is refused at once, rather than
+  // becoming 15 and being deposited; blanks around a figure and full-width figures are taken.
+  void pastingIntoTheCashBox_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("editAfterPaste");
+    QTest::addColumn<QStringList>("messages");  // the paste's, then the cash button's
+    QTest::addColumn<float>("available");
+    const QString rule = QStringLiteral("只能输入数字和小数点！");
+    QTest::newRow("an exponent") << "RadioButton1"
+                                 << "1e5"
+                                 << "" << QStringList{rule, QStringLiteral("请输入存入数量：")}
+                                 << 500.f;
+    QTest::newRow("a negative withdrawal")
+        << "RadioButton2"
+        << "-500"
+        << "" << QStringList{rule, QStringLiteral("请输入取出数量：")} << 500.f;
+    QTest::newRow("a Chinese unit")
+        << "RadioButton3"
+        << "1.2万"
+        << "" << QStringList{rule, QStringLiteral("请输入金额修正：")} << 500.f;
+    QTest::newRow("longer than the box takes")
+        << "RadioButton1"
+        << "123456789012"
+        << ""
+        << QStringList{QStringLiteral("最多只能输入11个字符！"), QStringLiteral("请输入存入数量：")}
+        << 500.f;
+    QTest::newRow("blanks and a line end around the figure") << "RadioButton1"
+                                                             << " 12.5 \n"
+                                                             << "12.5" << QStringList() << 512.5f;
+    QTest::newRow("full-width figures") << "RadioButton2"
+                                        << "１２．５"
+                                        << "12.5" << QStringList() << 487.5f;
+  }
+
+  void pastingIntoTheCashBox() {
+    QFETCH(QString, radio);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, editAfterPaste);
+    QFETCH(QStringList, messages);
+    QFETCH(float, available);
+    OpenPortfolio(10000, 500);
+    Child<QRadioButton>(form_.get(), radio.toLatin1().constData())->click();
+    QLineEdit* amount = Child<QLineEdit>(form_.get(), "KelNumEdit1");
+    form_->activateWindow();
+    amount->setFocus();
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(amount->text(), editAfterPaste);
+    Child<QPushButton>(form_.get(), "BitBtn5")->click();
+
+    QCOMPARE(user_->Texts(), messages);
+    for (const test::Message& m : user_->messages) {
+      QCOMPARE(m.kind, QStringLiteral("warning"));
+      QCOMPARE(m.title, QStringLiteral("警告"));
+      QCOMPARE(m.owner.data(), form_.get());
+    }
+    QCOMPARE(form_->Portfolio->Available, available);
+    QCOMPARE(form_->SaveEnabled(), messages.isEmpty());
+    QCOMPARE(amount->text(), messages.isEmpty() ? QString() : editAfterPaste);
   }
 
   // A focused push button of the main window is pressed by Enter (without Shift, Ctrl or Alt),

@@ -3,7 +3,9 @@
 
 #include "ui/user.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -64,14 +66,17 @@ class NewUserDialogTest : public QObject {
   void okEnabledOnlyWithAllThreeBoxes();
   void ok_data();
   void ok();
-  void pastedTextThatIsNoNumberIsRefused_data();
-  void pastedTextThatIsNoNumberIsRefused();
+  void textNoKeyCanTypeIsRefused_data();
+  void textNoKeyCanTypeIsRefused();
+  void pastingAPassword_data();
+  void pastingAPassword();
   void closingOtherwiseMakesNoUser_data();
   void closingOtherwiseMakesNoUser();
   void enterWalksTheControls();
   void enterSkipsDisabledOk();
   void enterOnFocusedButtonsClicksThem_data();
   void enterOnFocusedButtonsClicksThem();
+  void enterOnOkAfterAMismatchEndsOnCancel();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -257,7 +262,7 @@ void NewUserDialogTest::ok() {
   QVERIFY(Child(&main, "Panel2")->isVisibleTo(&main));
 }
 
-void NewUserDialogTest::pastedTextThatIsNoNumberIsRefused_data() {
+void NewUserDialogTest::textNoKeyCanTypeIsRefused_data() {
   QTest::addColumn<QString>("password");
   QTest::addColumn<QString>("confirmation");
   QTest::addColumn<QString>("passwordAfter");
@@ -275,8 +280,9 @@ void NewUserDialogTest::pastedTextThatIsNoNumberIsRefused_data() {
                                      << "";
 }
 
-// Pasting is the only way such text gets in; it must never become a password.
-void NewUserDialogTest::pastedTextThatIsNoNumberIsRefused() {
+// The boxes let no such text in, by typing or by pasting; should the program ever put it there,
+// it must still never become a password.
+void NewUserDialogTest::textNoKeyCanTypeIsRefused() {
   QFETCH(QString, password);
   QFETCH(QString, confirmation);
   QFETCH(QString, passwordAfter);
@@ -299,6 +305,60 @@ void NewUserDialogTest::pastedTextThatIsNoNumberIsRefused() {
   qentro::platform::ShowModal(dialog);
   QVERIFY(!main.Portfolio);
   QCOMPARE(main.NewUserConfirmed, false);
+}
+
+void NewUserDialogTest::pastingAPassword_data() {
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("warning");   // empty: the paste goes in
+  QTest::addColumn<QString>("password");  // the password box after the paste
+  QTest::newRow("letters: refused, not made 124") << "12a4"
+                                                  << "只能输入数字！"
+                                                  << "";
+  QTest::newRow("a sign: refused") << "-1234"
+                                   << "只能输入数字！"
+                                   << "";
+  QTest::newRow("more than eight digits: refused, not cut") << "123456789"
+                                                            << "最多只能输入8个字符！"
+                                                            << "";
+  QTest::newRow("digits with a line end") << "1234\r\n"
+                                          << ""
+                                          << "1234";
+  QTest::newRow("full-width digits") << "１２３４"
+                                     << ""
+                                     << "1234";
+}
+
+// A password pasted into the password box (with the confirmation typed): what the box refuses
+// never reaches OK, and what it takes makes the user's password.
+void NewUserDialogTest::pastingAPassword() {
+  QFETCH(QString, clipboard);
+  QFETCH(QString, warning);
+  QFETCH(QString, password);
+  MessageRecorder recorder;
+  TForm1 main;
+  TForm2 dialog(&main);
+  qentro::platform::ScopedModalHook hook([&](QDialog& d) {
+    TypeInto(Name(d), QStringLiteral("张三"));
+    TypeInto(Confirmation(d), QStringLiteral("1234"));
+    Password(d)->setFocus();
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(Password(d), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Password(d)->text(), password);
+    QCOMPARE(recorder.Texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!warning.isEmpty()) {
+      QCOMPARE(recorder.Messages().front().kind, MessageKind::Warning);
+      QCOMPARE(recorder.Messages().front().owner.data(), &d);
+      QVERIFY(!Ok(d)->isEnabled());
+      QTest::mouseClick(Cancel(d), Qt::LeftButton);
+      return;
+    }
+    QTest::mouseClick(Ok(d), Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+  });
+  qentro::platform::ShowModal(dialog);
+  QCOMPARE(main.NewUserConfirmed, warning.isEmpty());
+  QCOMPARE(bool(main.Portfolio), warning.isEmpty());
+  if (main.Portfolio) QVERIFY(qentro::VerifyPassword(main.Portfolio->PasswordVerifier, "1234"));
 }
 
 void NewUserDialogTest::closingOtherwiseMakesNoUser_data() {
@@ -401,6 +461,42 @@ void NewUserDialogTest::enterOnFocusedButtonsClicksThem() {
   QCOMPARE(qentro::platform::ShowModal(dialog), result);
   QCOMPARE(main.NewUserConfirmed, confirmed);
   QCOMPARE(bool(main.Portfolio), confirmed);
+}
+
+// A refused OK empties the confirmation, which turns OK off and hands the focus on to Cancel;
+// Enter moves it no further, so the next digit does not land in the name box.
+void NewUserDialogTest::enterOnOkAfterAMismatchEndsOnCancel() {
+  MessageRecorder recorder;
+  TForm1 main;
+  TForm2 dialog(&main);
+  qentro::platform::ScopedModalHook hook([&](QDialog& d) {
+    TypeInto(Name(d), QStringLiteral("a"));
+    TypeInto(Password(d), QStringLiteral("1234"));
+    TypeInto(Confirmation(d), QStringLiteral("1243\r"));
+    QCOMPARE(FocusName(), QStringLiteral("BitBtn1"));
+    QTest::keyClick(Ok(d), Qt::Key_Return);
+    QCOMPARE(recorder.Texts(), QStringList{kMismatch});
+    QVERIFY(d.isVisible());
+    QVERIFY(!Ok(d)->isEnabled());
+    QCOMPARE(FocusName(), QStringLiteral("BitBtn2"));
+
+    // A digit typed now goes into no box.
+    qentro::test::Type(QApplication::focusWidget(), QStringLiteral("9"));
+    QCOMPARE(Name(d)->text(), QStringLiteral("a"));
+    QCOMPARE(Password(d)->text(), QStringLiteral("1234"));
+    QCOMPARE(Confirmation(d)->text(), QString());
+
+    // Back over the disabled OK to the emptied confirmation, where the next digit lands.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusName(), QStringLiteral("KelNumEditNoPoint2"));
+    qentro::test::Type(QApplication::focusWidget(), QStringLiteral("9"));
+    QCOMPARE(Confirmation(d)->text(), QStringLiteral("9"));
+    QCOMPARE(Name(d)->text(), QStringLiteral("a"));
+    QTest::mouseClick(Cancel(d), Qt::LeftButton);
+  });
+  qentro::platform::ShowModal(dialog);
+  QCOMPARE(main.NewUserConfirmed, false);
+  QCOMPARE(recorder.Texts(), QStringList{kMismatch});
 }
 
 QTEST_MAIN(NewUserDialogTest)
