@@ -36,6 +36,25 @@ const Ladder kSpecialTreatmentLadder = {{
     {1.0095L, "涨一价(1.0095)：%.2f", 0.991L, "跌一价(0.991)：%.2f", kLevelSeparator},
 }};
 
+// The level names from the limit inwards; the fractions of the limit they sit at.
+constexpr const char* kUpNames[kForecastLines] = {"涨停价", "涨四价", "涨三价", "涨二价", "涨一价"};
+constexpr const char* kDownNames[kForecastLines] = {"跌停价", "跌四价", "跌三价", "跌二价",
+                                                    "跌一价"};
+constexpr int kLevelFractions[kForecastLines] = {1000, 809, 618, 382, 191};
+
+struct BoardPrefix {
+  std::string_view prefix;
+  int limit;  // ten-thousandths
+};
+
+constexpr BoardPrefix kBoardPrefixes[] = {
+    {"300", 2000}, {"301", 2000}, {"302", 2000},                 // ChiNext
+    {"688", 2000}, {"689", 2000},                                // STAR Market
+    {"43", 3000},  {"83", 3000},  {"87", 3000},  {"920", 3000},  // Beijing Stock Exchange
+};
+
+constexpr int kMainBoardLimit = 1000;
+
 char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -52,12 +71,54 @@ ForecastTexts ComputeForecast(const std::string& name, float currentPrice) {
   ForecastTexts texts;
   texts.title = ForecastTitle(name, currentPrice);
   texts.specialTreatment = IsSpecialTreatmentTitle(texts.title);
+  texts.limitPercent = texts.specialTreatment ? 5 : 10;
   const Ladder& ladder = texts.specialTreatment ? kSpecialTreatmentLadder : kNormalLadder;
   const long double price = currentPrice;
   for (int i = 0; i < kForecastLines; ++i) {
     const Level& level = ladder[i];
     texts.lines[i] = Format(level.upFormat, {price * level.upFactor}) + level.separator +
                      Format(level.downFormat, {price * level.downFactor});
+  }
+  return texts;
+}
+
+int BoardLimit(std::string_view code) {
+  for (const BoardPrefix& board : kBoardPrefixes) {
+    if (code.starts_with(board.prefix)) return board.limit;
+  }
+  return kMainBoardLimit;
+}
+
+int LadderFactor(int limit, int fraction, bool up) {
+  const int step = (limit * fraction + 500) / 1000;
+  return up ? 10000 + step : 10000 - step;
+}
+
+std::string FactorText(int factor) {
+  std::string text = std::to_string(factor / 10000);
+  std::string fraction = std::to_string(10000 + factor % 10000).substr(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) text += "." + fraction;
+  return text;
+}
+
+ForecastTexts ComputeForecast(const std::string& name, const std::string& code, int type,
+                              float currentPrice, PriceLimitRule rule) {
+  const bool share = type == 0 || type == 1;
+  if (rule == PriceLimitRule::Classic || !share) return ComputeForecast(name, currentPrice);
+
+  ForecastTexts texts;
+  texts.title = ForecastTitle(name, currentPrice);
+  const int limit = BoardLimit(code);
+  texts.limitPercent = limit / 100;
+  const long double price = currentPrice;
+  for (int i = 0; i < kForecastLines; ++i) {
+    const std::string up = FactorText(LadderFactor(limit, kLevelFractions[i], true));
+    const std::string down = FactorText(LadderFactor(limit, kLevelFractions[i], false));
+    texts.lines[i] =
+        Format(std::string(kUpNames[i]) + "(" + up + ")：%.2f", {price * TextToFloat(up)}) +
+        (i == 0 ? kLimitSeparator : kLevelSeparator) +
+        Format(std::string(kDownNames[i]) + "(" + down + ")：%.2f", {price * TextToFloat(down)});
   }
   return texts;
 }

@@ -3,6 +3,9 @@
 #include "core/forecast.h"
 
 #include <QtTest>
+#include <cstring>
+
+#include "core/numtext.h"
 
 using namespace qentro;
 
@@ -22,6 +25,13 @@ class ForecastTest final : public QObject {
   void ladderChoice();
   void ladders_data();
   void ladders();
+  void boardLimit_data();
+  void boardLimit();
+  void factors_data();
+  void factors();
+  void laddersByBoard_data();
+  void laddersByBoard();
+  void tenPercentBoardLadderIsTheClassicLadder();
 };
 
 void ForecastTest::title_data() {
@@ -123,6 +133,185 @@ void ForecastTest::ladders() {
   const ForecastTexts texts = ComputeForecast(name.toStdString(), price);
   QCOMPARE(int(lines.size()), kForecastLines);
   for (int i = 0; i < kForecastLines; ++i) QCOMPARE(Bytes(texts.lines[i]), lines[i]);
+}
+
+void ForecastTest::boardLimit_data() {
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<int>("limit");  // ten-thousandths
+  QTest::newRow("Shanghai main board") << QByteArray("600000") << 1000;
+  QTest::newRow("Shenzhen main board") << QByteArray("000001") << 1000;
+  QTest::newRow("ChiNext 300") << QByteArray("300750") << 2000;
+  QTest::newRow("ChiNext 301") << QByteArray("301269") << 2000;
+  QTest::newRow("ChiNext 302") << QByteArray("302132") << 2000;
+  QTest::newRow("STAR 688") << QByteArray("688981") << 2000;
+  QTest::newRow("STAR 689") << QByteArray("689009") << 2000;
+  QTest::newRow("Beijing 43") << QByteArray("430047") << 3000;
+  QTest::newRow("Beijing 83") << QByteArray("830799") << 3000;
+  QTest::newRow("Beijing 87") << QByteArray("872925") << 3000;
+  QTest::newRow("Beijing 920") << QByteArray("920002") << 3000;
+  QTest::newRow("92 alone is no Beijing code") << QByteArray("921000") << 1000;
+  QTest::newRow("303 is main board") << QByteArray("303000") << 1000;
+  QTest::newRow("empty code") << QByteArray("") << 1000;
+}
+
+void ForecastTest::boardLimit() {
+  QFETCH(QByteArray, code);
+  QFETCH(int, limit);
+  QCOMPARE(BoardLimit(code.toStdString()), limit);
+}
+
+void ForecastTest::factors_data() {
+  QTest::addColumn<int>("limit");
+  QTest::addColumn<int>("fraction");
+  QTest::addColumn<QByteArray>("up");
+  QTest::addColumn<QByteArray>("down");
+  QTest::newRow("10% limit") << 1000 << 1000 << QByteArray("1.1") << QByteArray("0.9");
+  QTest::newRow("10% fourth") << 1000 << 809 << QByteArray("1.0809") << QByteArray("0.9191");
+  QTest::newRow("20% limit") << 2000 << 1000 << QByteArray("1.2") << QByteArray("0.8");
+  QTest::newRow("20% fourth") << 2000 << 809 << QByteArray("1.1618") << QByteArray("0.8382");
+  QTest::newRow("20% third") << 2000 << 618 << QByteArray("1.1236") << QByteArray("0.8764");
+  QTest::newRow("20% second") << 2000 << 382 << QByteArray("1.0764") << QByteArray("0.9236");
+  QTest::newRow("20% first") << 2000 << 191 << QByteArray("1.0382") << QByteArray("0.9618");
+  QTest::newRow("30% limit") << 3000 << 1000 << QByteArray("1.3") << QByteArray("0.7");
+  QTest::newRow("30% fourth") << 3000 << 809 << QByteArray("1.2427") << QByteArray("0.7573");
+  // 15% x 0.809 = 0.12135: the half ten-thousandth goes up on both sides.
+  QTest::newRow("a half rounds up") << 1500 << 809 << QByteArray("1.1214") << QByteArray("0.8786");
+  QTest::newRow("no limit") << 0 << 1000 << QByteArray("1") << QByteArray("1");
+}
+
+void ForecastTest::factors() {
+  QFETCH(int, limit);
+  QFETCH(int, fraction);
+  QFETCH(QByteArray, up);
+  QFETCH(QByteArray, down);
+  QCOMPARE(Bytes(FactorText(LadderFactor(limit, fraction, true))), up);
+  QCOMPARE(Bytes(FactorText(LadderFactor(limit, fraction, false))), down);
+}
+
+void ForecastTest::laddersByBoard_data() {
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<float>("price");
+  QTest::addColumn<int>("limitPercent");
+  QTest::addColumn<QByteArrayList>("lines");
+  const QByteArrayList mainBoardAt10 = {
+      "涨停价(1.1)：11.00       跌停价(0.9)：9.00",
+      "涨四价(1.0809)：10.81   跌四价(0.9191)：9.19",
+      "涨三价(1.0618)：10.62   跌三价(0.9382)：9.38",
+      "涨二价(1.0382)：10.38   跌二价(0.9618)：9.62",
+      "涨一价(1.0191)：10.19   跌一价(0.9809)：9.81",
+  };
+  QTest::newRow("main board at 10.00")
+      << QByteArray("浦发银行") << QByteArray("600000") << 0 << 10.0f << 10 << mainBoardAt10;
+  QTest::newRow("main board at 8.00")
+      << QByteArray("平安银行") << QByteArray("000001") << 1 << 8.0f << 10
+      << QByteArrayList{
+             "涨停价(1.1)：8.80       跌停价(0.9)：7.20",
+             "涨四价(1.0809)：8.65   跌四价(0.9191)：7.35",
+             "涨三价(1.0618)：8.49   跌三价(0.9382)：7.51",
+             "涨二价(1.0382)：8.31   跌二价(0.9618)：7.69",
+             "涨一价(1.0191)：8.15   跌一价(0.9809)：7.85",
+         };
+  // Main-board ST shares move 10 % a day like the rest of the main board.
+  QTest::newRow("main-board ST share at 10.00")
+      << QByteArray("ST东北") << QByteArray("600000") << 0 << 10.0f << 10 << mainBoardAt10;
+  const QByteArrayList twentyAt10 = {
+      "涨停价(1.2)：12.00       跌停价(0.8)：8.00",
+      "涨四价(1.1618)：11.62   跌四价(0.8382)：8.38",
+      "涨三价(1.1236)：11.24   跌三价(0.8764)：8.76",
+      "涨二价(1.0764)：10.76   跌二价(0.9236)：9.24",
+      "涨一价(1.0382)：10.38   跌一价(0.9618)：9.62",
+  };
+  const QByteArrayList twentyAt8 = {
+      "涨停价(1.2)：9.60       跌停价(0.8)：6.40",   "涨四价(1.1618)：9.29   跌四价(0.8382)：6.71",
+      "涨三价(1.1236)：8.99   跌三价(0.8764)：7.01", "涨二价(1.0764)：8.61   跌二价(0.9236)：7.39",
+      "涨一价(1.0382)：8.31   跌一价(0.9618)：7.69",
+  };
+  QTest::newRow("ChiNext at 10.00")
+      << QByteArray("宁德时代") << QByteArray("300750") << 1 << 10.0f << 20 << twentyAt10;
+  QTest::newRow("ChiNext at 8.00")
+      << QByteArray("宁德时代") << QByteArray("300750") << 1 << 8.0f << 20 << twentyAt8;
+  QTest::newRow("ChiNext ST share keeps 20%")
+      << QByteArray("ST创业") << QByteArray("300001") << 1 << 10.0f << 20 << twentyAt10;
+  QTest::newRow("STAR at 10.00") << QByteArray("中芯国际") << QByteArray("688981") << 0 << 10.0f
+                                 << 20 << twentyAt10;
+  QTest::newRow("STAR at 8.00") << QByteArray("中芯国际") << QByteArray("688981") << 0 << 8.0f << 20
+                                << twentyAt8;
+  QTest::newRow("Beijing at 10.00")
+      << QByteArray("贝特瑞") << QByteArray("835185") << 0 << 10.0f << 30
+      << QByteArrayList{
+             "涨停价(1.3)：13.00       跌停价(0.7)：7.00",
+             "涨四价(1.2427)：12.43   跌四价(0.7573)：7.57",
+             "涨三价(1.1854)：11.85   跌三价(0.8146)：8.15",
+             "涨二价(1.1146)：11.15   跌二价(0.8854)：8.85",
+             "涨一价(1.0573)：10.57   跌一价(0.9427)：9.43",
+         };
+  QTest::newRow("Beijing at 8.00")
+      << QByteArray("北交所") << QByteArray("920002") << 1 << 8.0f << 30
+      << QByteArrayList{
+             "涨停价(1.3)：10.40       跌停价(0.7)：5.60",
+             "涨四价(1.2427)：9.94   跌四价(0.7573)：6.06",
+             "涨三价(1.1854)：9.48   跌三价(0.8146)：6.52",
+             "涨二价(1.1146)：8.92   跌二价(0.8854)：7.08",
+             "涨一价(1.0573)：8.46   跌一价(0.9427)：7.54",
+         };
+  // Funds and bonds keep the classic ladder, the ST test of the name included.
+  QTest::newRow("fund at 10.00") << QByteArray("沪深300ETF") << QByteArray("510300") << 2 << 10.0f
+                                 << 10 << mainBoardAt10;
+  QTest::newRow("fund on a ChiNext-like code keeps the classic ladder")
+      << QByteArray("创业板ETF") << QByteArray("300750") << 3 << 10.0f << 10 << mainBoardAt10;
+  QTest::newRow("fund named ST at 8.00")
+      << QByteArray("ST基金") << QByteArray("159915") << 3 << 8.0f << 5
+      << QByteArrayList{
+             "涨停价(1.05)：8.40       跌停价(0.95)：7.60",
+             "涨四价(1.0405)：8.32   跌四价(0.959)：7.67",
+             "涨三价(1.0309)：8.25   跌三价(0.969)：7.75",
+             "涨二价(1.0191)：8.15   跌二价(0.981)：7.85",
+             "涨一价(1.0095)：8.08   跌一价(0.991)：7.93",
+         };
+}
+
+void ForecastTest::laddersByBoard() {
+  QFETCH(QByteArray, name);
+  QFETCH(QByteArray, code);
+  QFETCH(int, type);
+  QFETCH(float, price);
+  QFETCH(int, limitPercent);
+  QFETCH(QByteArrayList, lines);
+  const ForecastTexts texts =
+      ComputeForecast(name.toStdString(), code.toStdString(), type, price, PriceLimitRule::ByBoard);
+  QCOMPARE(Bytes(texts.title), Bytes(ForecastTitle(name.toStdString(), price)));
+  QCOMPARE(texts.limitPercent, limitPercent);
+  for (int i = 0; i < kForecastLines; ++i) QCOMPARE(Bytes(texts.lines[i]), lines[i]);
+
+  // The classic rule ignores the code and the type.
+  const ForecastTexts classic =
+      ComputeForecast(name.toStdString(), code.toStdString(), type, price, PriceLimitRule::Classic);
+  const ForecastTexts byName = ComputeForecast(name.toStdString(), price);
+  QCOMPARE(classic.limitPercent, byName.limitPercent);
+  for (int i = 0; i < kForecastLines; ++i)
+    QCOMPARE(Bytes(classic.lines[i]), Bytes(byName.lines[i]));
+}
+
+void ForecastTest::tenPercentBoardLadderIsTheClassicLadder() {
+  // Bit for bit: the factors read from their texts are the classic ladder's own.
+  const long double classicUp[kForecastLines] = {1.1L, 1.0809L, 1.0618L, 1.0382L, 1.0191L};
+  const long double classicDown[kForecastLines] = {0.9L, 0.9191L, 0.9382L, 0.9618L, 0.9809L};
+  const int fractions[kForecastLines] = {1000, 809, 618, 382, 191};
+  for (int i = 0; i < kForecastLines; ++i) {
+    const long double up = TextToFloat(FactorText(LadderFactor(1000, fractions[i], true)));
+    const long double down = TextToFloat(FactorText(LadderFactor(1000, fractions[i], false)));
+    QVERIFY(std::memcmp(&up, &classicUp[i], 10) == 0);
+    QVERIFY(std::memcmp(&down, &classicDown[i], 10) == 0);
+  }
+  // And so are the lines, at prices whose products lie near a rounding edge.
+  for (const float price : {0.01f, 9.99f, 10.095f, 12.34f, 99999.99f}) {
+    const ForecastTexts board = ComputeForecast("X", "600000", 0, price, PriceLimitRule::ByBoard);
+    const ForecastTexts classic = ComputeForecast("X", price);
+    for (int i = 0; i < kForecastLines; ++i)
+      QCOMPARE(Bytes(board.lines[i]), Bytes(classic.lines[i]));
+  }
 }
 
 QTEST_APPLESS_MAIN(ForecastTest)

@@ -91,7 +91,6 @@ void TradeTest::codePrefix_data() {
   QTest::newRow("60 is too short") << QByteArray("60") << -1;
   QTest::newRow("600 Shanghai A") << QByteArray("600") << 0;
   QTest::newRow("600519 Shanghai A") << QByteArray("600519") << 0;
-  QTest::newRow("601 is not 600") << QByteArray("601318") << -1;
   QTest::newRow("0 Shenzhen A") << QByteArray("0") << 1;
   QTest::newRow("000001 Shenzhen A") << QByteArray("000001") << 1;
   QTest::newRow("500 undecided") << QByteArray("500") << -1;
@@ -104,9 +103,44 @@ void TradeTest::codePrefix_data() {
   QTest::newRow("45 Shenzhen fund") << QByteArray("45") << 3;
   QTest::newRow("46 Shenzhen investment fund") << QByteArray("460001") << 5;
   QTest::newRow("4 is too short") << QByteArray("4") << -1;
-  QTest::newRow("11 convertible never chosen") << QByteArray("110001") << -1;
-  QTest::newRow("12 convertible never chosen") << QByteArray("125001") << -1;
+  QTest::newRow("11 waits for its third digit") << QByteArray("11") << -1;
+  QTest::newRow("110 Shanghai convertible") << QByteArray("110001") << 6;
+  QTest::newRow("112 is no convertible range") << QByteArray("112001") << -1;
+  QTest::newRow("125 is no convertible range") << QByteArray("125001") << -1;
   QTest::newRow("prefix must lead") << QByteArray("1600") << -1;
+  QTest::newRow("today's ranges are three digits: 30 undecided") << QByteArray("30") << -1;
+  QTest::newRow("303 is no ChiNext range") << QByteArray("303001") << -1;
+  QTest::newRow("520 is no fund range") << QByteArray("520001") << -1;
+  QTest::newRow("590 is past the fund ranges") << QByteArray("590001") << -1;
+  QTest::newRow("over-the-counter funds are never chosen") << QByteArray("700001") << -1;
+
+  // Listed securities of each board and range.
+  QTest::newRow("601318 Ping An, Shanghai main board") << QByteArray("601318") << 0;
+  QTest::newRow("603288 Haitian, Shanghai main board") << QByteArray("603288") << 0;
+  QTest::newRow("605499 Eastroc, Shanghai main board") << QByteArray("605499") << 0;
+  QTest::newRow("688981 SMIC, STAR Market") << QByteArray("688981") << 0;
+  QTest::newRow("689009 Ninebot, STAR Market CDR") << QByteArray("689009") << 0;
+  QTest::newRow("001979 China Merchants Shekou, Shenzhen main board") << QByteArray("001979") << 1;
+  QTest::newRow("002594 BYD, Shenzhen main board") << QByteArray("002594") << 1;
+  QTest::newRow("003816 CGN Power, Shenzhen main board") << QByteArray("003816") << 1;
+  QTest::newRow("300750 CATL, ChiNext") << QByteArray("300750") << 1;
+  QTest::newRow("301269 Empyrean, ChiNext") << QByteArray("301269") << 1;
+  QTest::newRow("302132 AVIC Chengdu, ChiNext") << QByteArray("302132") << 1;
+  QTest::newRow("510300 CSI 300 ETF, Shanghai") << QByteArray("510300") << 2;
+  QTest::newRow("512880 securities ETF, Shanghai") << QByteArray("512880") << 2;
+  QTest::newRow("560010 CSI 1000 ETF, Shanghai") << QByteArray("560010") << 2;
+  QTest::newRow("588000 STAR 50 ETF, Shanghai") << QByteArray("588000") << 2;
+  QTest::newRow("159915 ChiNext ETF, Shenzhen") << QByteArray("159915") << 3;
+  QTest::newRow("110059 SPDB convertible") << QByteArray("110059") << 6;
+  QTest::newRow("111000 Shanghai convertible") << QByteArray("111000") << 6;
+  QTest::newRow("113052 Industrial Bank convertible") << QByteArray("113052") << 6;
+  QTest::newRow("118003 STAR convertible") << QByteArray("118003") << 6;
+  QTest::newRow("123107 Shenzhen ChiNext convertible") << QByteArray("123107") << 7;
+  QTest::newRow("127045 Shenzhen main-board convertible") << QByteArray("127045") << 7;
+  QTest::newRow("128136 Shenzhen SME convertible") << QByteArray("128136") << 7;
+  // The classic prefixes still decide first.
+  QTest::newRow("500 then 5 is not a fund range") << QByteArray("5005") << 2;
+  QTest::newRow("550 stays a Shanghai fund") << QByteArray("550001") << 2;
 }
 
 void TradeTest::codePrefix() {
@@ -129,8 +163,15 @@ void TradeTest::typingSequence_data() {
   QTest::newRow("500 waits for 5000") << 0 << QStringList{"5", "50", "500", "5000"} << 4;
   QTest::newRow("deleting the fourth digit keeps 5000's choice")
       << 0 << QStringList{"5", "50", "500", "5000", "500"} << 4;
-  QTest::newRow("hand-picked counter fund survives 11")
-      << 8 << QStringList{"1", "11", "110", "1100"} << 8;
+  QTest::newRow("hand-picked counter fund survives 11 and 112")
+      << 8 << QStringList{"1", "11", "112", "1120"} << 8;
+  QTest::newRow("110 completes a convertible prefix over a hand-picked type")
+      << 8 << QStringList{"1", "11", "110", "1100"} << 6;
+  QTest::newRow("601318 after 000001 is Shanghai A")
+      << 1 << QStringList{"6", "60", "601", "6013", "60131", "601318"} << 0;
+  QTest::newRow("60 after 000001 keeps Shenzhen A") << 1 << QStringList{"6", "60"} << 1;
+  QTest::newRow("300750 over a hand-picked type is ChiNext")
+      << 8 << QStringList{"3", "30", "300", "3007"} << 1;
   QTest::newRow("retyping the code re-tests it") << 0 << QStringList{"600", "0"} << 1;
 }
 

@@ -72,7 +72,12 @@ class BuyDialog : public QObject, private test::TradingFixture {
     QTest::newRow("40") << "40" << QList<int>{8, 3};
     QTest::newRow("45") << "45" << QList<int>{8, 3};
     QTest::newRow("46") << "46" << QList<int>{8, 5};
-    QTest::newRow("11 never decides") << "1100" << QList<int>{8, 8, 8, 8};
+    QTest::newRow("11 waits for its third digit: 110") << "1100" << QList<int>{8, 8, 6, 6};
+    QTest::newRow("112 is no convertible range") << "1120" << QList<int>{8, 8, 8, 8};
+    QTest::newRow("688 STAR Market") << "6889" << QList<int>{8, 8, 0, 0};
+    QTest::newRow("300 ChiNext") << "3007" << QList<int>{8, 8, 1, 1};
+    QTest::newRow("159 Shenzhen fund") << "159" << QList<int>{8, 8, 3};
+    QTest::newRow("123 Shenzhen convertible") << "123" << QList<int>{8, 8, 7};
     QTest::newRow("deleting to an empty code keeps the type") << "46\b\b" << QList<int>{8, 5, 5, 5};
     QTest::newRow("deleting tests the rest again")
         << "4600\b\b\b0" << QList<int>{8, 5, 5, 5, 5, 5, 5, 3};
