@@ -30,6 +30,7 @@
 #include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
+#include "ui/file_error.h"
 #include "ui/forecastForm.h"
 #include "ui/sell.h"
 #include "ui/user.h"
@@ -63,33 +64,6 @@ class WarningSink final : public qentro::IMessageSink {
  private:
   QWidget* owner_;
 };
-
-// Says which file could not be used, for which step, and the system's reason.
-void ReportFileError(QWidget* owner, const qentro::FileError& error) {
-  QString what;
-  switch (error.Operation()) {
-    case qentro::FileError::Op::Open:
-      what = QStringLiteral("无法打开文件");
-      break;
-    case qentro::FileError::Op::Read:
-      what = QStringLiteral("无法读取文件");
-      break;
-    case qentro::FileError::Op::Create:
-      what = QStringLiteral("无法创建文件");
-      break;
-    case qentro::FileError::Op::Write:
-      what = QStringLiteral("无法写入文件");
-      break;
-    case qentro::FileError::Op::Replace:
-      what = QStringLiteral("无法替换文件");
-      break;
-    case qentro::FileError::Op::Delete:
-      what = QStringLiteral("无法删除文件");
-      break;
-  }
-  platform::Error(owner, what + PathText(error.Path()) + QStringLiteral("：") +
-                             QString::fromLocal8Bit(error.Reason().c_str()));
-}
 
 QString Money(float value) {
   return QString::fromLatin1(qentro::Fixed2(value)) + QStringLiteral("元");
@@ -439,7 +413,7 @@ void TForm1::SpeedButton7Click() {
     WarningSink sink(this);
     loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, sink, &NewHolding);
   } catch (const qentro::FileError& error) {
-    ReportFileError(this, error);
+    qentro::ui::ReportFileError(this, error);
   } catch (...) {
     // No half-read portfolio stays behind as though a user were open; the application reports
     // the error.
@@ -499,7 +473,7 @@ TForm1::SaveOutcome TForm1::SaveUser() {
     qentro::AppendPendingHistory(*Portfolio, CurrentFile);
     qentro::SaveToFile(*Portfolio, CurrentFile);
   } catch (const qentro::FileError& error) {
-    ReportFileError(this, error);
+    qentro::ui::ReportFileError(this, error);
     return SaveOutcome::Failed;
   }
   EnableSave(false);

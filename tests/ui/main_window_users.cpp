@@ -395,7 +395,7 @@ class MainWindowUsers : public QObject {
                                << "文件%1无效！";
     QTest::newRow("cannot be read") << "folder.usr"
                                     << "error"
-                                    << "无法打开文件%1：";
+                                    << "无法打开文件%1：是一个文件夹";
   }
 
   void refusedFiles() {
@@ -424,14 +424,9 @@ class MainWindowUsers : public QObject {
     }
     QCOMPARE(user_->messages.size(), 1);
     QCOMPARE(user_->messages[0].kind, kind);
-    QVERIFY2(user_->messages[0].text.startsWith(message.arg(path)),
-             qPrintable(user_->messages[0].text));
-    if (kind == QLatin1String("warning")) {
-      QCOMPARE(user_->messages[0].text, message.arg(path));
-      QCOMPARE(user_->messages[0].title, QStringLiteral("警告"));
-    } else {
-      QVERIFY(user_->messages[0].text.size() > message.arg(path).size());  // the reason
-    }
+    QCOMPARE(user_->messages[0].text, message.arg(path));
+    QCOMPARE(user_->messages[0].title,
+             kind == QLatin1String("warning") ? QStringLiteral("警告") : QStringLiteral("错误"));
   }
 
   // Whatever else goes wrong while a user file is read (here even the warning about the invalid
@@ -561,24 +556,31 @@ class MainWindowUsers : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("folder");  // made where a file is expected, so it cannot be written
     QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("report");
     QTest::addColumn<int>("stillPending");
     QTest::addColumn<QByteArray>("history");
-    QTest::newRow("history file cannot be appended to") << "zhang.usr"
-                                                        << "zhang.hst"
-                                                        << "zhang.hst" << 1 << QByteArray();
+    QTest::newRow("history file cannot be appended to")
+        << "zhang.usr"
+        << "zhang.hst"
+        << "zhang.hst"
+        << "无法打开文件%1：是一个文件夹" << 1 << QByteArray();
     QTest::newRow("user file cannot be replaced after the history was written")
         << "zhang.usr"
         << "zhang.usr"
-        << "zhang.usr" << 0 << QByteArray("sale\r\n");
-    QTest::newRow("user file in a missing folder") << "missing/zhang.usr"
-                                                   << ""
-                                                   << "missing/zhang.hst" << 1 << QByteArray();
+        << "zhang.usr"
+        << "无法替换文件%1：是一个文件夹" << 0 << QByteArray("sale\r\n");
+    QTest::newRow("user file in a missing folder")
+        << "missing/zhang.usr"
+        << ""
+        << "missing/zhang.hst"
+        << "无法创建文件%1：没有那个文件或文件夹" << 1 << QByteArray();
   }
 
   void failedSave() {
     QFETCH(QString, file);
     QFETCH(QString, folder);
     QFETCH(QString, failing);
+    QFETCH(QString, report);
     QFETCH(int, stillPending);
     QFETCH(QByteArray, history);
     if (!folder.isEmpty()) QDir(scratch_->Path({})).mkdir(folder);
@@ -595,8 +597,7 @@ class MainWindowUsers : public QObject {
 
     QCOMPARE(user_->messages.size(), 1);
     QCOMPARE(user_->messages[0].kind, QStringLiteral("error"));
-    QVERIFY2(user_->messages[0].text.contains(scratch_->Path(failing)),
-             qPrintable(user_->messages[0].text));
+    QCOMPARE(user_->messages[0].text, report.arg(scratch_->Path(failing)));
     QVERIFY(form_->SaveEnabled());
     QCOMPARE(test::PathText(form_->CurrentFile), path);
     QCOMPARE(form_->Portfolio->PendingHistory.size(), std::size_t(stillPending));
