@@ -2,13 +2,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <new>
 #include <optional>
 
 #include "core/numtext.h"
@@ -65,6 +69,20 @@ class WarningSink final : public qentro::IMessageSink {
   QWidget* owner_;
 };
 
+// The focus reasons that mean the user went into a control: not the window coming back to the
+// front, nor a menu or a popup handing the focus back.
+bool UserGaveFocus(Qt::FocusReason reason) {
+  switch (reason) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QString Money(float value) {
   return QString::fromLatin1(qentro::Fixed2(value)) + QStringLiteral("元");
 }
@@ -88,6 +106,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   font.setPixelSize(12);
   setFont(font);
   ui->setupUi(this);
+  // Alt+F belongs to the menu "文件[&F]": as the button's accelerator too it would take two
+  // presses to open the menu, the first only moving the focus to the button. The caption keeps
+  // its [&F].
+  ui->BitBtn3->setShortcut(QKeySequence());
 
   // Fixed single border: the client area keeps its size, and there is no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -159,7 +181,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this,
           &TForm1::ListBox1SelectionChanged);
   connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
-  connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
+  // A double-click anywhere in the list sells the selected holding, also below the last line,
+  // where the list has no item to report it for.
+  ui->ListBox1->viewport()->installEventFilter(this);
   ui->KelNumEdit8->installEventFilter(this);
   for (QPushButton* button : {ui->BitBtn3, ui->BitBtn1, ui->BitBtn5})
     button->installEventFilter(this);
@@ -453,6 +477,24 @@ void TForm1::SpeedButton7Click() {
 }
 
 TForm1::SaveOutcome TForm1::SaveUser() {
+  // Whatever stops a save is reported here, so that the command that asked for it (closing the
+  // window, dropping the user) stops too instead of going on to lose the changes.
+  try {
+    return SaveUserOrThrow();
+  } catch (const qentro::FileError& error) {
+    qentro::ui::ReportFileError(this, error);
+  } catch (const std::bad_alloc&) {
+    platform::Error(this, QStringLiteral("无法保存用户数据：内存不足"));
+  } catch (const std::exception& error) {
+    platform::Error(this,
+                    QStringLiteral("无法保存用户数据：") + QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    platform::Error(this, QStringLiteral("无法保存用户数据：未知错误"));
+  }
+  return SaveOutcome::Failed;
+}
+
+TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
   if (!Portfolio) return SaveOutcome::Failed;
   // A portfolio its file could not give back is not saved at all: neither the history file nor
   // the user file changes, and nothing is asked first.
@@ -467,15 +509,10 @@ TForm1::SaveOutcome TForm1::SaveUser() {
     if (!chosen) return SaveOutcome::Cancelled;
     CurrentFile = SystemPath(*chosen);
   }
-  try {
-    // Sale records first: if they cannot be written the user file keeps its old content and
-    // the records stay pending for the next try.
-    qentro::AppendPendingHistory(*Portfolio, CurrentFile);
-    qentro::SaveToFile(*Portfolio, CurrentFile);
-  } catch (const qentro::FileError& error) {
-    qentro::ui::ReportFileError(this, error);
-    return SaveOutcome::Failed;
-  }
+  // Sale records first: if they cannot be written the user file keeps its old content and the
+  // records stay pending for the next try.
+  qentro::AppendPendingHistory(*Portfolio, CurrentFile);
+  qentro::SaveToFile(*Portfolio, CurrentFile);
   EnableSave(false);
   return SaveOutcome::Saved;
 }
@@ -490,13 +527,14 @@ void TForm1::SpeedButton6Click() {
 void TForm1::N3Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // The window stays until the changes are saved or given up: whatever goes wrong on the way
+  // leaves it open, with the portfolio.
+  event->ignore();
   if (SaveEnabled() &&
       platform::Question(this, QStringLiteral("是否保存对用户数据的修改？")) ==
           platform::Answer::Yes &&
-      SaveUser() == SaveOutcome::Failed) {
-    event->ignore();
+      SaveUser() == SaveOutcome::Failed)
     return;
-  }
   if (UserOpen) CloseUser();
   event->accept();
 }
@@ -586,7 +624,19 @@ void TForm1::BitBtn1Click() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->KelNumEdit8 && event->type() == QEvent::FocusIn) KelNumEdit8Enter();
+  if (watched == ui->KelNumEdit8 && event->type() == QEvent::FocusIn &&
+      UserGaveFocus(static_cast<QFocusEvent*>(event)->reason()))
+    KelNumEdit8Enter();
+  if (watched == ui->ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+      !listHandlingDoubleClick_) {
+    // The list takes the click first, as a list box would (on a line it selects that line), then
+    // the selected holding is sold.
+    listHandlingDoubleClick_ = true;
+    QCoreApplication::sendEvent(watched, event);
+    listHandlingDoubleClick_ = false;
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ListBox1DblClick();
+    return true;
+  }
   // Enter presses the focused button, as on the desktop the program comes from; outside a dialog
   // a Qt button would leave the key alone.
   if (event->type() == QEvent::KeyPress) {

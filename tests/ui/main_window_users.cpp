@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "main_window_support.h"
 #include "storage/user_file.h"
@@ -716,6 +718,64 @@ class MainWindowUsers : public QObject {
       QCOMPARE(form_->Portfolio->Available, 100.f);
       QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
     }
+  }
+
+  // An unexpected error while saving (here out of the file chooser: memory running out, or any
+  // other exception) is a failed save: reported in an error box owned by the main window, and the
+  // command that wanted the save stops with the user and the changes as they were.
+  void anUnexpectedErrorInTheSaveStopsTheCommand_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("error");  // "memory" or "other"
+    QTest::addColumn<QString>("report");
+    const QString memory = QStringLiteral("无法保存用户数据：内存不足");
+    const QString other = QStringLiteral("无法保存用户数据：disk on fire");
+    QTest::newRow("closing the window, out of memory") << "Close"
+                                                       << "memory" << memory;
+    QTest::newRow("closing the window, another error") << "Close"
+                                                       << "other" << other;
+    QTest::newRow("close user") << "CloseUser"
+                                << "memory" << memory;
+    QTest::newRow("new user") << "NewUser"
+                              << "memory" << memory;
+    QTest::newRow("select user") << "SelectUser"
+                                 << "other" << other;
+    QTest::newRow("save") << "Save"
+                          << "memory" << memory;
+  }
+
+  void anUnexpectedErrorInTheSaveStopsTheCommand() {
+    QFETCH(QString, command);
+    QFETCH(QString, error);
+    QFETCH(QString, report);
+    NewUser(QStringLiteral("张三"));
+    Deposit(QStringLiteral("100"));
+    user_->messages.clear();
+
+    if (command != QLatin1String("Save")) user_->Reply(Answer::Yes);
+    {
+      test::platform::ScopedFileDialogHook failing(
+          [&error](const test::platform::FileDialogRequest&) -> std::optional<QString> {
+            if (error == QLatin1String("memory")) throw std::bad_alloc();
+            throw std::runtime_error("disk on fire");
+          });
+      if (command == QLatin1String("Close")) form_->N3Click();
+      if (command == QLatin1String("CloseUser")) form_->SpeedButton6Click();
+      if (command == QLatin1String("NewUser")) form_->N1Click();
+      if (command == QLatin1String("SelectUser")) form_->SpeedButton7Click();
+      if (command == QLatin1String("Save")) QVERIFY(!form_->SpeedButton2Click());
+    }
+
+    const test::Message& last = user_->messages.last();
+    QCOMPARE(last.kind, QStringLiteral("error"));
+    QCOMPARE(last.title, QStringLiteral("错误"));
+    QCOMPARE(last.text, report);
+    QCOMPARE(last.owner.data(), static_cast<QWidget*>(form_.get()));
+    QCOMPARE(user_->messages.size(), command == QLatin1String("Save") ? 1 : 2);
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->UserOpen);
+    QVERIFY(form_->SaveEnabled());
+    QCOMPARE(form_->Portfolio->Available, 100.f);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
   }
 
   void closingTheWindow_data() {
