@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -631,9 +632,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       !listHandlingDoubleClick_) {
     // The list takes the click first, as a list box would (on a line it selects that line), then
     // the selected holding is sold.
-    listHandlingDoubleClick_ = true;
-    QCoreApplication::sendEvent(watched, event);
-    listHandlingDoubleClick_ = false;
+    {
+      const QScopedValueRollback handling(listHandlingDoubleClick_, true);
+      QCoreApplication::sendEvent(watched, event);
+    }
     if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ListBox1DblClick();
     return true;
   }
