@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <exception>
 
+#include "platform/locale.h"
 #include "platform/message_box.h"
 #include "ui/cost.h"
 #ifdef QENTRO_STARTUP_PROBE
@@ -31,6 +32,8 @@ class Application final : public QApplication {
 
 int main(int argc, char* argv[]) {
   Application app(argc, argv);
+  // Before the first window: widgets take the language they are made in.
+  qentro::platform::UseChineseLanguage();
   TForm1 form;
   // Created after the main window: its creation loads Cost.cst, or writes the defaults, and
   // reports a file it cannot read or write.

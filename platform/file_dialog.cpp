@@ -18,6 +18,9 @@ FileDialogHook& Hook() {
 
 std::optional<QString> RunRealDialog(const FileDialogRequest& request) {
   QFileDialog dialog(request.owner);
+  // Qt's own chooser, in the program's language on every desktop; a desktop's chooser would speak
+  // the desktop's language, or half of it.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (request.kind == FileDialogKind::Open) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A name that does not exist is the command's to report, not the chooser's.

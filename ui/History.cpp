@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <cerrno>
-#include <cstring>
 
 #include "controls/EnterAsTab.h"
 #include "platform/message_box.h"
@@ -14,6 +13,7 @@
 #include "storage/errors.h"
 #include "storage/value_stream.h"
 #include "ui/Main.h"
+#include "ui/file_error.h"
 #include "ui/window_look.h"
 #include "ui_History.h"
 
@@ -25,11 +25,6 @@ namespace platform = qentro::platform;
 constexpr int kClientWidth = 569;
 constexpr int kClientHeight = 306;
 constexpr int kButtonWidth = 81;
-
-QString FileProblem(const QString& what, const std::string& path, const std::string& reason) {
-  return what + platform::PathToQString(path) + QStringLiteral("：") +
-         QString::fromLocal8Bit(reason.c_str());
-}
 
 }  // namespace
 
@@ -86,10 +81,7 @@ void THistoryForm::FormCreate() {
     bytes = qentro::ReadWholeFile(main_->HistoryFile);
   } catch (const qentro::FileError& error) {
     // The box stays empty; HistoryFile stays set, so the file can still be cleared.
-    const QString what = error.Operation() == qentro::FileError::Op::Read
-                             ? QStringLiteral("无法读取文件")
-                             : QStringLiteral("无法打开文件");
-    platform::Error(this, FileProblem(what, error.Path(), error.Reason()));
+    qentro::ui::ReportFileError(this, error);
     return;
   }
   QString text = platform::ToQString(bytes);
@@ -123,8 +115,8 @@ void THistoryForm::BitBtn2Click() {
   if (::unlink(main_->HistoryFile.c_str()) != 0) {
     // Nothing was cleared: the file, the box and HistoryFile stay as they were.
     const int reason = errno;
-    platform::Error(this, FileProblem(QStringLiteral("无法删除文件"), main_->HistoryFile,
-                                      std::strerror(reason)));
+    qentro::ui::ReportFileError(
+        this, qentro::FileError(qentro::FileError::Op::Delete, main_->HistoryFile, reason));
     return;
   }
   ui->Memo1->clear();

@@ -2,13 +2,18 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <new>
 #include <optional>
 
 #include "core/numtext.h"
@@ -30,6 +35,7 @@
 #include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
+#include "ui/file_error.h"
 #include "ui/forecastForm.h"
 #include "ui/sell.h"
 #include "ui/user.h"
@@ -64,31 +70,18 @@ class WarningSink final : public qentro::IMessageSink {
   QWidget* owner_;
 };
 
-// Says which file could not be used, for which step, and the system's reason.
-void ReportFileError(QWidget* owner, const qentro::FileError& error) {
-  QString what;
-  switch (error.Operation()) {
-    case qentro::FileError::Op::Open:
-      what = QStringLiteral("无法打开文件");
-      break;
-    case qentro::FileError::Op::Read:
-      what = QStringLiteral("无法读取文件");
-      break;
-    case qentro::FileError::Op::Create:
-      what = QStringLiteral("无法创建文件");
-      break;
-    case qentro::FileError::Op::Write:
-      what = QStringLiteral("无法写入文件");
-      break;
-    case qentro::FileError::Op::Replace:
-      what = QStringLiteral("无法替换文件");
-      break;
-    case qentro::FileError::Op::Delete:
-      what = QStringLiteral("无法删除文件");
-      break;
+// The focus reasons that mean the user went into a control: not the window coming back to the
+// front, nor a menu or a popup handing the focus back.
+bool UserGaveFocus(Qt::FocusReason reason) {
+  switch (reason) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      return true;
+    default:
+      return false;
   }
-  platform::Error(owner, what + PathText(error.Path()) + QStringLiteral("：") +
-                             QString::fromLocal8Bit(error.Reason().c_str()));
 }
 
 QString Money(float value) {
@@ -114,6 +107,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   font.setPixelSize(12);
   setFont(font);
   ui->setupUi(this);
+  // Alt+F belongs to the menu "文件[&F]": as the button's accelerator too it would take two
+  // presses to open the menu, the first only moving the focus to the button. The caption keeps
+  // its [&F].
+  ui->BitBtn3->setShortcut(QKeySequence());
 
   // Fixed single border: the client area keeps its size, and there is no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -185,7 +182,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this,
           &TForm1::ListBox1SelectionChanged);
   connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
-  connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
+  // A double-click anywhere in the list sells the selected holding, also below the last line,
+  // where the list has no item to report it for.
+  ui->ListBox1->viewport()->installEventFilter(this);
   ui->KelNumEdit8->installEventFilter(this);
   for (QPushButton* button : {ui->BitBtn3, ui->BitBtn1, ui->BitBtn5})
     button->installEventFilter(this);
@@ -439,7 +438,7 @@ void TForm1::SpeedButton7Click() {
     WarningSink sink(this);
     loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, sink, &NewHolding);
   } catch (const qentro::FileError& error) {
-    ReportFileError(this, error);
+    qentro::ui::ReportFileError(this, error);
   } catch (...) {
     // No half-read portfolio stays behind as though a user were open; the application reports
     // the error.
@@ -479,6 +478,24 @@ void TForm1::SpeedButton7Click() {
 }
 
 TForm1::SaveOutcome TForm1::SaveUser() {
+  // Whatever stops a save is reported here, so that the command that asked for it (closing the
+  // window, dropping the user) stops too instead of going on to lose the changes.
+  try {
+    return SaveUserOrThrow();
+  } catch (const qentro::FileError& error) {
+    qentro::ui::ReportFileError(this, error);
+  } catch (const std::bad_alloc&) {
+    platform::Error(this, QStringLiteral("无法保存用户数据：内存不足"));
+  } catch (const std::exception& error) {
+    platform::Error(this,
+                    QStringLiteral("无法保存用户数据：") + QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    platform::Error(this, QStringLiteral("无法保存用户数据：未知错误"));
+  }
+  return SaveOutcome::Failed;
+}
+
+TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
   if (!Portfolio) return SaveOutcome::Failed;
   // A portfolio its file could not give back is not saved at all: neither the history file nor
   // the user file changes, and nothing is asked first.
@@ -493,15 +510,10 @@ TForm1::SaveOutcome TForm1::SaveUser() {
     if (!chosen) return SaveOutcome::Cancelled;
     CurrentFile = SystemPath(*chosen);
   }
-  try {
-    // Sale records first: if they cannot be written the user file keeps its old content and
-    // the records stay pending for the next try.
-    qentro::AppendPendingHistory(*Portfolio, CurrentFile);
-    qentro::SaveToFile(*Portfolio, CurrentFile);
-  } catch (const qentro::FileError& error) {
-    ReportFileError(this, error);
-    return SaveOutcome::Failed;
-  }
+  // Sale records first: if they cannot be written the user file keeps its old content and the
+  // records stay pending for the next try.
+  qentro::AppendPendingHistory(*Portfolio, CurrentFile);
+  qentro::SaveToFile(*Portfolio, CurrentFile);
   EnableSave(false);
   return SaveOutcome::Saved;
 }
@@ -516,13 +528,14 @@ void TForm1::SpeedButton6Click() {
 void TForm1::N3Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // The window stays until the changes are saved or given up: whatever goes wrong on the way
+  // leaves it open, with the portfolio.
+  event->ignore();
   if (SaveEnabled() &&
       platform::Question(this, QStringLiteral("是否保存对用户数据的修改？")) ==
           platform::Answer::Yes &&
-      SaveUser() == SaveOutcome::Failed) {
-    event->ignore();
+      SaveUser() == SaveOutcome::Failed)
     return;
-  }
   if (UserOpen) CloseUser();
   event->accept();
 }
@@ -612,7 +625,20 @@ void TForm1::BitBtn1Click() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->KelNumEdit8 && event->type() == QEvent::FocusIn) KelNumEdit8Enter();
+  if (watched == ui->KelNumEdit8 && event->type() == QEvent::FocusIn &&
+      UserGaveFocus(static_cast<QFocusEvent*>(event)->reason()))
+    KelNumEdit8Enter();
+  if (watched == ui->ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+      !listHandlingDoubleClick_) {
+    // The list takes the click first, as a list box would (on a line it selects that line), then
+    // the selected holding is sold.
+    {
+      const QScopedValueRollback handling(listHandlingDoubleClick_, true);
+      QCoreApplication::sendEvent(watched, event);
+    }
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ListBox1DblClick();
+    return true;
+  }
   // Enter presses the focused button, as on the desktop the program comes from; outside a dialog
   // a Qt button would leave the key alone.
   if (event->type() == QEvent::KeyPress) {

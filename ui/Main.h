@@ -113,7 +113,8 @@ class TForm1 final : public QMainWindow {
 
  private:
   enum class SaveOutcome { Saved, Cancelled, Failed };
-  SaveOutcome SaveUser();
+  SaveOutcome SaveUser();  // reports what went wrong
+  SaveOutcome SaveUserOrThrow();
   bool AskBeforeDiscarding();  // false: the command stops here
   void ListBox1SelectionChanged();
   void SetPriceEditActive(bool on);
@@ -124,4 +125,5 @@ class TForm1 final : public QMainWindow {
   const qentro::IFeeSchedule* schedule_ = nullptr;
   std::unique_ptr<qentro::IFeeSchedule> defaultSchedule_;
   bool detailPictures_ = false;  // the detail panel's buttons have their pictures
+  bool listHandlingDoubleClick_ = false;
 };

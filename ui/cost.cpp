@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
+#include "ui/file_error.h"
 #include "ui_cost.h"
 
 namespace platform = qentro::platform;
@@ -96,7 +97,7 @@ void TFormCost::LoadCostFile() {
     qentro::LoadCostFile(*this, *this);
     Modified = false;
   } catch (const qentro::FileError& error) {
-    ReportFileError(error);
+    qentro::ui::ReportFileError(MessageOwner(), error);
   }
 }
 
@@ -105,7 +106,7 @@ bool TFormCost::SaveCostFile() {
     qentro::SaveCostFile(*this);
     return true;
   } catch (const qentro::FileError& error) {
-    ReportFileError(error);
+    qentro::ui::ReportFileError(MessageOwner(), error);
     return false;
   }
 }
@@ -163,25 +164,6 @@ void TFormCost::PutText(int k, const QString& text) {
   if (kept == boxTexts_[k - 1]) return;
   boxTexts_[k - 1] = kept;
   KelNumEdit1Change(k);
-}
-
-void TFormCost::ReportFileError(const qentro::FileError& error) {
-  const QString path = QFileInfo(platform::PathToQString(error.Path())).absoluteFilePath();
-  QString what;
-  switch (error.Operation()) {
-    case qentro::FileError::Op::Open:
-    case qentro::FileError::Op::Read:
-      what = QStringLiteral("无法读取文件");
-      break;
-    case qentro::FileError::Op::Delete:
-      what = QStringLiteral("无法删除文件");
-      break;
-    default:
-      what = QStringLiteral("无法写入文件");
-      break;
-  }
-  platform::Warning(MessageOwner(), what + QStringLiteral("[") + path + QStringLiteral("]：") +
-                                        QString::fromLocal8Bit(error.Reason().c_str()));
 }
 
 void TFormCost::Warning(const qentro::WarningText& text) {

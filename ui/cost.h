@@ -64,7 +64,6 @@ class TFormCost final : public QDialog,
   void FormCreate();
   void FormClose();
   void PutText(int k, const QString& text);
-  void ReportFileError(const qentro::FileError& error);
   void Warning(const qentro::WarningText& text) override;
 
   std::unique_ptr<Ui::FormCost> ui;  // null until the controls are built

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/locale.h"
 #include "platform/text.h"
 #include "ui/Main.h"
 
@@ -30,6 +31,7 @@ std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code, f
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  qentro::platform::UseChineseLanguage();
   const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("report");
 
   TForm1 form;

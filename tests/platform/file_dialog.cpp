@@ -185,6 +185,8 @@ class FileDialogTest : public QObject {
                QStringList({QStringLiteral("用户文件(*.usr)"), QStringLiteral("所有文件(*.*)")}));
       QCOMPARE(chooser->defaultSuffix(), QStringLiteral("usr"));
       QVERIFY(chooser->testOption(QFileDialog::DontConfirmOverwrite));
+      // Qt's own chooser, which speaks the program's language on any desktop.
+      QVERIFY(chooser->testOption(QFileDialog::DontUseNativeDialog));
       chooser->setDirectory(dir.path());
       // Typed by the user, as a bare name.
       auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -13,8 +13,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -321,12 +319,14 @@ void CostWindowTest::unreadableFileAtStartUpIsReportedAndLeftAlone() {
   MessageRecorder recorder;
   TFormCost cost;
 
-  QCOMPARE(recorder.Messages().size(), size_t{1});
-  const QString text = recorder.Messages().front().text;
-  QVERIFY2(text.contains(QDir::current().absoluteFilePath(QStringLiteral("Cost.cst"))),
-           qPrintable(text));
-  QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EISDIR))), qPrintable(text));
-  QCOMPARE(recorder.Messages().front().kind, MessageKind::Warning);
+  // Reported as every window reports a file it cannot use: by its absolute path, in Chinese.
+  QCOMPARE(recorder.Texts(),
+           QStringList{QStringLiteral("无法打开文件") +
+                       QDir::current().absoluteFilePath(QStringLiteral("Cost.cst")) +
+                       QStringLiteral("：是一个文件夹")});
+  QCOMPARE(recorder.Messages().front().kind, MessageKind::Error);
+  QCOMPARE(recorder.Messages().front().title, QStringLiteral("错误"));
+  QCOMPARE(recorder.Messages().front().owner.data(), &cost);
   QCOMPARE(BoxText(cost, 9), QStringLiteral("10"));
   QCOMPARE(cost.Modified, false);
   QVERIFY(QFileInfo(QStringLiteral("Cost.cst")).isDir());
@@ -344,16 +344,19 @@ void CostWindowTest::unreadableFileOnReloadIsReportedAndEditsStay() {
   });
   qentro::platform::ShowModal(cost);
 
-  QCOMPARE(recorder.Messages().size(), size_t{1});
-  QVERIFY(recorder.Messages().front().text.contains(
-      QDir::current().absoluteFilePath(QStringLiteral("Cost.cst"))));
+  QCOMPARE(recorder.Texts(),
+           QStringList{QStringLiteral("无法打开文件") +
+                       QDir::current().absoluteFilePath(QStringLiteral("Cost.cst")) +
+                       QStringLiteral("：是一个文件夹")});
+  QCOMPARE(recorder.Messages().front().kind, MessageKind::Error);
   QCOMPARE(BoxText(cost, 9), QStringLiteral("12"));
   QCOMPARE(cost.SettingText(9), std::string("12"));
   QVERIFY(QFileInfo(QStringLiteral("Cost.cst")).isDir());
   QCOMPARE(QDir(QStringLiteral("Cost.cst")).isEmpty(), true);
 }
 
-// A working directory that has gone away takes no new file, even for root.
+// A working directory that has gone away takes no new file, even for root. It has no path any
+// more either: the file is named as the program used it, not placed at the root.
 void CostWindowTest::failedWriteIsReportedWithPathAndReason() {
   QVERIFY(QDir().mkdir(QStringLiteral("gone")));
   QVERIFY(QDir::setCurrent(QStringLiteral("gone")));
@@ -361,10 +364,9 @@ void CostWindowTest::failedWriteIsReportedWithPathAndReason() {
 
   MessageRecorder recorder;
   TFormCost cost;
-  QCOMPARE(recorder.Messages().size(), size_t{1});
-  const QString text = recorder.Messages().front().text;
-  QVERIFY2(text.contains(QStringLiteral("Cost.cst")), qPrintable(text));
-  QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(text));
+  QCOMPARE(recorder.Texts(),
+           QStringList{QStringLiteral("无法创建文件Cost.cst：没有那个文件或文件夹")});
+  QCOMPARE(recorder.Messages().front().kind, MessageKind::Error);
   QCOMPARE(BoxText(cost, 9), QStringLiteral("10"));
   QCOMPARE(cost.SettingText(9), std::string("10"));
 }
@@ -599,7 +601,8 @@ void CostWindowTest::failedSaveKeepsTheWindowOpen() {
     QTest::mouseClick(cost.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
     QCOMPARE(recorder.Messages().size(), size_t{2});
     const QString report = recorder.Messages()[1].text;
-    QVERIFY2(report.contains(QStringLiteral("Cost.cst")), qPrintable(report));
+    QCOMPARE(report, QStringLiteral("无法创建文件Cost.cst：没有那个文件或文件夹"));
+    QCOMPARE(recorder.Messages()[1].kind, MessageKind::Error);
     QVERIFY(cost.isVisible());
     QCOMPARE(BoxText(cost, 1), QStringLiteral("0.5"));
     recorder.Clear();

@@ -234,10 +234,9 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     QCOMPARE(user->messages.size(), 2);
     const test::Message& failure = user->messages[1];
     QCOMPARE(failure.kind, QStringLiteral("error"));
-    QVERIFY2(failure.text.startsWith(QStringLiteral("无法删除文件") + HistoryPath() +
-                                     QStringLiteral("：")),
-             qPrintable(failure.text));
-    QVERIFY(failure.text.size() > QStringLiteral("无法删除文件：").size() + HistoryPath().size());
+    QCOMPARE(failure.title, QStringLiteral("错误"));
+    QCOMPARE(failure.text, QStringLiteral("无法删除文件") + HistoryPath() +
+                               QStringLiteral("：没有那个文件或文件夹"));
     QVERIFY(!user->Texts().contains(QStringLiteral("成功清除！")));
     QCOMPARE(test::PathText(form->HistoryFile), HistoryPath());
   }
@@ -253,11 +252,12 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     });
     QCOMPARE(user->messages.size(), 3);
     QCOMPARE(user->messages[0].kind, QStringLiteral("error"));
-    QVERIFY2(user->messages[0].text.startsWith(QStringLiteral("无法打开文件") + HistoryPath() +
-                                               QStringLiteral("：")),
-             qPrintable(user->messages[0].text));
+    QCOMPARE(user->messages[0].text,
+             QStringLiteral("无法打开文件") + HistoryPath() + QStringLiteral("：是一个文件夹"));
     QCOMPARE(user->messages[1].text, QStringLiteral("是否清除历史交易记录？"));
-    QVERIFY(user->messages[2].text.startsWith(QStringLiteral("无法删除文件")));
+    QCOMPARE(user->messages[2].kind, QStringLiteral("error"));
+    QCOMPARE(user->messages[2].text,
+             QStringLiteral("无法删除文件") + HistoryPath() + QStringLiteral("：是一个文件夹"));
     QVERIFY(QFileInfo(HistoryPath()).isDir());
   }
 };

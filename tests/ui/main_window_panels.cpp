@@ -3,9 +3,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 
@@ -54,6 +56,37 @@ class MainWindowPanels : public QObject {
     QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(row)).center());
+  }
+
+  // A double-click as a widget gets it from the desktop: press and release, then the second press
+  // as a double-click, and its release.
+  void DoubleClick(QWidget* widget, Qt::MouseButton button, QPoint at) {
+    QTest::mouseClick(widget, button, {}, at);
+    QTest::mouseDClick(widget, button, {}, at);
+    QTest::mouseRelease(widget, button, {}, at);
+  }
+
+  // A point of the holdings list below its last line.
+  QPoint BelowTheLines() {
+    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    const QPoint below(last.center().x(), last.bottom() + 20);
+    if (!list->viewport()->rect().contains(below) || list->itemAt(below) != nullptr)
+      qFatal("no blank space below the lines");
+    return below;
+  }
+
+  // The main window in front, as the user works in it (keyboard shortcuts need it).
+  void Activate() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  // Clicks into an edit box of the active window, as the user goes into it.
+  void ClickInto(QLineEdit* box) {
+    Activate();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
   }
 
   void Cash(const char* radio, const QString& amount) {
@@ -412,7 +445,7 @@ class MainWindowPanels : public QObject {
     // A price typed now goes to the holding shown.
     QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
     QVERIFY(price->isEnabled());
-    price->setFocus();
+    ClickInto(price);
     price->selectAll();
     QTest::keyClicks(price, QStringLiteral("9.5"));
     QCOMPARE(form_->Portfolio->Stocks[1]->CurrentPrice, 9.5f);
@@ -487,7 +520,7 @@ class MainWindowPanels : public QObject {
     QVERIFY(!form_->SaveEnabled());
 
     QLineEdit* edit = Child<QLineEdit>(form_.get(), "KelNumEdit8");
-    edit->setFocus();
+    ClickInto(edit);
     QVERIFY(form_->PriceEditedByUser);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -587,6 +620,181 @@ class MainWindowPanels : public QObject {
     QVERIFY(!form_->UserOpen);
     QVERIFY(!form_->Portfolio);
     QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5"));
+  }
+
+  // Alt and a menu's letter opens that menu at the first press, whatever has the focus and
+  // whichever buttons the detail panel shows.
+  void oneAltPressOpensItsMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Alt+F with a holding selected") << int(Qt::Key_F) << true << "F1";
+    QTest::newRow("Alt+F without a selection") << int(Qt::Key_F) << false << "F1";
+    QTest::newRow("Alt+O with a holding selected") << int(Qt::Key_O) << true << "O1";
+    QTest::newRow("Alt+H with a holding selected") << int(Qt::Key_H) << true << "H1";
+  }
+
+  void oneAltPressOpensItsMenu() {
+    QFETCH(int, key);
+    QFETCH(bool, selected);
+    QFETCH(QString, menu);
+    OpenPortfolio(10000, 500);
+    Activate();
+    if (selected) Select(0);
+    QWidget* focus = QApplication::focusWidget();
+
+    QTest::keyClick(focus ? focus : form_.get(), Qt::Key(key), Qt::AltModifier);
+
+    auto* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY2(opened != nullptr, "no menu opened");
+    QCOMPARE(opened->objectName(), menu);
+    QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn3")->hasFocus());
+    opened->close();
+  }
+
+  // Alt+F, S saves: the menu opens at once and S picks its Save.
+  void altFThenSSaves() {
+    OpenPortfolio(10000, 500);
+    form_->CurrentFile = test::SystemPath(scratch_->Path(QStringLiteral("zhang.usr")));
+    Activate();
+    Select(0);
+    Cash("RadioButton1", "100");
+    QVERIFY(form_->SaveEnabled());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QMenu* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(file != nullptr);
+    QTest::keyClick(file, Qt::Key_S);
+
+    QVERIFY(!form_->SaveEnabled());
+    QVERIFY(QFileInfo(scratch_->Path(QStringLiteral("zhang.usr"))).isFile());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    // The Forecast button keeps its caption.
+    QCOMPARE(Child<QPushButton>(form_.get(), "BitBtn3")->text(), QStringLiteral("预测[&F]"));
+  }
+
+  // Without its accelerator the Forecast button is still reached by the mouse and by the
+  // keyboard.
+  void forecastIsReachedByClickAndByTab_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << "click";
+    QTest::newRow("Tab from the price, then Space") << "space";
+    QTest::newRow("Tab from the price, then Enter") << "enter";
+  }
+
+  void forecastIsReachedByClickAndByTab() {
+    QFETCH(QString, how);
+    OpenPortfolio(10000, 500);
+    Select(0);
+    QString opened;
+    user_->Drive([&](QDialog& d) { opened = QLatin1String(d.metaObject()->className()); });
+    auto* forecast = Child<QPushButton>(form_.get(), "BitBtn3");
+    if (how == QLatin1String("click")) {
+      QTest::mouseClick(forecast, Qt::LeftButton);
+    } else {
+      QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
+      ClickInto(price);
+      QTest::keyClick(price, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(forecast));
+      QTest::keyClick(forecast, how == QLatin1String("space") ? Qt::Key_Space : Qt::Key_Return);
+    }
+    QCOMPARE(opened, QStringLiteral("TForeCast"));
+    form_->EnableSave(false);
+  }
+
+  // A double-click anywhere in the holdings list sells the selected holding; with nothing
+  // selected it opens nothing.
+  void doubleClickInTheListSellsTheSelectedHolding_data() {
+    QTest::addColumn<int>("selectedBefore");  // -1: none
+    QTest::addColumn<QString>("where");       // "line 0", "line 1" or "below"
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("sold");  // the holding selected in the sell dialog; -1: no dialog
+    const int left = int(Qt::LeftButton);
+    QTest::newRow("on the selected line") << 1 << "line 1" << left << 1;
+    QTest::newRow("on another line") << 1 << "line 0" << left << 0;
+    QTest::newRow("on a line, nothing selected before") << -1 << "line 1" << left << 1;
+    QTest::newRow("below the lines") << 1 << "below" << left << 1;
+    QTest::newRow("below the lines, nothing selected") << -1 << "below" << left << -1;
+    QTest::newRow("right button below the lines") << 1 << "below" << int(Qt::RightButton) << -1;
+    QTest::newRow("right button on the selected line")
+        << 1 << "line 1" << int(Qt::RightButton) << -1;
+  }
+
+  void doubleClickInTheListSellsTheSelectedHolding() {
+    QFETCH(int, selectedBefore);
+    QFETCH(QString, where);
+    QFETCH(int, button);
+    QFETCH(int, sold);
+    OpenPortfolio(10000, 500);
+    if (selectedBefore >= 0) Select(selectedBefore);
+    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    const QPoint at = where == QLatin1String("below")
+                          ? BelowTheLines()
+                          : list->visualItemRect(list->item(where.back().digitValue())).center();
+
+    QStringList opened;
+    int selectedInDialog = -1;
+    if (sold >= 0)
+      user_->Drive([&](QDialog& d) {
+        opened << QLatin1String(d.metaObject()->className());
+        selectedInDialog = form_->SelectedIndex();
+      });
+    DoubleClick(list->viewport(), Qt::MouseButton(button), at);
+
+    QCOMPARE(opened, sold >= 0 ? QStringList{"TSellForm"} : QStringList());
+    QCOMPARE(selectedInDialog, sold);
+    QCOMPARE(form_->Portfolio->Stocks.size(), std::size_t(2));
+  }
+
+  // Going into the price edit counts as the user's edit only when the user went there: by the
+  // mouse, Tab, Shift+Tab or a shortcut, not when the window comes back to the front or a menu
+  // or popup hands the focus back.
+  void enteringThePriceCountsOnlyTheUsersWays_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("counted");
+    QTest::newRow("mouse") << int(Qt::MouseFocusReason) << true;
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << true;
+    QTest::newRow("shortcut") << int(Qt::ShortcutFocusReason) << true;
+    QTest::newRow("window active again") << int(Qt::ActiveWindowFocusReason) << false;
+    QTest::newRow("popup closed") << int(Qt::PopupFocusReason) << false;
+    QTest::newRow("menu bar left") << int(Qt::MenuBarFocusReason) << false;
+    QTest::newRow("other") << int(Qt::OtherFocusReason) << false;
+  }
+
+  void enteringThePriceCountsOnlyTheUsersWays() {
+    QFETCH(int, reason);
+    QFETCH(bool, counted);
+    OpenPortfolio(10000, 500);
+    Activate();
+    Select(0);
+    QVERIFY(!form_->PriceEditedByUser);
+    QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
+    QVERIFY(!price->hasFocus());
+
+    price->setFocus(Qt::FocusReason(reason));
+    QVERIFY(price->hasFocus());
+    QCOMPARE(form_->PriceEditedByUser, counted);
+  }
+
+  // The price edit has the focus when the holding is shown anew (as the ex-rights calculator
+  // does); switching to another window and back does not make the user's edit of it.
+  void theWindowComingBackIsNoEntryIntoThePrice() {
+    OpenPortfolio(10000, 500);
+    Select(0);
+    QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
+    ClickInto(price);
+    QVERIFY(form_->PriceEditedByUser);
+    form_->ListBox1Click();
+    QVERIFY(!form_->PriceEditedByUser);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    Activate();
+    QVERIFY(price->hasFocus());
+    QVERIFY(!form_->PriceEditedByUser);
   }
 
   void removingTheSelectedLineLeavesNoSelection() {

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "main_window_support.h"
 #include "storage/user_file.h"
@@ -395,7 +397,7 @@ class MainWindowUsers : public QObject {
                                << "文件%1无效！";
     QTest::newRow("cannot be read") << "folder.usr"
                                     << "error"
-                                    << "无法打开文件%1：";
+                                    << "无法打开文件%1：是一个文件夹";
   }
 
   void refusedFiles() {
@@ -424,14 +426,9 @@ class MainWindowUsers : public QObject {
     }
     QCOMPARE(user_->messages.size(), 1);
     QCOMPARE(user_->messages[0].kind, kind);
-    QVERIFY2(user_->messages[0].text.startsWith(message.arg(path)),
-             qPrintable(user_->messages[0].text));
-    if (kind == QLatin1String("warning")) {
-      QCOMPARE(user_->messages[0].text, message.arg(path));
-      QCOMPARE(user_->messages[0].title, QStringLiteral("警告"));
-    } else {
-      QVERIFY(user_->messages[0].text.size() > message.arg(path).size());  // the reason
-    }
+    QCOMPARE(user_->messages[0].text, message.arg(path));
+    QCOMPARE(user_->messages[0].title,
+             kind == QLatin1String("warning") ? QStringLiteral("警告") : QStringLiteral("错误"));
   }
 
   // Whatever else goes wrong while a user file is read (here even the warning about the invalid
@@ -561,24 +558,31 @@ class MainWindowUsers : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("folder");  // made where a file is expected, so it cannot be written
     QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("report");
     QTest::addColumn<int>("stillPending");
     QTest::addColumn<QByteArray>("history");
-    QTest::newRow("history file cannot be appended to") << "zhang.usr"
-                                                        << "zhang.hst"
-                                                        << "zhang.hst" << 1 << QByteArray();
+    QTest::newRow("history file cannot be appended to")
+        << "zhang.usr"
+        << "zhang.hst"
+        << "zhang.hst"
+        << "无法打开文件%1：是一个文件夹" << 1 << QByteArray();
     QTest::newRow("user file cannot be replaced after the history was written")
         << "zhang.usr"
         << "zhang.usr"
-        << "zhang.usr" << 0 << QByteArray("sale\r\n");
-    QTest::newRow("user file in a missing folder") << "missing/zhang.usr"
-                                                   << ""
-                                                   << "missing/zhang.hst" << 1 << QByteArray();
+        << "zhang.usr"
+        << "无法替换文件%1：是一个文件夹" << 0 << QByteArray("sale\r\n");
+    QTest::newRow("user file in a missing folder")
+        << "missing/zhang.usr"
+        << ""
+        << "missing/zhang.hst"
+        << "无法创建文件%1：没有那个文件或文件夹" << 1 << QByteArray();
   }
 
   void failedSave() {
     QFETCH(QString, file);
     QFETCH(QString, folder);
     QFETCH(QString, failing);
+    QFETCH(QString, report);
     QFETCH(int, stillPending);
     QFETCH(QByteArray, history);
     if (!folder.isEmpty()) QDir(scratch_->Path({})).mkdir(folder);
@@ -595,8 +599,7 @@ class MainWindowUsers : public QObject {
 
     QCOMPARE(user_->messages.size(), 1);
     QCOMPARE(user_->messages[0].kind, QStringLiteral("error"));
-    QVERIFY2(user_->messages[0].text.contains(scratch_->Path(failing)),
-             qPrintable(user_->messages[0].text));
+    QCOMPARE(user_->messages[0].text, report.arg(scratch_->Path(failing)));
     QVERIFY(form_->SaveEnabled());
     QCOMPARE(test::PathText(form_->CurrentFile), path);
     QCOMPARE(form_->Portfolio->PendingHistory.size(), std::size_t(stillPending));
@@ -715,6 +718,64 @@ class MainWindowUsers : public QObject {
       QCOMPARE(form_->Portfolio->Available, 100.f);
       QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
     }
+  }
+
+  // An unexpected error while saving (here out of the file chooser: memory running out, or any
+  // other exception) is a failed save: reported in an error box owned by the main window, and the
+  // command that wanted the save stops with the user and the changes as they were.
+  void anUnexpectedErrorInTheSaveStopsTheCommand_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("error");  // "memory" or "other"
+    QTest::addColumn<QString>("report");
+    const QString memory = QStringLiteral("无法保存用户数据：内存不足");
+    const QString other = QStringLiteral("无法保存用户数据：disk on fire");
+    QTest::newRow("closing the window, out of memory") << "Close"
+                                                       << "memory" << memory;
+    QTest::newRow("closing the window, another error") << "Close"
+                                                       << "other" << other;
+    QTest::newRow("close user") << "CloseUser"
+                                << "memory" << memory;
+    QTest::newRow("new user") << "NewUser"
+                              << "memory" << memory;
+    QTest::newRow("select user") << "SelectUser"
+                                 << "other" << other;
+    QTest::newRow("save") << "Save"
+                          << "memory" << memory;
+  }
+
+  void anUnexpectedErrorInTheSaveStopsTheCommand() {
+    QFETCH(QString, command);
+    QFETCH(QString, error);
+    QFETCH(QString, report);
+    NewUser(QStringLiteral("张三"));
+    Deposit(QStringLiteral("100"));
+    user_->messages.clear();
+
+    if (command != QLatin1String("Save")) user_->Reply(Answer::Yes);
+    {
+      test::platform::ScopedFileDialogHook failing(
+          [&error](const test::platform::FileDialogRequest&) -> std::optional<QString> {
+            if (error == QLatin1String("memory")) throw std::bad_alloc();
+            throw std::runtime_error("disk on fire");
+          });
+      if (command == QLatin1String("Close")) form_->N3Click();
+      if (command == QLatin1String("CloseUser")) form_->SpeedButton6Click();
+      if (command == QLatin1String("NewUser")) form_->N1Click();
+      if (command == QLatin1String("SelectUser")) form_->SpeedButton7Click();
+      if (command == QLatin1String("Save")) QVERIFY(!form_->SpeedButton2Click());
+    }
+
+    const test::Message& last = user_->messages.last();
+    QCOMPARE(last.kind, QStringLiteral("error"));
+    QCOMPARE(last.title, QStringLiteral("错误"));
+    QCOMPARE(last.text, report);
+    QCOMPARE(last.owner.data(), static_cast<QWidget*>(form_.get()));
+    QCOMPARE(user_->messages.size(), command == QLatin1String("Save") ? 1 : 2);
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->UserOpen);
+    QVERIFY(form_->SaveEnabled());
+    QCOMPARE(form_->Portfolio->Available, 100.f);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
   }
 
   void closingTheWindow_data() {

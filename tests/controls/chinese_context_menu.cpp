@@ -1,0 +1,69 @@
+// The filtering boxes' context menu with Qt's Chinese texts loaded, as the program runs: its Paste
+// ("粘贴") still goes through the box's rule.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+
+#include "controls/KelNumEdit.h"
+#include "platform/locale.h"
+#include "tests/support/gui.h"
+
+class ChineseContextMenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(qentro::platform::UseChineseLanguage()); }
+  void cleanup() { QCOMPARE(qentro::test::OpenWindows(), QStringList()); }
+
+  void pasteFromTheMenuIsFiltered_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("number box") << "number"
+                                << "价格：-12.50元"
+                                << "12.50";
+    QTest::newRow("whole-number box") << "whole"
+                                      << "1,234.5"
+                                      << "12345";
+    QTest::newRow("text box") << "text"
+                              << "第一行\r\n第二行"
+                              << "第一行第二行";
+  }
+  void pasteFromTheMenuIsFiltered() {
+    QFETCH(QString, box);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+    std::unique_ptr<KelFilteredEdit> edit;
+    if (box == QLatin1String("number"))
+      edit = std::make_unique<TKelNumEdit>();
+    else if (box == QLatin1String("whole"))
+      edit = std::make_unique<TKelNumEditNoPoint>();
+    else
+      edit = std::make_unique<TKelEdit>();
+    edit->show();
+    QVERIFY(QTest::qWaitForWindowExposed(edit.get()));
+    QGuiApplication::clipboard()->setText(clipboard);
+
+    const QPoint at(4, 4);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit.get(), &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text().section(QLatin1Char('\t'), 0, 0) == QStringLiteral("粘贴(&P)"))
+        paste = action;
+    QVERIFY2(paste != nullptr, "the menu has no Chinese Paste");
+    paste->trigger();
+    menu->close();
+
+    QCOMPARE(edit->text(), after);
+  }
+};
+
+QTEST_MAIN(ChineseContextMenuTest)
+#include "chinese_context_menu.moc"
