@@ -1,5 +1,5 @@
 // The filtering boxes' context menu with Qt's Chinese texts loaded, as the program runs: its Paste
-// ("粘贴") still goes through the box's rule.
+// ("粘贴") still goes through the box's rule, whole or not at all.
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +10,7 @@
 
 #include "controls/KelNumEdit.h"
 #include "platform/locale.h"
+#include "platform/message_box.h"
 #include "tests/support/gui.h"
 
 class ChineseContextMenuTest : public QObject {
@@ -23,20 +24,38 @@ class ChineseContextMenuTest : public QObject {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("after");
-    QTest::newRow("number box") << "number"
-                                << "价格：-12.50元"
-                                << "12.50";
-    QTest::newRow("whole-number box") << "whole"
-                                      << "1,234.5"
-                                      << "12345";
-    QTest::newRow("text box") << "text"
-                              << "第一行\r\n第二行"
-                              << "第一行第二行";
+    QTest::addColumn<QString>("warning");  // empty: the paste goes in
+    QTest::newRow("number box takes a number") << "number"
+                                               << " 12.50 "
+                                               << "12.50"
+                                               << "";
+    QTest::newRow("number box refuses a sign and a unit") << "number"
+                                                          << "价格：-12.50元"
+                                                          << ""
+                                                          << "只能输入数字和小数点！";
+    QTest::newRow("whole-number box takes full-width digits") << "whole"
+                                                              << "１２３４"
+                                                              << "1234"
+                                                              << "";
+    QTest::newRow("whole-number box refuses a separator") << "whole"
+                                                          << "1,234.5"
+                                                          << ""
+                                                          << "只能输入数字！";
+    QTest::newRow("text box takes a name") << "text"
+                                           << "第一行"
+                                           << "第一行"
+                                           << "";
+    QTest::newRow("text box refuses a line break") << "text"
+                                                   << "第一行\r\n第二行"
+                                                   << ""
+                                                   << "含有无法保存的字符！";
   }
   void pasteFromTheMenuIsFiltered() {
     QFETCH(QString, box);
     QFETCH(QString, clipboard);
     QFETCH(QString, after);
+    QFETCH(QString, warning);
+    qentro::platform::MessageRecorder messages;
     std::unique_ptr<KelFilteredEdit> edit;
     if (box == QLatin1String("number"))
       edit = std::make_unique<TKelNumEdit>();
@@ -62,6 +81,7 @@ class ChineseContextMenuTest : public QObject {
     menu->close();
 
     QCOMPARE(edit->text(), after);
+    QCOMPARE(messages.Texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
   }
 };
 
