@@ -29,11 +29,6 @@ namespace {
 
 using namespace qentro;
 
-class NullSink final : public IMessageSink {
- public:
-  void Warning(const WarningText&) override { std::abort(); }
-};
-
 TStockList MakePortfolio(int holdings) {
   TStockList l;
   l.Invested = 1.0e7f;
@@ -116,10 +111,9 @@ void PlainRead(benchmark::State& state) {
 void LoadFromFile(benchmark::State& state) {
   const int holdings = static_cast<int>(state.range(0));
   const std::string& path = SavedFile(holdings);
-  NullSink sink;
   for (auto _ : state) {
     auto list = std::make_unique<TStockList>();
-    if (!qentro::LoadFromFile(*list, path, sink)) state.SkipWithError("invalid");
+    if (!qentro::LoadFromFile(*list, path)) state.SkipWithError("invalid");
     benchmark::DoNotOptimize(list->Stocks.data());
     state.PauseTiming();
     if (list->Stocks.size() != static_cast<std::size_t>(holdings))

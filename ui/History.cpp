@@ -1,18 +1,14 @@
 #include "ui/History.h"
 
-#include <unistd.h>
-
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTextDocument>
-#include <cerrno>
-#include <cstring>
 
 #include "controls/EnterAsTab.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/errors.h"
-#include "storage/value_stream.h"
+#include "storage/history_log.h"
 #include "ui/Main.h"
 #include "ui/window_look.h"
 #include "ui_History.h"
@@ -83,7 +79,7 @@ void THistoryForm::FormCreate() {
   if (main_->HistoryFile.empty()) return;
   std::string bytes;
   try {
-    bytes = qentro::ReadWholeFile(main_->HistoryFile);
+    bytes = qentro::ReadHistoryLog(main_->HistoryFile);
   } catch (const qentro::FileError& error) {
     // The box stays empty; HistoryFile stays set, so the file can still be cleared.
     const QString what = error.Operation() == qentro::FileError::Op::Read
@@ -120,11 +116,12 @@ void THistoryForm::BitBtn2Click() {
   }
   if (platform::Question(this, QStringLiteral("是否清除历史交易记录？")) != platform::Answer::Yes)
     return;
-  if (::unlink(main_->HistoryFile.c_str()) != 0) {
+  try {
+    qentro::DeleteHistoryLog(main_->HistoryFile);
+  } catch (const qentro::FileError& error) {
     // Nothing was cleared: the file, the box and HistoryFile stay as they were.
-    const int reason = errno;
-    platform::Error(this, FileProblem(QStringLiteral("无法删除文件"), main_->HistoryFile,
-                                      std::strerror(reason)));
+    platform::Error(this,
+                    FileProblem(QStringLiteral("无法删除文件"), error.Path(), error.Reason()));
     return;
   }
   ui->Memo1->clear();

@@ -52,18 +52,6 @@ std::string SystemPath(const QString& path) { return platform::PathFromQString(p
 
 void Warn(QWidget* owner, const QString& text) { platform::Warning(owner, text); }
 
-// A load shows its warnings in a box owned by the main window.
-class WarningSink final : public qentro::IMessageSink {
- public:
-  explicit WarningSink(QWidget* owner) : owner_(owner) {}
-  void Warning(const qentro::WarningText& text) override {
-    Warn(owner_, Q(text.before) + PathText(text.path) + Q(text.after));
-  }
-
- private:
-  QWidget* owner_;
-};
-
 // Says which file could not be used, for which step, and the system's reason.
 void ReportFileError(QWidget* owner, const qentro::FileError& error) {
   QString what;
@@ -436,8 +424,9 @@ void TForm1::SpeedButton7Click() {
   Portfolio = std::make_unique<qentro::TStockList>();
   bool loaded = false;
   try {
-    WarningSink sink(this);
-    loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, sink, &NewHolding);
+    loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, &NewHolding);
+    if (!loaded)
+      Warn(this, QStringLiteral("文件") + PathText(CurrentFile) + QStringLiteral("无效！"));
   } catch (const qentro::FileError& error) {
     ReportFileError(this, error);
   } catch (...) {

@@ -92,8 +92,20 @@ void TFormCost::FormCreate() {
 }
 
 void TFormCost::LoadCostFile() {
+  qentro::CostFileContent content;
   try {
-    qentro::LoadCostFile(*this, *this);
+    content = qentro::LoadCostFile();
+  } catch (const qentro::FileError& error) {
+    ReportFileError(error);
+    return;
+  }
+  // Each value goes through its box's validation as it is reached, so that a refused value is
+  // reported before the file is; only the boxes before a fault change.
+  for (std::size_t i = 0; i < content.texts.size(); ++i)
+    SetSettingText(static_cast<int>(i) + 1, content.texts[i]);
+  if (!content.valid) platform::Warning(MessageOwner(), QStringLiteral("文件[Cost.cst]无效！"));
+  try {
+    qentro::RewriteCostFileAfterLoad(*this);
     Modified = false;
   } catch (const qentro::FileError& error) {
     ReportFileError(error);
@@ -182,10 +194,4 @@ void TFormCost::ReportFileError(const qentro::FileError& error) {
   }
   platform::Warning(MessageOwner(), what + QStringLiteral("[") + path + QStringLiteral("]：") +
                                         QString::fromLocal8Bit(error.Reason().c_str()));
-}
-
-void TFormCost::Warning(const qentro::WarningText& text) {
-  platform::Warning(MessageOwner(), platform::ToQString(text.before) +
-                                        platform::PathToQString(text.path) +
-                                        platform::ToQString(text.after));
 }
