@@ -1,4 +1,5 @@
-// Opening and saving a large portfolio, each beside a plain read or write of the same bytes.
+// Opening and saving a portfolio of 1,000 and of 100,000 holdings, each beside a plain read or
+// write of the same bytes.
 //
 // The files go to $QENTRO_BENCH_DIR, or to a fresh folder in the system's temporary folder.
 // Times are wall-clock: a save waits for the disk (fsync), which costs no CPU time. On a busy
@@ -13,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,39 +29,37 @@ namespace {
 
 using namespace qentro;
 
-constexpr int kHoldings = 100000;
+TStockList MakePortfolio(int holdings) {
+  TStockList l;
+  l.Invested = 1.0e7f;
+  l.Available = 12345.67f;
+  l.UserName = "张三";
+  l.PasswordVerifier =
+      "$argon2id$v=19$m=65536,t=2,p=1$hM52qekzwf1bmMmYMlqNvg$"
+      "FsnAF1Du8JtyGaGvFJn8Ea00dUIl1dYJXzNh/wQds1c";
+  l.Stocks.reserve(holdings);
+  for (int i = 0; i < holdings; ++i) {
+    auto s = std::make_unique<TStock>();
+    s->Name = "股票" + std::to_string(i % 10000);
+    char code[8];
+    std::snprintf(code, sizeof code, "%06d", 600000 + i % 400000);
+    s->Code = code;
+    s->BuyPrice = 1.0f + static_cast<float>(i % 5000) / 100.0f;
+    s->Quantity = 100 * (1 + i % 300);
+    s->TypeIndex = i % 9;
+    s->CurrentPrice = s->BuyPrice * 1.05f;
+    s->BuyDate = "2026年12月15日";
+    l.Stocks.push_back(std::move(s));
+  }
+  return l;
+}
 
-class NullSink final : public IMessageSink {
- public:
-  void Warning(const WarningText&) override { std::abort(); }
-};
-
-const TStockList& BigPortfolio() {
-  static const TStockList list = [] {
-    TStockList l;
-    l.Invested = 1.0e7f;
-    l.Available = 12345.67f;
-    l.UserName = "张三";
-    l.PasswordVerifier =
-        "$argon2id$v=19$m=65536,t=2,p=1$hM52qekzwf1bmMmYMlqNvg$"
-        "FsnAF1Du8JtyGaGvFJn8Ea00dUIl1dYJXzNh/wQds1c";
-    l.Stocks.reserve(kHoldings);
-    for (int i = 0; i < kHoldings; ++i) {
-      auto s = std::make_unique<TStock>();
-      s->Name = "股票" + std::to_string(i % 10000);
-      char code[8];
-      std::snprintf(code, sizeof code, "%06d", 600000 + i % 400000);
-      s->Code = code;
-      s->BuyPrice = 1.0f + static_cast<float>(i % 5000) / 100.0f;
-      s->Quantity = 100 * (1 + i % 300);
-      s->TypeIndex = i % 9;
-      s->CurrentPrice = s->BuyPrice * 1.05f;
-      s->BuyDate = "2026年12月15日";
-      l.Stocks.push_back(std::move(s));
-    }
-    return l;
-  }();
-  return list;
+// The portfolio of the given size, made once.
+const TStockList& Portfolio(int holdings) {
+  static std::map<int, TStockList> made;
+  auto it = made.find(holdings);
+  if (it == made.end()) it = made.emplace(holdings, MakePortfolio(holdings)).first;
+  return it->second;
 }
 
 const std::string& Folder() {
@@ -71,20 +73,28 @@ const std::string& Folder() {
   return folder;
 }
 
-// The saved portfolio, written once; the reading benchmarks all read this file.
-const std::string& SavedFile() {
-  static const std::string path = [] {
-    const std::string p = Folder() + "/big.usr";
-    SaveToFile(BigPortfolio(), p);
-    return p;
-  }();
-  return path;
+// The saved portfolio of the given size, written once; the reading benchmarks read this file.
+const std::string& SavedFile(int holdings) {
+  static std::map<int, std::string> saved;
+  auto it = saved.find(holdings);
+  if (it == saved.end()) {
+    const std::string p = Folder() + "/saved-" + std::to_string(holdings) + ".usr";
+    SaveToFile(Portfolio(holdings), p);
+    it = saved.emplace(holdings, p).first;
+  }
+  return it->second;
 }
 
-std::size_t SavedSize() { return ReadWholeFile(SavedFile()).size(); }
+std::string SavedBytes(int holdings) {
+  std::ifstream in(SavedFile(holdings), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int64_t SavedSize(int holdings) { return static_cast<int64_t>(SavedBytes(holdings).size()); }
 
 void PlainRead(benchmark::State& state) {
-  const std::string& path = SavedFile();
+  const int holdings = static_cast<int>(state.range(0));
+  const std::string& path = SavedFile(holdings);
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     std::fseek(f, 0, SEEK_END);
@@ -95,28 +105,29 @@ void PlainRead(benchmark::State& state) {
     std::fclose(f);
     benchmark::DoNotOptimize(bytes.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(SavedSize()));
+  state.SetBytesProcessed(state.iterations() * SavedSize(holdings));
 }
 
 void LoadFromFile(benchmark::State& state) {
-  const std::string& path = SavedFile();
-  NullSink sink;
+  const int holdings = static_cast<int>(state.range(0));
+  const std::string& path = SavedFile(holdings);
   for (auto _ : state) {
     auto list = std::make_unique<TStockList>();
-    if (!qentro::LoadFromFile(*list, path, sink)) state.SkipWithError("invalid");
+    if (!qentro::LoadFromFile(*list, path)) state.SkipWithError("invalid");
     benchmark::DoNotOptimize(list->Stocks.data());
     state.PauseTiming();
-    if (list->Stocks.size() != kHoldings) state.SkipWithError("holdings lost");
+    if (list->Stocks.size() != static_cast<std::size_t>(holdings))
+      state.SkipWithError("holdings lost");
     list.reset();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(SavedSize()));
+  state.SetBytesProcessed(state.iterations() * SavedSize(holdings));
 }
 
-// Not a file operation: building the same 100,000 holdings in memory, copied from a list already
-// there. Whatever opens a file into this model pays at least this much.
+// Not a file operation: building the same holdings in memory, copied from a list already there.
+// Whatever opens a file into this model pays at least this much.
 void CopyHoldingsInMemory(benchmark::State& state) {
-  const TStockList& source = BigPortfolio();
+  const TStockList& source = Portfolio(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto list = std::make_unique<TStockList>();
     list->Stocks.reserve(source.Stocks.size());
@@ -129,7 +140,7 @@ void CopyHoldingsInMemory(benchmark::State& state) {
 }
 
 void PlainWrite(benchmark::State& state, bool sync) {
-  const std::string bytes = ReadWholeFile(SavedFile());
+  const std::string bytes = SavedBytes(static_cast<int>(state.range(0)));
   const std::string path = Folder() + "/plain.usr";
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -147,20 +158,31 @@ void PlainWriteNoSync(benchmark::State& state) { PlainWrite(state, false); }
 void PlainWriteFsync(benchmark::State& state) { PlainWrite(state, true); }
 
 void SaveToFile(benchmark::State& state) {
-  const TStockList& list = BigPortfolio();
+  const int holdings = static_cast<int>(state.range(0));
+  const TStockList& list = Portfolio(holdings);
   const std::string path = Folder() + "/saved.usr";
   for (auto _ : state) qentro::SaveToFile(list, path);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(SavedSize()));
+  state.SetBytesProcessed(state.iterations() * SavedSize(holdings));
 }
 
 }  // namespace
 
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CopyHoldingsInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainWriteNoSync)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainWriteFsync)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SaveToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+namespace {
+
+// A realistic portfolio holds tens to hundreds of holdings; 1,000 is a generous one, 100,000 a
+// stress case.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(PlainRead)->Apply(Sizes);
+BENCHMARK(LoadFromFile)->Apply(Sizes);
+BENCHMARK(CopyHoldingsInMemory)->Apply(Sizes);
+BENCHMARK(PlainWriteNoSync)->Apply(Sizes);
+BENCHMARK(PlainWriteFsync)->Apply(Sizes);
+BENCHMARK(SaveToFile)->Apply(Sizes);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

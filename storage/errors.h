@@ -48,18 +48,4 @@ class FileOpenError final : public FileError {
   FileOpenError(std::string path, int code) : FileError(Op::Open, std::move(path), code) {}
 };
 
-// A warning for the user: code page 936 text around an optional path in the system's encoding.
-struct WarningText {
-  std::string before;
-  std::string path;
-  std::string after;
-};
-
-// Where loaders report what they tell the user (the windows show it in a message box).
-class IMessageSink {
- public:
-  virtual ~IMessageSink() = default;
-  virtual void Warning(const WarningText& text) = 0;
-};
-
 }  // namespace qentro

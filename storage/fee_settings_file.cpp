@@ -1,11 +1,8 @@
 #include "storage/fee_settings_file.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cmath>
-#include <exception>
+#include <new>
 #include <stdexcept>
 
 #include "core/numtext.h"
@@ -64,33 +61,53 @@ void SaveCostFile(const IFeeSchedule& boxes, const std::string& path) {
   WriteFileReplacing(path, writer.Bytes());
 }
 
-void LoadCostFile(IFeeSettingBoxes& boxes, IMessageSink& sink, const std::string& path) {
-  const std::string bytes = ReadWholeFile(path);
+namespace {
 
-  std::exception_ptr failure;
-  try {
-    ValueReader reader(bytes);
-    reader.ExpectListBegin();
-    for (int k = 1; k <= kFeeSettingCount; ++k) {
-      const long double value = reader.GetFloat();
-      // A rate has to be a number the boxes can show and convert back.
-      if (!std::isfinite(value)) throw ReadError("fee setting is not a finite number");
-      boxes.SetSettingText(k, Fixed2(value));
+void ReadCostValues(ValueReader& reader, CostFileContent& content) {
+  reader.ExpectListBegin();
+  for (int k = 1; k <= kFeeSettingCount; ++k) {
+    const long double value = reader.GetFloat();
+    // A setting has to be a number the boxes can show and convert back. Near the top of the
+    // extended range, the text's rounding to 18 digits can pass the largest number there is.
+    if (!std::isfinite(value)) throw ReadError("fee setting is not a finite number");
+    std::string text = Fixed2(value);
+    try {
+      TextToFloat(text);
+    } catch (const ConversionError&) {
+      throw ReadError("fee setting has no text that converts back");
     }
-    reader.ExpectListEnd();
-  } catch (const ReadError&) {
-    sink.Warning(WarningText{"文件[Cost.cst]无效！", "", ""});
-  } catch (...) {
-    failure = std::current_exception();
+    content.texts.push_back(std::move(text));
   }
+  reader.ExpectListEnd();
+}
 
-  // Every load leaves a fresh, valid file written from what the boxes now hold, except where the
-  // file may not be replaced (read-only): it then stays as it is, without a word, as a file that
-  // cannot be deleted does.
-  const bool mayReplace = ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ||
-                          (errno != EACCES && errno != EROFS && errno != EPERM);
-  if (mayReplace) SaveCostFile(boxes, path);
-  if (failure) std::rethrow_exception(failure);
+}  // namespace
+
+CostFileContent LoadCostFile(const std::string& path) {
+  CostFileContent content;
+  try {
+    InputFile file(path);
+    ValueReader reader(file);
+    ReadCostValues(reader, content);
+    content.valid = true;
+  } catch (const ReadError&) {
+    content.valid = false;
+  } catch (const std::bad_alloc&) {
+    throw FileError(FileError::Op::Read, path, ENOMEM);
+  }
+  return content;
+}
+
+bool RewriteCostFileAfterLoad(const IFeeSchedule& boxes, const std::string& path) {
+  try {
+    SaveCostFile(boxes, path);
+  } catch (const FileError& e) {
+    // The file or its folder is read-only: the load changes nothing on disk, as when the old file
+    // could not be deleted to make way for the new one.
+    if (e.Code() == EACCES || e.Code() == EPERM || e.Code() == EROFS) return false;
+    throw;
+  }
+  return true;
 }
 
 }  // namespace qentro

@@ -2,6 +2,7 @@
 // The fee settings: the 31 settings with their defaults, and the file Cost.cst.
 
 #include <string>
+#include <vector>
 
 #include "core/fees.h"
 #include "storage/errors.h"
@@ -21,19 +22,12 @@ struct FeeSettingInfo {
 // Setting k (1..31) in file order.
 const FeeSettingInfo& FeeSetting(int k);
 
-// The settings boxes: reading the text of setting k, and putting a text into its box, which runs
-// the box's change validation when the text differs from what it shows.
-class IFeeSettingBoxes : public IFeeSchedule {
- public:
-  virtual void SetSettingText(int k, const std::string& text) = 0;
-};
-
 // A plain table of setting texts, starting from the defaults (tests, benchmarks, start-up).
-class FeeScheduleTable final : public IFeeSettingBoxes {
+class FeeScheduleTable final : public IFeeSchedule {
  public:
   FeeScheduleTable();
   const std::string& SettingText(int k) const override;
-  void SetSettingText(int k, const std::string& text) override;
+  void SetSettingText(int k, const std::string& text);
 
  private:
   std::string texts_[kFeeSettingCount];
@@ -45,11 +39,24 @@ inline constexpr const char* kCostFileName = "Cost.cst";
 // ConversionError for a box text that is no number.
 void SaveCostFile(const IFeeSchedule& boxes, const std::string& path = kCostFileName);
 
-// Reads path into the boxes ("%.2f" of each value), reports an invalid file through sink as
-// "文件[Cost.cst]无效！", then rewrites the file from the boxes. A file that cannot be opened
-// throws FileOpenError, and one that fails while it is read FileError, before anything changes;
-// a failed rewrite throws FileError. The caller clears its Modified flag after a normal return.
-void LoadCostFile(IFeeSettingBoxes& boxes, IMessageSink& sink,
-                  const std::string& path = kCostFileName);
+// What a load of Cost.cst read: the "%.2f" text of each value in file order, as far as the file
+// was valid, and whether all of it was. A value that is not a number, or whose text would not
+// convert back to a number, makes the file invalid there.
+struct CostFileContent {
+  std::vector<std::string> texts;
+  bool valid = false;
+};
+
+// Reads path as a stream up to the end of its list; bytes after it are never read. A file that
+// cannot be opened throws FileOpenError, one that fails while it is read (ENOMEM when it asks for
+// more memory than there is) FileError of Op::Read. The caller puts the texts into the boxes in
+// order, then reports an invalid file as "文件[Cost.cst]无效！", then calls
+// RewriteCostFileAfterLoad.
+CostFileContent LoadCostFile(const std::string& path = kCostFileName);
+
+// The end of every load: path replaced by a fresh copy of the boxes (SaveCostFile). A file this
+// process may not replace (read-only, or in a read-only folder) is left as it is without an error:
+// false then. Other failures throw FileError.
+bool RewriteCostFileAfterLoad(const IFeeSchedule& boxes, const std::string& path = kCostFileName);
 
 }  // namespace qentro

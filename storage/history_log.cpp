@@ -1,14 +1,12 @@
 #include "storage/history_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "storage/errors.h"
+#include "storage/value_stream.h"
 
 namespace qentro {
 
@@ -66,80 +64,21 @@ std::string HistoryPathFor(const std::string& userFilePath) {
   return userFilePath.substr(0, keep) + ".hst";
 }
 
-namespace {
-
-// Opens the history file for appending, creating it when there is none; tells whether it did.
-int OpenForAppend(const std::string& path, bool& created) {
-  for (;;) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd >= 0 || errno != ENOENT) {
-      if (fd < 0) throw FileOpenError(path, errno);
-      created = false;
-      return fd;
-    }
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      created = true;
-      return fd;
-    }
-    if (errno != EEXIST) throw FileError(FileError::Op::Create, path, errno);
-    // Someone created it between the two opens: append to theirs.
-  }
-}
-
-}  // namespace
-
 void AppendPendingHistory(TStockList& list, const std::string& userFilePath) {
   if (list.PendingHistory.empty()) return;
-  const std::string path = HistoryPathFor(userFilePath);
-
   std::string text;
   for (const auto& record : list.PendingHistory) {
     text += record->Line;
     text += "\r\n";
   }
-
-  bool created = false;
-  const int fd = OpenForAppend(path, created);
-  // The length to go back to on a failure. Until it is known nothing may be cut: the file is
-  // given up as it is.
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int err = errno;
-    ::close(fd);
-    if (created) ::unlink(path.c_str());
-    throw FileOpenError(path, err);
-  }
-  const off_t oldSize = info.st_size;
-  bool open = true;
-  // All or nothing: what this call wrote goes again, so that the records can stay pending.
-  auto fail = [&](FileError::Op op, int err) {
-    if (created) {
-      if (open) ::close(fd);
-      ::unlink(path.c_str());
-    } else {
-      // Nothing is left to do when even this fails; the caller hears of the first failure.
-      [[maybe_unused]] const int ignored =
-          open ? ::ftruncate(fd, oldSize) : ::truncate(path.c_str(), oldSize);
-      if (open) ::close(fd);
-    }
-    throw FileError(op, path, err);
-  };
-
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(FileError::Op::Write, errno);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::fsync(fd) != 0) fail(FileError::Op::Write, errno);
-  open = false;
-  if (::close(fd) != 0) fail(FileError::Op::Write, errno);
-
+  WriteFileReplacing(HistoryPathFor(userFilePath), text, FileStart::OldContent);
   while (!list.PendingHistory.empty()) list.PendingHistory.pop_back();
+}
+
+std::string ReadHistoryLog(const std::string& path) { return ReadWholeFile(path); }
+
+void DeleteHistoryLog(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) throw FileError(FileError::Op::Delete, path, errno);
 }
 
 }  // namespace qentro

@@ -17,11 +17,13 @@ void CheckSavable(const TStockList& list);
 // CheckSavable) before anything on disk changes, FileError when the file cannot be written.
 void SaveToFile(const TStockList& list, const std::string& path);
 
-// Fills an empty list from path in any of the three layouts. A malformed file (or a TypeIndex
-// outside 0..8) is reported through sink as "文件<path>无效！" and gives false; the fields read
-// before the fault stay in list. newHolding, when given, holds the holding being read. A file that
-// cannot be opened throws FileOpenError; one that fails while it is read, FileError.
-bool LoadFromFile(TStockList& list, const std::string& path, IMessageSink& sink,
+// Fills an empty list from path in any of the three layouts, reading the file as a stream up to
+// the end of its list. False for a malformed file (or a TypeIndex outside 0..8), which the caller
+// reports as "文件<path>无效！": the fields and holdings read before the fault stay in list, the
+// holding being read is not in Stocks (it is in *newHolding when given). A file that cannot be
+// opened throws FileOpenError; one that fails while it is read, or asks for more memory than there
+// is (ENOMEM), FileError of Op::Read.
+bool LoadFromFile(TStockList& list, const std::string& path,
                   std::unique_ptr<TStock>* newHolding = nullptr);
 
 }  // namespace qentro

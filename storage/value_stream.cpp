@@ -1,6 +1,8 @@
 #include "storage/value_stream.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -52,7 +56,8 @@ namespace {
   return (word & 0x8000) != 0 ? -magnitude : magnitude;
 }
 
-inline long double Decode(const unsigned char* in) {
+inline long double Decode(const char* bytes) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
   std::uint64_t significand;
   std::memcpy(&significand, in, 8);
   const unsigned word = in[8] | (in[9] << 8);
@@ -66,9 +71,31 @@ inline long double Decode(const unsigned char* in) {
   return value;
 }
 
+// What this program writes for a single is that single widened exactly: a normal single's
+// exponent and no significand bits below the single's 24. Gives such a value back bit for bit,
+// without the x87; false for every other extended value.
+inline bool ExactSingle(const char* bytes, float& single) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+  std::uint64_t significand;
+  std::memcpy(&significand, in, 8);
+  const unsigned word = in[8] | (in[9] << 8);
+  const int exponent = static_cast<int>(word & 0x7FFF) - 16383;
+  if ((significand >> 63) == 0 || (significand & 0xFFFFFFFFFFull) != 0 || exponent < -126 ||
+      exponent > 127) {
+    return false;
+  }
+  const std::uint32_t bits = ((word & 0x8000u) << 16) |
+                             (static_cast<std::uint32_t>(exponent + 127) << 23) |
+                             (static_cast<std::uint32_t>(significand >> 40) & 0x7FFFFFu);
+  std::memcpy(&single, &bits, 4);
+  return true;
+}
+
 }  // namespace
 
-long double DecodeExtended(const unsigned char in[10]) { return Decode(in); }
+long double DecodeExtended(const unsigned char in[10]) {
+  return Decode(reinterpret_cast<const char*>(in));
+}
 
 // ---------------------------------------------------------------------------------------------
 // ValueWriter
@@ -111,18 +138,116 @@ void ValueWriter::PutText(std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// ValueReader
+// Reading files
 
 namespace {
 
 // Failures are rare; keeping the throwing code out of line keeps the reads short.
 [[noreturn, gnu::noinline, gnu::cold]] void Fail(const char* what) { throw ReadError(what); }
 
+class Descriptor final {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  // Closes now and gives the close's errno, 0 when it succeeded.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
-inline void ValueReader::Need(std::size_t n) const {
-  if (data_.size() - pos_ < n) [[unlikely]]
-    Fail("value stream ends inside a value");
+InputFile::InputFile(const std::string& path) : path_(path) {
+  // Without O_NONBLOCK, opening a pipe that has no writer would wait for ever; on a regular
+  // file the flag changes nothing.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) {
+    const int err = errno;
+    // A socket cannot be opened at all: it is reported for what it is, not by the system's word
+    // for the failed open.
+    struct stat info {};
+    if (err != ENOENT && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+        !S_ISDIR(info.st_mode)) {
+      throw FileOpenError(path, FileError::kNotRegularFile);
+    }
+    throw FileOpenError(path, err);
+  }
+  struct stat info {};
+  int err = 0;
+  if (::fstat(fd_, &info) != 0) {
+    err = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    err = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    err = FileError::kNotRegularFile;
+  }
+  if (err != 0) {
+    ::close(fd_);
+    throw FileOpenError(path, err);
+  }
+  mode_ = info.st_mode & 07777;
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+std::size_t InputFile::Read(char* buffer, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, n);
+    if (got >= 0) {
+      offset_ += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
+    if (errno != EINTR) throw FileError(FileError::Op::Read, path_, errno);
+  }
+}
+
+std::uint64_t InputFile::BytesLeft() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) throw FileError(FileError::Op::Read, path_, errno);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  return size > offset_ ? size - offset_ : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ValueReader
+
+namespace {
+
+// Large enough that a file of this program's size is one read, small enough to hold at any time.
+constexpr std::size_t kBlock = 64 * 1024;
+
+}  // namespace
+
+ValueReader::ValueReader(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {}
+
+ValueReader::ValueReader(InputFile& file)
+    : file_(&file), block_(std::make_unique_for_overwrite<char[]>(kBlock)), data_(block_.get()) {}
+
+ValueReader::~ValueReader() = default;
+
+void ValueReader::Refill(std::size_t n) {
+  if (file_ == nullptr) Fail("value stream ends inside a value");
+  // What is left of the block moves to its start; the file fills the rest.
+  const std::size_t kept = size_ - pos_;
+  std::memmove(block_.get(), data_ + pos_, kept);
+  data_ = block_.get();
+  size_ = kept;
+  pos_ = 0;
+  while (size_ < n) {
+    const std::size_t got = file_->Read(block_.get() + size_, kBlock - size_);
+    if (got == 0) Fail("value stream ends inside a value");
+    size_ += got;
+  }
 }
 
 std::uint8_t ValueReader::ReadTag() {
@@ -147,22 +272,30 @@ void ValueReader::ExpectListEnd() {
 
 std::int32_t ValueReader::GetInteger() {
   const std::uint8_t tag = ReadTag();
-  const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
+  int bytes = 0;
   switch (tag) {
     case TagInt8:
-      Need(1);
-      pos_ += 1;
-      return static_cast<std::int8_t>(p[0]);
+      bytes = 1;
+      break;
     case TagInt16:
-      Need(2);
-      pos_ += 2;
-      return static_cast<std::int16_t>(GetLittleEndian(p, 2));
+      bytes = 2;
+      break;
     case TagInt32:
-      Need(4);
-      pos_ += 4;
-      return static_cast<std::int32_t>(GetLittleEndian(p, 4));
+      bytes = 4;
+      break;
     default:
       Fail("integer expected");
+  }
+  Need(static_cast<std::size_t>(bytes));
+  const auto* p = reinterpret_cast<const unsigned char*>(data_ + pos_);
+  pos_ += static_cast<std::size_t>(bytes);
+  switch (bytes) {
+    case 1:
+      return static_cast<std::int8_t>(p[0]);
+    case 2:
+      return static_cast<std::int16_t>(GetLittleEndian(p, 2));
+    default:
+      return static_cast<std::int32_t>(GetLittleEndian(p, 4));
   }
 }
 
@@ -173,15 +306,16 @@ long double ValueReader::GetFloat() {
     Fail("float expected");
   }
   Need(11);
-  const long double value = Decode(reinterpret_cast<const unsigned char*>(data_.data() + pos_ + 1));
+  const long double value = Decode(data_ + pos_ + 1);
   pos_ += 11;
   return value;
 }
 
 float ValueReader::GetSingle() {
-  if (PeekTag() == TagExtended && data_.size() - pos_ >= 11) {
+  if (PeekTag() == TagExtended) {
+    Need(11);
     float single;
-    if (ExactSingle(reinterpret_cast<const unsigned char*>(data_.data() + pos_ + 1), single)) {
+    if (ExactSingle(data_ + pos_ + 1, single)) {
       pos_ += 11;
       return single;
     }
@@ -202,23 +336,33 @@ void ValueReader::GetText(std::string& text) {
     length = static_cast<std::uint8_t>(data_[pos_++]);
   } else if (tag == TagLongString) {
     Need(4);
-    const auto bits =
-        GetLittleEndian(reinterpret_cast<const unsigned char*>(data_.data() + pos_), 4);
+    const auto bits = GetLittleEndian(reinterpret_cast<const unsigned char*>(data_ + pos_), 4);
     pos_ += 4;
     const auto signedLength = static_cast<std::int32_t>(bits);
     if (signedLength < 0) Fail("negative text length");
     length = static_cast<std::size_t>(signedLength);
+    if (length > size_ - pos_) return ReadTextBeyondBlock(text, length);
   } else {
     Fail("text expected");
   }
-  Need(length);  // before the text is allocated: a length beyond the file is not trusted
-  text.assign(data_.data() + pos_, length);
+  Need(length);
+  text.assign(data_ + pos_, length);
   pos_ += length;
 }
 
-void ValueReader::Skip(std::size_t n) {
-  Need(n);
-  pos_ += n;
+void ValueReader::ReadTextBeyondBlock(std::string& text, std::size_t length) {
+  const std::size_t inBlock = size_ - pos_;
+  // A length is not trusted with memory before the file is known to hold that many bytes.
+  if (file_ == nullptr || length - inBlock > file_->BytesLeft()) Fail("text beyond the stream");
+  text.resize(length);
+  std::memcpy(text.data(), data_ + pos_, inBlock);
+  pos_ = size_;
+  // The rest goes straight from the file into the text, in as many reads as the file needs.
+  for (std::size_t done = inBlock; done < length;) {
+    const std::size_t got = file_->Read(text.data() + done, length - done);
+    if (got == 0) Fail("value stream ends inside a value");
+    done += got;
+  }
 }
 
 std::string ValueReader::GetText() {
@@ -228,29 +372,32 @@ std::string ValueReader::GetText() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Files
+// Whole files and safe replacement
+
+std::string ReadWholeFile(const std::string& path) {
+  InputFile file(path);
+  std::string bytes;
+  try {
+    // One spare byte so that the read which sees the end needs no second allocation. The file may
+    // also have grown since it was measured: the text then doubles.
+    bytes.resize(file.BytesLeft() + 1);
+    std::size_t used = 0;
+    for (;;) {
+      if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+      const std::size_t got = file.Read(bytes.data() + used, bytes.size() - used);
+      if (got == 0) break;
+      used += got;
+    }
+    bytes.resize(used);
+  } catch (const std::bad_alloc&) {
+    throw FileError(FileError::Op::Read, path, ENOMEM);
+  } catch (const std::length_error&) {
+    throw FileError(FileError::Op::Read, path, ENOMEM);
+  }
+  return bytes;
+}
 
 namespace {
-
-class Descriptor final {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes now and gives the close's errno, 0 when it succeeded.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // Writes all of bytes; returns 0 or the errno of the failure.
 int WriteAll(int fd, std::string_view bytes) {
@@ -272,22 +419,92 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Creates a new file beside path under a name nobody uses; gives its name through tempPath.
+std::string NameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The new file of a save is the old file's name, this mark and kTempLetters of kTempAlphabet.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempLetters = 8;
+constexpr std::string_view kTempAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+bool IsTempNameOf(std::string_view entry, std::string_view name) {
+  if (entry.size() != name.size() + kTempMark.size() + kTempLetters) return false;
+  if (entry.substr(0, name.size()) != name) return false;
+  entry.remove_prefix(name.size());
+  if (entry.substr(0, kTempMark.size()) != kTempMark) return false;
+  entry.remove_prefix(kTempMark.size());
+  return entry.find_first_not_of(kTempAlphabet) == std::string_view::npos;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Creates a new file beside path under a name nobody uses, locked for as long as it is open: the
+// lock tells a later save that its writer is still at work. Gives its name through tempPath;
+// -1 and errno on failure.
 int CreateTempBeside(const std::string& path, std::string& tempPath) {
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   static std::mt19937 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = path + ".tmp-";
-    for (int i = 0; i < 8; ++i) name.push_back(kDigits[random() % 36]);
+    std::string name = path + std::string(kTempMark);
+    for (std::size_t i = 0; i < kTempLetters; ++i)
+      name.push_back(kTempAlphabet[random() % kTempAlphabet.size()]);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      tempPath = std::move(name);
-      return fd;
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
     }
-    if (errno != EEXIST) return -1;
+    // A file system without locks saves all the same: there, no save removes another's file.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    // Before the lock was taken, another save may have taken the file for a dead writer's and
+    // removed it: this one then starts again under a new name.
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0) {
+      const int err = errno;
+      ::close(fd);
+      ::unlink(name.c_str());
+      errno = err;
+      return -1;
+    }
+    if (::stat(name.c_str(), &named) != 0 || !SameFile(opened, named)) {
+      ::close(fd);
+      continue;
+    }
+    tempPath = std::move(name);
+    return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// Removes the new files that earlier saves of target left beside it when they died before their
+// rename: regular files named as a save names them, whose lock nobody holds. Whatever cannot be
+// removed now is left for the next save.
+void RemoveAbandonedTemps(const std::string& target) {
+  DIR* folder = ::opendir(DirectoryOf(target).c_str());
+  if (folder == nullptr) return;
+  const std::string name = NameOf(target);
+  const int folderFd = ::dirfd(folder);
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!IsTempNameOf(entry->d_name, name)) continue;
+    Descriptor file(
+        ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer is at work
+    if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(opened, named)) {
+      continue;
+    }
+    ::unlinkat(folderFd, entry->d_name, 0);
+  }
+  ::closedir(folder);
 }
 
 // The file a save replaces. For a symbolic link that is the file it leads to, so that the link
@@ -302,49 +519,31 @@ std::string ReplacedFile(const std::string& path) {
   return target;
 }
 
+// Only a file is replaced: a rename over a pipe or a device would put a file in its place.
+void RefuseWhatIsNoRegularFile(const std::string& target, const std::string& path) {
+  struct stat info {};
+  // A path that cannot be looked at is reported by the creation of the new file beside it.
+  if (::lstat(target.c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) throw FileError(FileError::Op::Replace, path, EISDIR);
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    throw FileError(FileError::Op::Replace, path, FileError::kNotRegularFile);
+  }
+}
+
 }  // namespace
 
-FileBytes ReadFileBytes(const std::string& path) {
-  // Without O_NONBLOCK, opening a pipe that has no writer would wait for ever; on a regular
-  // file the flag changes nothing.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0) throw FileOpenError(path, errno);
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) throw FileOpenError(path, errno);
-  if (S_ISDIR(info.st_mode)) throw FileOpenError(path, EISDIR);
-  if (!S_ISREG(info.st_mode)) throw FileOpenError(path, FileError::kNotRegularFile);
-
-  FileBytes bytes;
-  // One spare byte so that the read which sees the end needs no second allocation. The file may
-  // also have grown since it was measured (or not say its size at all): the buffer then doubles.
-  std::size_t capacity = (info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0) + 1;
-  bytes.data_ = std::make_unique_for_overwrite<char[]>(capacity);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == capacity) {
-      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-      std::memcpy(larger.get(), bytes.data_.get(), used);
-      bytes.data_ = std::move(larger);
-      capacity *= 2;
-    }
-    const ssize_t n = ::read(file.Get(), bytes.data_.get() + used, capacity - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(FileError::Op::Read, path, errno);
-    }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  bytes.size_ = used;
-  return bytes;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  return std::string(ReadFileBytes(path).View());
-}
-
-void WriteFileReplacing(const std::string& path, std::string_view bytes) {
+void WriteFileReplacing(const std::string& path, std::string_view bytes, FileStart start) {
   const std::string target = ReplacedFile(path);
+  std::optional<InputFile> old;
+  if (start == FileStart::OldContent) {
+    try {
+      old.emplace(target);
+    } catch (const FileOpenError& e) {
+      if (e.Code() != ENOENT) throw FileOpenError(path, e.Code());
+    }
+  } else {
+    RefuseWhatIsNoRegularFile(target, path);
+  }
   // A rename asks only the folder's permission, so a file its owner made read-only would be
   // replaced all the same; it is left alone, as a write into it would be.
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
@@ -363,9 +562,33 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes) {
   };
 
   // The replacement keeps the permissions of the file it replaces.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (::fchmod(temp.Get(), old.st_mode & 07777) != 0) fail(FileError::Op::Create, errno);
+  std::optional<unsigned> mode;
+  if (old) {
+    mode = old->Mode();
+  } else if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    mode = info.st_mode & 07777;
+  }
+  if (mode && ::fchmod(temp.Get(), *mode) != 0) fail(FileError::Op::Create, errno);
+
+  if (old) {
+    std::unique_ptr<char[]> block;
+    try {
+      block = std::make_unique_for_overwrite<char[]>(kBlock);
+    } catch (const std::bad_alloc&) {
+      fail(FileError::Op::Read, ENOMEM);
+    }
+    for (;;) {
+      std::size_t got = 0;
+      try {
+        got = old->Read(block.get(), kBlock);
+      } catch (const FileError& e) {
+        fail(FileError::Op::Read, e.Code());
+      }
+      if (got == 0) break;
+      if (int err = WriteAll(temp.Get(), std::string_view(block.get(), got))) {
+        fail(FileError::Op::Write, err);
+      }
+    }
   }
   if (int err = WriteAll(temp.Get(), bytes)) fail(FileError::Op::Write, err);
   if (::fsync(temp.Get()) != 0) fail(FileError::Op::Write, errno);
@@ -373,9 +596,10 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (::rename(tempPath.c_str(), target.c_str()) != 0) fail(FileError::Op::Replace, errno);
 
   // Makes the rename itself durable. The new file is in place whatever this gives, so a
-  // failure here is no failure of the save.
+  // failure here is no failure of the save; nor is one of the clean-up.
   Descriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.Get() >= 0) ::fsync(directory.Get());
+  RemoveAbandonedTemps(target);
 }
 
 }  // namespace qentro

@@ -1,9 +1,8 @@
 #pragma once
-// The tagged binary value stream of the user file and of Cost.cst.
+// The tagged binary value stream of the user file and of Cost.cst, and the files it is kept in.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,11 +38,44 @@ class ValueWriter final {
   std::string bytes_;
 };
 
-// Reads values from bytes held in memory. Every failure throws ReadError; the reader is then
-// unusable.
+// A regular file open for reading. Anything else is refused when it is opened: a pipe without a
+// writer would wait for ever, a device may never end. Closed when it goes.
+class InputFile final {
+ public:
+  // Throws FileOpenError with path and reason (FileError::kNotRegularFile for a pipe or device).
+  explicit InputFile(const std::string& path);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  const std::string& Path() const { return path_; }
+  // Up to n bytes into buffer from where the last read ended; 0 at the end of the file. Throws
+  // FileError (Op::Read).
+  std::size_t Read(char* buffer, std::size_t n);
+  // What the file now holds beyond the bytes read so far. Throws FileError (Op::Read).
+  std::uint64_t BytesLeft() const;
+  // The permission bits of the file.
+  unsigned Mode() const { return mode_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  unsigned mode_ = 0;
+  std::uint64_t offset_ = 0;
+};
+
+// Reads values from bytes in memory, or from a file a block at a time, so that a file is never
+// held whole: the reader looks at no byte beyond the block that holds the last value asked for.
+// Every malformed stream throws ReadError; the reader is then unusable. A file that fails while it
+// is read throws FileError (Op::Read).
 class ValueReader final {
  public:
-  explicit ValueReader(std::string_view bytes) : data_(bytes) {}
+  explicit ValueReader(std::string_view bytes);
+  explicit ValueReader(InputFile& file);
+  ValueReader(const ValueReader&) = delete;
+  ValueReader& operator=(const ValueReader&) = delete;
+  ~ValueReader();
+
   void ExpectListBegin();
   void ExpectListEnd();
   Tag PeekTag();
@@ -58,60 +90,47 @@ class ValueReader final {
   // GetText into an existing text, reusing its storage.
   void GetText(std::string& text);
 
-  // The bytes not read yet, for a caller that decodes a run of values itself, and moving past
-  // the bytes it decoded.
-  std::string_view Unread() const { return data_.substr(pos_); }
-  void Skip(std::size_t n);
-
  private:
   std::uint8_t ReadTag();
-  void Need(std::size_t n) const;
-  std::string_view data_;
+  // Makes n bytes (at most a block) available at pos_; a ReadError when the stream ends first.
+  void Need(std::size_t n) {
+    if (size_ - pos_ < n) [[unlikely]]
+      Refill(n);
+  }
+  void Refill(std::size_t n);
+  void ReadTextBeyondBlock(std::string& text, std::size_t length);
+
+  InputFile* file_ = nullptr;
+  std::unique_ptr<char[]> block_;
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
   std::size_t pos_ = 0;
 };
 
 // The 10 bytes of the x87 extended form of value.
 void EncodeExtended(long double value, unsigned char out[10]);
 long double DecodeExtended(const unsigned char in[10]);
-// What this program writes for a single is that single widened exactly: a normal single's
-// exponent and no significand bits below the single's 24. Gives such a value back bit for bit;
-// false for every other extended value. Inline: a large portfolio holds two per holding.
-inline bool ExactSingle(const unsigned char in[10], float& single) {
-  std::uint64_t significand;
-  std::memcpy(&significand, in, 8);
-  const unsigned word = in[8] | (in[9] << 8);
-  const int exponent = static_cast<int>(word & 0x7FFF) - 16383;
-  if ((significand >> 63) == 0 || (significand & 0xFFFFFFFFFFull) != 0 || exponent < -126 ||
-      exponent > 127) {
-    return false;
-  }
-  const std::uint32_t bits = ((word & 0x8000u) << 16) |
-                             (static_cast<std::uint32_t>(exponent + 127) << 23) |
-                             (static_cast<std::uint32_t>(significand >> 40) & 0x7FFFFFu);
-  std::memcpy(&single, &bits, 4);
-  return true;
-}
-
-// The bytes of a whole file. Unlike a std::string, the buffer is not cleared before the read fills
-// it, which a large portfolio would notice.
-class FileBytes final {
- public:
-  std::string_view View() const { return {data_.get(), size_}; }
-
- private:
-  friend FileBytes ReadFileBytes(const std::string& path);
-  std::unique_ptr<char[]> data_;
-  std::size_t size_ = 0;
-};
 
 // Reads a whole regular file. Throws FileOpenError when it cannot be opened or is no regular file,
-// FileError (Op::Read) when reading it fails.
-FileBytes ReadFileBytes(const std::string& path);
+// FileError (Op::Read) when reading it fails, ENOMEM when it does not fit into memory.
 std::string ReadWholeFile(const std::string& path);
-// Replaces path safely with bytes: writes a new file beside it, flushes it to disk, renames it over
-// the old one. On failure the old file is whole and FileError names path and the reason. A file
-// this process may not write is refused (Op::Write); a symbolic link keeps leading to the file,
-// which is the one replaced.
-void WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+// What a replacement holds before the new bytes.
+enum class FileStart {
+  Empty,       // nothing: the new bytes are the whole file
+  OldContent,  // everything the old file holds (none when there is no old file)
+};
+
+// Replaces path safely: writes a new file beside it (under the name path + ".tmp-" and eight
+// letters or digits, locked while it is written), flushes it to disk and renames it over the old
+// one; then removes the new files of earlier saves of path that were never renamed (their writer
+// died: nobody holds their lock). A missing file is created. On failure the old file is whole and
+// FileError names path and the reason. Refused before anything changes: a path that names no
+// regular file (Op::Replace, EISDIR or FileError::kNotRegularFile; with FileStart::OldContent the
+// old file is opened first and refused as FileOpenError), and a file this process may not write
+// (Op::Write). A symbolic link keeps leading to the file, which is the one replaced, with its
+// permission bits.
+void WriteFileReplacing(const std::string& path, std::string_view bytes,
+                        FileStart start = FileStart::Empty);
 
 }  // namespace qentro

@@ -1,17 +1,14 @@
 #include "ui/History.h"
 
-#include <unistd.h>
-
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTextDocument>
-#include <cerrno>
 
 #include "controls/EnterAsTab.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/errors.h"
-#include "storage/value_stream.h"
+#include "storage/history_log.h"
 #include "ui/Main.h"
 #include "ui/file_error.h"
 #include "ui/window_look.h"
@@ -78,7 +75,7 @@ void THistoryForm::FormCreate() {
   if (main_->HistoryFile.empty()) return;
   std::string bytes;
   try {
-    bytes = qentro::ReadWholeFile(main_->HistoryFile);
+    bytes = qentro::ReadHistoryLog(main_->HistoryFile);
   } catch (const qentro::FileError& error) {
     // The box stays empty; HistoryFile stays set, so the file can still be cleared.
     qentro::ui::ReportFileError(this, error);
@@ -112,11 +109,11 @@ void THistoryForm::BitBtn2Click() {
   }
   if (platform::Question(this, QStringLiteral("是否清除历史交易记录？")) != platform::Answer::Yes)
     return;
-  if (::unlink(main_->HistoryFile.c_str()) != 0) {
+  try {
+    qentro::DeleteHistoryLog(main_->HistoryFile);
+  } catch (const qentro::FileError& error) {
     // Nothing was cleared: the file, the box and HistoryFile stay as they were.
-    const int reason = errno;
-    qentro::ui::ReportFileError(
-        this, qentro::FileError(qentro::FileError::Op::Delete, main_->HistoryFile, reason));
+    qentro::ui::ReportFileError(this, error);
     return;
   }
   ui->Memo1->clear();

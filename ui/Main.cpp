@@ -58,18 +58,6 @@ std::string SystemPath(const QString& path) { return platform::PathFromQString(p
 
 void Warn(QWidget* owner, const QString& text) { platform::Warning(owner, text); }
 
-// A load shows its warnings in a box owned by the main window.
-class WarningSink final : public qentro::IMessageSink {
- public:
-  explicit WarningSink(QWidget* owner) : owner_(owner) {}
-  void Warning(const qentro::WarningText& text) override {
-    Warn(owner_, Q(text.before) + PathText(text.path) + Q(text.after));
-  }
-
- private:
-  QWidget* owner_;
-};
-
 // The focus reasons that mean the user went into a control: not the window coming back to the
 // front, nor a menu or a popup handing the focus back.
 bool UserGaveFocus(Qt::FocusReason reason) {
@@ -435,8 +423,9 @@ void TForm1::SpeedButton7Click() {
   Portfolio = std::make_unique<qentro::TStockList>();
   bool loaded = false;
   try {
-    WarningSink sink(this);
-    loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, sink, &NewHolding);
+    loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, &NewHolding);
+    if (!loaded)
+      Warn(this, QStringLiteral("文件") + PathText(CurrentFile) + QStringLiteral("无效！"));
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(this, error);
   } catch (...) {

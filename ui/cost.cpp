@@ -93,8 +93,20 @@ void TFormCost::FormCreate() {
 }
 
 void TFormCost::LoadCostFile() {
+  qentro::CostFileContent content;
   try {
-    qentro::LoadCostFile(*this, *this);
+    content = qentro::LoadCostFile();
+  } catch (const qentro::FileError& error) {
+    qentro::ui::ReportFileError(MessageOwner(), error);
+    return;
+  }
+  // Each value goes through its box's validation as it is reached, so that a refused value is
+  // reported before the file is; only the boxes before a fault change.
+  for (std::size_t i = 0; i < content.texts.size(); ++i)
+    SetSettingText(static_cast<int>(i) + 1, content.texts[i]);
+  if (!content.valid) platform::Warning(MessageOwner(), QStringLiteral("文件[Cost.cst]无效！"));
+  try {
+    qentro::RewriteCostFileAfterLoad(*this);
     Modified = false;
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(MessageOwner(), error);
@@ -166,8 +178,3 @@ void TFormCost::PutText(int k, const QString& text) {
   KelNumEdit1Change(k);
 }
 
-void TFormCost::Warning(const qentro::WarningText& text) {
-  platform::Warning(MessageOwner(), platform::ToQString(text.before) +
-                                        platform::PathToQString(text.path) +
-                                        platform::ToQString(text.after));
-}

@@ -20,9 +20,7 @@ class FormCost;
 }
 class QLineEdit;
 
-class TFormCost final : public QDialog,
-                        public qentro::IFeeSettingBoxes,
-                        private qentro::IMessageSink {
+class TFormCost final : public QDialog, public qentro::IFeeSchedule {
   Q_OBJECT
 
  public:
@@ -34,7 +32,7 @@ class TFormCost final : public QDialog,
   // valuation can read it without touching the widget.
   const std::string& SettingText(int k) const override;
   // Puts text (code page 936) into setting k's box; a different text runs the change validation.
-  void SetSettingText(int k, const std::string& text) override;
+  void SetSettingText(int k, const std::string& text);
 
   // The box of setting k (1..31), building the window's controls first if need be.
   QLineEdit* SettingBox(int k) const;
@@ -64,7 +62,6 @@ class TFormCost final : public QDialog,
   void FormCreate();
   void FormClose();
   void PutText(int k, const QString& text);
-  void Warning(const qentro::WarningText& text) override;
 
   std::unique_ptr<Ui::FormCost> ui;  // null until the controls are built
   std::array<QLineEdit*, qentro::kFeeSettingCount> boxes_{};

@@ -256,6 +256,11 @@ void NumTextTest::fixedRounding_data() {
                                << QByteArray("100000000000000000000.00");
   QTest::newRow("only 18 digits are significant")
       << QByteArray("%.2f") << 123456789012345678901.0L << QByteArray("123456789012345679000.00");
+  // Taken to 18 digits, the largest number there is rounds up past itself: the text stands for no
+  // number. Loading Cost.cst refuses such a value rather than the formatter bending its rule.
+  QTest::newRow("the largest number keeps the 18-digit rule")
+      << QByteArray("%.2f") << std::numeric_limits<long double>::max()
+      << QByteArray("118973149535723177") + QByteArray(4915, '0') + ".00";
   QTest::newRow("no decimals, half") << QByteArray("%.0f") << 2.5L << QByteArray("3");
   QTest::newRow("no decimals, below half") << QByteArray("%.0f") << -0.4L << QByteArray("0");
   QTest::newRow("three decimals") << QByteArray("%.3f") << 1.0005L << QByteArray("1.001");

@@ -18,6 +18,7 @@
 #include <limits>
 #include <vector>
 
+#include "allocation_limit.h"
 #include "core/numtext.h"
 #include "storage/value_stream.h"
 #include "storage_test_support.h"
@@ -29,11 +30,10 @@ namespace {
 
 // The boxes of the settings window as far as a load sees them: a changed text is validated, and
 // a negative number is refused with a message and becomes 0.00.
-class CheckingBoxes final : public IFeeSettingBoxes {
+class CheckingBoxes final : public IFeeSchedule {
  public:
   const std::string& SettingText(int k) const override { return table_.SettingText(k); }
-  void SetSettingText(int k, const std::string& text) override {
-    ++puts;
+  void SetSettingText(int k, const std::string& text) {
     if (text == table_.SettingText(k)) return;
     if (TextToFloat(text) < 0) {
       messages.push_back("数字必须大于或等于0！");
@@ -48,7 +48,6 @@ class CheckingBoxes final : public IFeeSettingBoxes {
     return texts;
   }
 
-  int puts = 0;
   std::vector<std::string> messages;
 
  private:
@@ -101,6 +100,12 @@ std::vector<long double> ValuesOf(const std::string& file) {
   return values;
 }
 
+// What the settings window does with a load: each text into its box, in file order.
+void Apply(const CostFileContent& content, CheckingBoxes& boxes) {
+  for (std::size_t i = 0; i < content.texts.size(); ++i)
+    boxes.SetSettingText(static_cast<int>(i) + 1, content.texts[i]);
+}
+
 std::vector<long double> ValuesOfTexts(const QByteArrayList& texts) {
   std::vector<long double> values;
   for (const auto& t : texts) values.push_back(TextToFloat(t.toStdString()));
@@ -119,7 +124,10 @@ class FeeSettingsFileTest final : public QObject {
   void loadShowsTwoDecimalsAndRewrites();
   void unreadableFileChangesNothing();
   void failedRewriteKeepsTheFile();
+  void readOnlyFileIsReadAndLeftAsItIs_data();
   void readOnlyFileIsReadAndLeftAsItIs();
+  void largeFileIsNeverHeldWhole_data();
+  void largeFileIsNeverHeldWhole();
   void textThatIsNoNumberIsNotSaved();
 };
 
@@ -249,6 +257,22 @@ void FeeSettingsFileTest::loadShowsTwoDecimalsAndRewrites_data() {
     values[0] = -std::numeric_limits<long double>::infinity();
     row("infinity", CostFileOf(values), true, kDefaultTexts);
   }
+  {
+    // Its text, taken to 18 digits, would be beyond the largest number: it would not convert back.
+    auto values = Defaults();
+    values[2] = std::numeric_limits<long double>::max();
+    QByteArrayList texts = kDefaultTexts;
+    texts[0] = "0.35";
+    texts[1] = "0.40";
+    row("the largest number", CostFileOf(values), true, texts);
+  }
+  {
+    auto values = Defaults();
+    values[2] = 1e4000L;
+    const QByteArray text = "1" + QByteArray(4000, '0') + ".00";
+    row("a very large number", CostFileOf(values), false,
+        with(DefaultsAsLoaded(), 3, text.constData()));
+  }
   row("text instead of a value", CostFile([](ValueWriter& w) {
         w.BeginList();
         w.PutFloat(1);
@@ -267,33 +291,27 @@ void FeeSettingsFileTest::loadShowsTwoDecimalsAndRewrites() {
   const QString path = dir.filePath("Cost.cst");
   WriteFile(path, file.toStdString());
 
+  const CostFileContent content = LoadCostFile(Local(path));
+  QCOMPARE(content.valid, !invalid);
+  // Nothing is written before the boxes have what was read.
+  QCOMPARE(Hex(ReadFile(path)), Hex(file.toStdString()));
   CheckingBoxes boxes;
-  RecordingSink sink;
-  LoadCostFile(boxes, sink, Local(path));
-
+  Apply(content, boxes);
   QCOMPARE(boxes.Texts(), texts);
   QCOMPARE(static_cast<int>(boxes.messages.size()), boxMessages);
-  if (invalid) {
-    QCOMPARE(sink.warnings.size(), std::size_t{1});
-    QCOMPARE(QByteArray::fromStdString(sink.warnings[0].before),
-             QByteArray("文件[Cost.cst]无效！"));
-    QVERIFY(sink.warnings[0].path.empty());
-    QVERIFY(sink.warnings[0].after.empty());
-  } else {
-    QVERIFY(sink.warnings.empty());
-  }
 
   // The file now holds exactly what the boxes show, in the 343-byte form...
+  QVERIFY(RewriteCostFileAfterLoad(boxes, Local(path)));
   const std::vector<long double> rewritten = ValuesOf(ReadFile(path));
   QVERIFY(rewritten == ValuesOfTexts(texts));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Cost.cst"});
 
   // ...and loads again without complaint, giving the same numbers.
-  CheckingBoxes again;
-  RecordingSink quiet;
-  LoadCostFile(again, quiet, Local(path));
-  QVERIFY(quiet.warnings.empty());
-  QVERIFY(ValuesOfTexts(again.Texts()) == ValuesOfTexts(texts));
+  const CostFileContent again = LoadCostFile(Local(path));
+  QVERIFY(again.valid);
+  CheckingBoxes reloaded;
+  Apply(again, reloaded);
+  QVERIFY(ValuesOfTexts(reloaded.Texts()) == ValuesOfTexts(texts));
 }
 
 void FeeSettingsFileTest::unreadableFileChangesNothing() {
@@ -301,11 +319,7 @@ void FeeSettingsFileTest::unreadableFileChangesNothing() {
   const QString path = dir.filePath("Cost.cst");
   QVERIFY(QDir(dir.path()).mkdir("Cost.cst"));
 
-  CheckingBoxes boxes;
-  RecordingSink sink;
-  QVERIFY_THROWS_EXCEPTION(FileOpenError, LoadCostFile(boxes, sink, Local(path)));
-  QCOMPARE(boxes.puts, 0);
-  QVERIFY(sink.warnings.empty());
+  QVERIFY_THROWS_EXCEPTION(FileOpenError, LoadCostFile(Local(path)));
   QVERIFY(QFileInfo(path).isDir());
   QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
            QStringList{"Cost.cst"});
@@ -320,10 +334,10 @@ void FeeSettingsFileTest::failedRewriteKeepsTheFile() {
   WriteFile(path, original);
 
   CheckingBoxes boxes;
-  RecordingSink sink;
+  Apply(LoadCostFile(Local(path)), boxes);
   {
     FileSizeLimit limit(100);
-    QVERIFY_THROWS_EXCEPTION(FileError, LoadCostFile(boxes, sink, Local(path)));
+    QVERIFY_THROWS_EXCEPTION(FileError, RewriteCostFileAfterLoad(boxes, Local(path)));
   }
   QCOMPARE(Hex(ReadFile(path)), Hex(original));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Cost.cst"});
@@ -341,10 +355,16 @@ void FeeSettingsFileTest::textThatIsNoNumberIsNotSaved() {
   QCOMPARE(Hex(ReadFile(path)), Hex(original));
 }
 
-// A file its owner made read-only cannot be replaced: the load shows its values and leaves the
-// file as it is, without a message. Run by an ordinary user in a child process, since root may
-// write anything.
+void FeeSettingsFileTest::readOnlyFileIsReadAndLeftAsItIs_data() {
+  QTest::addColumn<bool>("readOnlyFolder");
+  QTest::newRow("file its owner made read-only") << false;
+  QTest::newRow("writable file in a read-only folder") << true;
+}
+
+// A file that cannot be replaced: the load shows its values and leaves the file as it is, without
+// a message. Run by an ordinary user in a child process, since root may write anything.
 void FeeSettingsFileTest::readOnlyFileIsReadAndLeftAsItIs() {
+  QFETCH(bool, readOnlyFolder);
   const passwd* nobody = ::getpwnam("nobody");
   if (nobody == nullptr) QSKIP("no ordinary user here to run the load as");
   QTemporaryDir dir;
@@ -353,8 +373,14 @@ void FeeSettingsFileTest::readOnlyFileIsReadAndLeftAsItIs() {
   values[0] = 0.125L;
   const std::string original = CostFileOf(values);
   WriteFile(path, original);
-  QCOMPARE(::chmod(Local(path).c_str(), 0444), 0);
-  QCOMPARE(::chmod(Local(dir.path()).c_str(), 0777), 0);
+  if (readOnlyFolder) {
+    QCOMPARE(::chown(Local(path).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    QCOMPARE(::chmod(Local(path).c_str(), 0644), 0);
+    QCOMPARE(::chmod(Local(dir.path()).c_str(), 0555), 0);
+  } else {
+    QCOMPARE(::chmod(Local(path).c_str(), 0444), 0);
+    QCOMPARE(::chmod(Local(dir.path()).c_str(), 0777), 0);
+  }
 
   const pid_t child = ::fork();
   QVERIFY(child >= 0);
@@ -365,22 +391,55 @@ void FeeSettingsFileTest::readOnlyFileIsReadAndLeftAsItIs() {
       ::_exit(77);
     }
     CheckingBoxes boxes;
-    RecordingSink sink;
     try {
-      LoadCostFile(boxes, sink, Local(path));
+      const CostFileContent content = LoadCostFile(Local(path));
+      if (!content.valid) ::_exit(2);
+      Apply(content, boxes);
+      if (RewriteCostFileAfterLoad(boxes, Local(path))) ::_exit(4);
     } catch (...) {
       ::_exit(1);
     }
-    if (!sink.warnings.empty()) ::_exit(2);
     ::_exit(boxes.SettingText(1) == "0.13" ? 0 : 3);
   }
   int status = 0;
   QCOMPARE(::waitpid(child, &status, 0), child);
   QVERIFY(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) QSKIP("cannot switch to an ordinary user here");
-  QCOMPARE(WEXITSTATUS(status), 0);  // 1: an error, 2: a message, 3: the value was not shown
+  // 1: an error, 2: reported invalid, 3: the value was not shown, 4: said to be rewritten
+  QCOMPARE(WEXITSTATUS(status), 0);
+  QCOMPARE(::chmod(Local(dir.path()).c_str(), 0700), 0);
   QCOMPARE(Hex(ReadFile(path)), Hex(original));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Cost.cst"});
+}
+
+void FeeSettingsFileTest::largeFileIsNeverHeldWhole_data() {
+  QTest::addColumn<QByteArray>("head");  // what the file begins with; zero bytes follow
+  QTest::addColumn<bool>("valid");
+  QTest::addColumn<QByteArrayList>("texts");
+  QTest::newRow("not a list from its first byte")
+      << QByteArray::fromHex("05 00 00 00 00 00 00 00 A0 02 40") << false << QByteArrayList{};
+  QTest::newRow("31 values, then everything else")
+      << QByteArray::fromStdString(CostFileOf(Defaults())) << true << DefaultsAsLoaded();
+}
+
+// A Cost.cst of 1 GiB costs no more memory than one of 343 bytes: nothing after its list is read.
+void FeeSettingsFileTest::largeFileIsNeverHeldWhole() {
+  QFETCH(QByteArray, head);
+  QFETCH(bool, valid);
+  QFETCH(QByteArrayList, texts);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Cost.cst");
+  WriteSparseFile(path, head.toStdString(), qint64{1} << 30);
+
+  CostFileContent content;
+  {
+    AllocationLimit limit(16 << 20);
+    content = LoadCostFile(Local(path));
+  }
+  QCOMPARE(content.valid, valid);
+  QByteArrayList read;
+  for (const auto& text : content.texts) read << QByteArray::fromStdString(text);
+  QCOMPARE(read, texts);
 }
 
 QTEST_APPLESS_MAIN(FeeSettingsFileTest)

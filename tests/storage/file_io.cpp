@@ -1,9 +1,14 @@
-// Reading a whole file, and replacing a file so that a failure never leaves it damaged.
+// Reading a file, and replacing a file so that neither a failure nor a killed save leaves it
+// damaged, nor anything of the save behind for good.
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +17,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "storage/errors.h"
+#include "storage/fee_settings_file.h"
+#include "storage/history_log.h"
+#include "storage/user_file.h"
 #include "storage/value_stream.h"
 #include "storage_test_support.h"
 
@@ -132,6 +143,11 @@ class FileIoTest final : public QObject {
   void linkKeepsLeadingToTheReplacedFile();
   void failedReplacementLeavesTheOldFileWhole_data();
   void failedReplacementLeavesTheOldFileWhole();
+  void saveRefusesWhatIsNoRegularFile_data();
+  void saveRefusesWhatIsNoRegularFile();
+  void saveRemovesWhatKilledSavesLeft_data();
+  void saveRemovesWhatKilledSavesLeft();
+  void failedReadWhileStreamingIsNoInvalidFile();
 };
 
 void FileIoTest::readsTheWholeFile_data() {
@@ -380,6 +396,221 @@ void FileIoTest::failedReplacementLeavesTheOldFileWhole() {
   } else if (situation == "too large") {
     QCOMPARE(ReadFile(path), oldBytes);
   }
+}
+
+namespace {
+
+// Saves path as the named file of the system does.
+void Save(const QString& saver, const std::string& path) {
+  if (saver == "user file") {
+    TStockList list;
+    SaveToFile(list, path);
+  } else if (saver == "Cost.cst") {
+    SaveCostFile(FeeScheduleTable(), path);
+  } else {
+    TStockList list;
+    auto record = std::make_unique<THistory>();
+    record->Line = "a sale";
+    list.PendingHistory.push_back(std::move(record));
+    // The history file is beside the user file, named by its first part.
+    AppendPendingHistory(list, path.substr(0, path.size() - 4) + ".usr");
+  }
+}
+
+struct Kind {
+  dev_t device;
+  ino_t inode;
+  mode_t type;
+};
+
+std::optional<Kind> KindOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return Kind{info.st_dev, info.st_ino, static_cast<mode_t>(info.st_mode & S_IFMT)};
+}
+
+bool operator==(const Kind& a, const Kind& b) {
+  return a.device == b.device && a.inode == b.inode && a.type == b.type;
+}
+
+}  // namespace
+
+void FileIoTest::saveRefusesWhatIsNoRegularFile_data() {
+  QTest::addColumn<QString>("saver");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<FileError::Op>("op");
+  // The history file is opened to be read first; the others are looked at before they are
+  // replaced.
+  for (const char* saver : {"user file", "Cost.cst", "history file"}) {
+    const FileError::Op op =
+        QByteArray(saver) == "history file" ? FileError::Op::Open : FileError::Op::Replace;
+    for (const char* kind : {"pipe", "link to a pipe", "device", "link to a device", "socket"}) {
+      QTest::addRow("%s over a %s", saver, kind) << saver << kind << op;
+    }
+  }
+}
+
+// A save puts no file in the place of a pipe, a device or a socket, neither at the path nor where
+// a link leads: it is refused with the path and the reason, and changes nothing.
+void FileIoTest::saveRefusesWhatIsNoRegularFile() {
+  QFETCH(QString, saver);
+  QFETCH(QString, kind);
+  QFETCH(FileError::Op, op);
+
+  QTemporaryDir dir;
+  const std::string special = Local(dir.filePath("special"));
+  if (kind.endsWith("pipe")) {
+    QCOMPARE(::mkfifo(special.c_str(), 0600), 0);
+  } else if (kind.endsWith("device")) {
+    // The null device's numbers, made here: nothing of the system's is ever at stake.
+    if (::mknod(special.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+      QSKIP("cannot make a device here");
+    }
+  } else {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(special.size() < sizeof address.sun_path);
+    std::strcpy(address.sun_path, special.c_str());
+    QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+  const std::string path = Local(dir.filePath(saver == "history file" ? "mine.hst" : "mine.usr"));
+  if (kind.startsWith("link")) {
+    QCOMPARE(::symlink("special", path.c_str()), 0);
+  } else {
+    QCOMPARE(::rename(special.c_str(), path.c_str()), 0);
+  }
+  const std::optional<Kind> at = KindOf(path);
+  const std::optional<Kind> behind = KindOf(special);
+  const QStringList before = Entries(dir.path());
+
+  try {
+    Save(saver, path);
+    QFAIL("no error");
+  } catch (const FileError& e) {
+    QCOMPARE(e.Operation(), op);
+    QCOMPARE(e.Code(), FileError::kNotRegularFile);
+    QCOMPARE(QString::fromStdString(e.Reason()), QStringLiteral("not a regular file"));
+    QVERIFY(e.Path() == path);
+  }
+  QVERIFY(KindOf(path) == at);
+  QVERIFY(KindOf(special) == behind);
+  QCOMPARE(Entries(dir.path()), before);
+}
+
+void FileIoTest::saveRemovesWhatKilledSavesLeft_data() {
+  QTest::addColumn<QString>("saver");
+  QTest::addColumn<QString>("file");
+  QTest::newRow("user file") << "user file"
+                             << "mine.usr";
+  QTest::newRow("Cost.cst") << "Cost.cst"
+                            << "Cost.cst";
+  QTest::newRow("history file") << "history file"
+                                << "mine.hst";
+}
+
+// A save writes its new file under the old one's name, ".tmp-" and eight letters or digits, and
+// holds a lock on it while it writes. A save killed before its rename leaves that file, unlocked;
+// the next save of the same file removes it, and nothing else.
+void FileIoTest::saveRemovesWhatKilledSavesLeft() {
+  QFETCH(QString, saver);
+  QFETCH(QString, file);
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkdir("sub"));
+  WriteFile(dir.filePath("sub/kept"), "kept");
+  auto make = [&](const QString& name) { WriteFile(dir.filePath(name), "left over"); };
+
+  // Left by saves that died.
+  const QStringList abandoned = {file + ".tmp-0a1b2c3d", file + ".tmp-zzzzzzzz"};
+  for (const QString& name : abandoned) make(name);
+  // Left by one that died in a child process, its lock gone with it.
+  const QString killed = file + ".tmp-k1lled00";
+  const pid_t child = ::fork();
+  QVERIFY(child >= 0);
+  if (child == 0) {
+    const int fd = ::open(Local(dir.filePath(killed)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QVERIFY(WIFSIGNALED(status));
+  QVERIFY(QFileInfo::exists(dir.filePath(killed)));
+
+  // Not to be touched: a save still at work, names of another pattern or of another file, and
+  // what is not a plain file.
+  const QString busy = file + ".tmp-b0sy0000";
+  make(busy);
+  const int busyFd = ::open(Local(dir.filePath(busy)).c_str(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(busyFd >= 0);
+  QCOMPARE(::flock(busyFd, LOCK_EX), 0);
+  QStringList others = {busy,
+                        file + ".tmp-ABCDEFGH",
+                        file + ".tmp-abcdefg",
+                        file + ".tmp-abcdefghi",
+                        file + ".tmp-abcdefg_",
+                        file + ".tmp-abcdefgh.bak",
+                        file + ".tmpabcdefghi",
+                        "x" + file + ".tmp-abcdefgh",
+                        "other.usr.tmp-abcdefgh",
+                        "mine.tmp-abcdefgh"};
+  for (const QString& name : others.mid(1)) make(name);
+  const QString folder = file + ".tmp-d1rector";
+  QVERIFY(QDir(dir.path()).mkdir(folder));
+  const QString link = file + ".tmp-l1nk0000";
+  QCOMPARE(::symlink("sub/kept", Local(dir.filePath(link)).c_str()), 0);
+  others << folder << link;
+  // The other files of the folder, named as their saves name their new files.
+  for (const QString& other :
+       {QStringLiteral("mine.usr"), QStringLiteral("mine.hst"), QStringLiteral("Cost.cst")}) {
+    if (other != file) {
+      make(other + ".tmp-abcdefgh");
+      others << other + ".tmp-abcdefgh";
+    }
+  }
+
+  Save(saver, Local(dir.filePath(file)));
+  ::close(busyFd);
+
+  QStringList expected = others;
+  expected << file << "sub";
+  expected.sort();
+  QCOMPARE(Entries(dir.path()), expected);
+  QCOMPARE(ReadFile(dir.filePath("sub/kept")), std::string("kept"));
+}
+
+// A value stream that the disk fails to deliver is a failure to read the file, with its reason,
+// not a file found invalid.
+void FileIoTest::failedReadWhileStreamingIsNoInvalidFile() {
+  TStockList list;
+  for (int i = 0; i < 5000; ++i) {
+    auto stock = std::make_unique<TStock>();
+    stock->Name = "holding " + std::to_string(i);
+    list.Stocks.push_back(std::move(stock));
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.usr");
+  SaveToFile(list, Local(path));
+  QVERIFY(QFileInfo(path).size() > 2 * 64 * 1024);
+
+  // The first block comes, the second does not.
+  beforeRead = [] { beforeRead = [] { failReads = true; }; };
+  TStockList loaded;
+  try {
+    LoadFromFile(loaded, Local(path));
+    failReads = false;
+    QFAIL("no error");
+  } catch (const FileError& e) {
+    failReads = false;
+    beforeRead = nullptr;
+    QVERIFY(dynamic_cast<const FileOpenError*>(&e) == nullptr);
+    QCOMPARE(e.Operation(), FileError::Op::Read);
+    QCOMPARE(e.Code(), EIO);
+    QVERIFY(e.Path() == Local(path));
+  }
+  QVERIFY(!loaded.Stocks.empty());
 }
 
 QTEST_APPLESS_MAIN(FileIoTest)

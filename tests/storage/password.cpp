@@ -25,7 +25,35 @@ class PasswordTest final : public QObject {
   void unusableVerifierAcceptsNothing();
   void verifierWithOtherSettingsIsRefused_data();
   void verifierWithOtherSettingsIsRefused();
+  void verifierOfOwnSettingsFromElsewhereIsAccepted();
 };
+
+namespace {
+
+// Verifiers of the password 1234 made by another Argon2 program, with the salt "0123456789abcdef"
+// where nothing else is said. The first has exactly the settings and lengths the program's own
+// verifiers have; each of the others differs in one of them, and libsodium would check it.
+const QByteArray kOwnSettings =
+    "$argon2id$v=19$m=65536,t=2,p=1$MDEyMzQ1Njc4OWFiY2RlZg$"
+    "Ace1e3jlrMZ52uSun81gEyyDHItQ1SryK3edaMEN8OE";
+const QByteArray kTwoLanes =
+    "$argon2id$v=19$m=65536,t=2,p=2$MDEyMzQ1Njc4OWFiY2RlZg$"
+    "HCUl/X5vzQe4/gFLLC0imG6nSNmLQY3vMaEPzvvXkYA";
+const QByteArray kArgon2i =
+    "$argon2i$v=19$m=65536,t=2,p=1$MDEyMzQ1Njc4OWFiY2RlZg$"
+    "ta8eM9wFk1rqiofQa6wbN8U3zW5aoFVesz6fSrCc4CM";
+const QByteArray kShortSalt =  // "01234567"
+    "$argon2id$v=19$m=65536,t=2,p=1$MDEyMzQ1Njc$y5YWJQvymbMqBnDIgW38pM0Y+tq9J5zvI0sdIZLs070";
+const QByteArray kLongSalt =  // "0123456789abcdef0123456789abcdef"
+    "$argon2id$v=19$m=65536,t=2,p=1$MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY$"
+    "ec8lCS5+nFbjE3HqnnaIxl5m/OZzY+YQnVcs/vq2jR0";
+const QByteArray kShortHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$MDEyMzQ1Njc4OWFiY2RlZg$ifj8j4rhga5MtpFwqY6eCg";
+const QByteArray kVersion16 =
+    "$argon2id$v=16$m=65536,t=2,p=1$MDEyMzQ1Njc4OWFiY2RlZg$"
+    "44wnwBDCIPloJTWa0fRtCSOV5W/hzjSWmgEZStkYKc4";
+
+}  // namespace
 
 void PasswordTest::canonicalTextDropsLeadingZeros_data() {
   QTest::addColumn<QByteArray>("digits");
@@ -121,11 +149,48 @@ void PasswordTest::verifierWithOtherSettingsIsRefused_data() {
   QTest::newRow("4 GB of memory") << QByteArray(own).replace(memory, "m=4194304");
   QTest::newRow("four billion passes") << QByteArray(own).replace(passes, "t=4000000000");
   QTest::newRow("settings cut off") << QByteArray("$argon2id$v=19$m=65536");
+
+  // Each of these would be hashed, and found to be made from 1234, unless the whole text is
+  // checked first.
+  QTest::newRow("two lanes") << kTwoLanes;
+  QTest::newRow("Argon2i with the program's memory and passes") << kArgon2i;
+  QTest::newRow("a salt of 8 bytes") << kShortSalt;
+  QTest::newRow("a salt of 32 bytes") << kLongSalt;
+  QTest::newRow("a hash of 16 bytes") << kShortHash;
+  QTest::newRow("version 16") << kVersion16;
+
+  // The program's settings, written otherwise than the program writes them.
+  QTest::newRow("no version") << QByteArray(kOwnSettings).replace("v=19$", "");
+  QTest::newRow("memory with a leading zero")
+      << QByteArray(kOwnSettings).replace("m=65536", "m=065536");
+  QTest::newRow("lanes with a leading zero") << QByteArray(kOwnSettings).replace("p=1$", "p=01$");
+  QTest::newRow("settings in another order")
+      << QByteArray(kOwnSettings).replace("m=65536,t=2", "t=2,m=65536");
+  QTest::newRow("algorithm in capitals")
+      << QByteArray(kOwnSettings).replace("argon2id", "ARGON2ID");
+  QTest::newRow("salt padded") << QByteArray(kOwnSettings).replace("RlZg$", "RlZg==$");
+  // "g" ends the salt with zero bits after its last byte; "h" sets one of them.
+  QTest::newRow("salt with bits after its end")
+      << QByteArray(kOwnSettings).replace("RlZg$", "RlZh$");
+  QTest::newRow("hash with bits after its end") << kOwnSettings.chopped(1) + "F";
+  QTest::newRow("a letter outside base64 in the salt")
+      << QByteArray(kOwnSettings).replace("MDEy", "MD.y");
+  QTest::newRow("a field more") << kOwnSettings + "$AAAA";
+  QTest::newRow("a blank at the end") << kOwnSettings + " ";
+  QTest::newRow("a zero byte at the end") << kOwnSettings + QByteArray(1, '\0');
 }
 
 void PasswordTest::verifierWithOtherSettingsIsRefused() {
   QFETCH(QByteArray, verifier);
+  QVERIFY(verifier != kOwnSettings);
   QVERIFY(!VerifyPassword(verifier.toStdString(), "1234"));
+}
+
+// The verifier is the standard text form of Argon2id: one made elsewhere with the program's own
+// settings checks the password like one of its own.
+void PasswordTest::verifierOfOwnSettingsFromElsewhereIsAccepted() {
+  QVERIFY(VerifyPassword(kOwnSettings.toStdString(), "1234"));
+  QVERIFY(!VerifyPassword(kOwnSettings.toStdString(), "1235"));
 }
 
 QTEST_APPLESS_MAIN(PasswordTest)

@@ -1,5 +1,6 @@
 #pragma once
-// Helpers of the storage tests: bytes as hex, whole files, a sink that keeps the warnings.
+// Helpers of the storage tests: bytes as hex, whole files, large sparse files, a limit on the size
+// of files written.
 
 #include <QByteArray>
 #include <QFile>
@@ -36,11 +37,13 @@ inline void WriteFile(const QString& path, const std::string& bytes) {
 
 inline std::string Local(const QString& path) { return path.toLocal8Bit().toStdString(); }
 
-class RecordingSink final : public IMessageSink {
- public:
-  void Warning(const WarningText& text) override { warnings.push_back(text); }
-  std::vector<WarningText> warnings;
-};
+// A file of size bytes that begins with head; the rest is a hole that takes no room on disk and
+// reads as zero bytes.
+inline void WriteSparseFile(const QString& path, const std::string& head, qint64 size) {
+  WriteFile(path, head);
+  QFile file(path);
+  QVERIFY(file.resize(size));
+}
 
 }  // namespace qentro::test
 

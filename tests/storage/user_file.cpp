@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "allocation_limit.h"
 #include "storage/password.h"
 #include "storage/value_stream.h"
 #include "storage_test_support.h"
@@ -134,6 +136,11 @@ class UserFileTest final : public QObject {
   void failedSaveKeepsThePreviousFile();
   void valueAFileCannotOpenIsNotSaved_data();
   void valueAFileCannotOpenIsNotSaved();
+  void valuesAcrossBlockBoundariesReadWhole_data();
+  void valuesAcrossBlockBoundariesReadWhole();
+  void largeFileIsNeverHeldWhole_data();
+  void largeFileIsNeverHeldWhole();
+  void fileAskingForMoreMemoryThanThereIsIsReadError();
 };
 
 void UserFileTest::newUserIsSevenItems() {
@@ -191,8 +198,7 @@ void UserFileTest::holdingValuesTakeTheirForms() {
   QCOMPARE(Hex(file.substr(29)), Hex(FromHex(holding.c_str())));
 
   TStockList loaded;
-  RecordingSink sink;
-  QVERIFY(LoadFromFile(loaded, Local(path), sink));
+  QVERIFY(LoadFromFile(loaded, Local(path)));
   QCOMPARE(Describe(loaded), Describe(list));
 }
 
@@ -212,10 +218,8 @@ void UserFileTest::savedPortfolioOpensUnchanged() {
   SaveToFile(list, Local(path));
 
   TStockList loaded;
-  RecordingSink sink;
   std::unique_ptr<TStock> slot;
-  QVERIFY(LoadFromFile(loaded, Local(path), sink, &slot));
-  QVERIFY(sink.warnings.empty());
+  QVERIFY(LoadFromFile(loaded, Local(path), &slot));
   QVERIFY(!slot);  // every holding went into the list
   QCOMPARE(loaded.Invested, list.Invested);
   QCOMPARE(loaded.Available, list.Available);
@@ -269,9 +273,7 @@ void UserFileTest::everyLayoutOpens() {
 
   const std::string before = ReadFile(file);
   TStockList list;
-  RecordingSink sink;
-  QVERIFY(LoadFromFile(list, Local(file), sink));
-  QVERIFY(sink.warnings.empty());
+  QVERIFY(LoadFromFile(list, Local(file)));
   QCOMPARE(list.Invested, invested);
   QCOMPARE(list.Available, available);
   QCOMPARE(QByteArray::fromStdString(list.UserName), user);
@@ -284,8 +286,7 @@ void UserFileTest::everyLayoutOpens() {
 
 void UserFileTest::plainPasswordFileIsSavedWithVerifier() {
   TStockList list;
-  RecordingSink sink;
-  QVERIFY(LoadFromFile(list, Local(Fixture("marker1.usr")), sink));
+  QVERIFY(LoadFromFile(list, Local(Fixture("marker1.usr"))));
   QVERIFY(VerifyPassword(list.PasswordVerifier, "123456"));
 
   list.Available = 1500.0f;  // a change, then the save
@@ -300,11 +301,10 @@ void UserFileTest::plainPasswordFileIsSavedWithVerifier() {
   QCOMPARE(Hex(saved.substr(0, head.size())), Hex(head));
 
   TStockList reopened;
-  QVERIFY(LoadFromFile(reopened, Local(path), sink));
+  QVERIFY(LoadFromFile(reopened, Local(path)));
   QVERIFY(reopened.PasswordVerifier == list.PasswordVerifier);
   QCOMPARE(reopened.Available, 1500.0f);
   QCOMPARE(Describe(reopened), Describe(list));
-  QVERIFY(sink.warnings.empty());
 }
 
 void UserFileTest::holdingInAnyFormOpensAnywhereInALargeFile_data() {
@@ -400,10 +400,8 @@ void UserFileTest::holdingInAnyFormOpensAnywhereInALargeFile() {
     WriteFile(path, head.Bytes() + first.Bytes() + holding.toStdString() + rest.Bytes());
 
     TStockList list;
-    RecordingSink sink;
     std::unique_ptr<TStock> slot;
-    QVERIFY(LoadFromFile(list, Local(path), sink, &slot));
-    QVERIFY(sink.warnings.empty());
+    QVERIFY(LoadFromFile(list, Local(path), &slot));
     QVERIFY(!slot);
     QByteArrayList lines = ManyGoodHoldingsDescribed(kOthers);
     // The holdings after it were written with the same numbers as those before it.
@@ -426,9 +424,7 @@ void UserFileTest::largeOldestFileOpens() {
   WriteFile(path, w.Bytes());
 
   TStockList list;
-  RecordingSink sink;
-  QVERIFY(LoadFromFile(list, Local(path), sink));
-  QVERIFY(sink.warnings.empty());
+  QVERIFY(LoadFromFile(list, Local(path)));
   QVERIFY(VerifyPassword(list.PasswordVerifier, "1234"));
   QCOMPARE(Describe(list), ManyGoodHoldingsDescribed(80, "请重新输入日期！"));
 }
@@ -564,14 +560,9 @@ void UserFileTest::malformedFileIsReportedInvalid() {
   WriteFile(path, bytes.toStdString());
 
   TStockList list;
-  RecordingSink sink;
   std::unique_ptr<TStock> slot;
-  QVERIFY(!LoadFromFile(list, Local(path), sink, &slot));
+  QVERIFY(!LoadFromFile(list, Local(path), &slot));
 
-  QCOMPARE(sink.warnings.size(), std::size_t{1});
-  QCOMPARE(QByteArray::fromStdString(sink.warnings[0].before), QByteArray("文件"));
-  QVERIFY(sink.warnings[0].path == Local(path));
-  QCOMPARE(QByteArray::fromStdString(sink.warnings[0].after), QByteArray("无效！"));
   QCOMPARE(static_cast<int>(list.Stocks.size()), holdingsKept);
   // The holding being read when the fault struck is in the slot, not in the list.
   QCOMPARE(slot != nullptr, holdingInSlot);
@@ -589,19 +580,14 @@ void UserFileTest::extraBytesAfterTheListAreIgnored() {
   WriteFile(path, w.Bytes() + FromHex("FF 0C FF FF FF FF 00 01"));
 
   TStockList list;
-  RecordingSink sink;
-  QVERIFY(LoadFromFile(list, Local(path), sink));
-  QVERIFY(sink.warnings.empty());
+  QVERIFY(LoadFromFile(list, Local(path)));
   QCOMPARE(Describe(list), QByteArrayList{"n|600000|10|100|8|11|d"});
 }
 
 void UserFileTest::missingFileIsOpenError() {
   QTemporaryDir dir;
   TStockList list;
-  RecordingSink sink;
-  QVERIFY_THROWS_EXCEPTION(FileOpenError,
-                           LoadFromFile(list, Local(dir.filePath("none.usr")), sink));
-  QVERIFY(sink.warnings.empty());
+  QVERIFY_THROWS_EXCEPTION(FileOpenError, LoadFromFile(list, Local(dir.filePath("none.usr"))));
 }
 
 void UserFileTest::failedSaveKeepsThePreviousFile() {
@@ -664,10 +650,125 @@ void UserFileTest::valueAFileCannotOpenIsNotSaved() {
   }
   SaveToFile(list, Local(path));
   TStockList loaded;
-  RecordingSink sink;
-  QVERIFY(LoadFromFile(loaded, Local(path), sink));
+  QVERIFY(LoadFromFile(loaded, Local(path)));
   QCOMPARE(Bits(loaded.Available), Bits(list.Available));
   QCOMPARE(Describe(loaded), Describe(list));
+}
+
+void UserFileTest::valuesAcrossBlockBoundariesReadWhole_data() {
+  QTest::addColumn<int>("shift");
+  // A value of the file is at most 11 bytes long, apart from the texts.
+  for (int shift = 0; shift < 12; ++shift)
+    QTest::addRow("values shifted by %d bytes", shift) << shift;
+}
+
+// A file is read a block at a time; a value that a block ends in is read whole all the same,
+// whatever its kind and wherever it is cut.
+void UserFileTest::valuesAcrossBlockBoundariesReadWhole() {
+  QFETCH(int, shift);
+  TStockList list;
+  list.Invested = 1.5f;
+  list.Available = -2.25f;
+  list.UserName = std::string(static_cast<std::size_t>(shift), 'u');
+  list.PasswordVerifier = kVerifier;
+  for (int i = 0; i < 3000; ++i) {
+    // Texts from empty to beyond the short form, quantities in each integer form.
+    list.Stocks.push_back(Holding(std::string(static_cast<std::size_t>(i % 300), 'a' + i % 26),
+                                  std::to_string(600000 + i), 0.01f * static_cast<float>(i),
+                                  i * 37 - 50000, i % 9, 1.0f / static_cast<float>(i + 1),
+                                  i % 2 ? "2026年12月15日" : ""));
+  }
+  // Texts longer than a block, read into their place in pieces.
+  list.Stocks[1000]->Name = std::string(150000, 'n');
+  list.Stocks[2000]->BuyDate = std::string(70000, 'd');
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("blocks.usr");
+  SaveToFile(list, Local(path));
+  QVERIFY(ReadFile(path).size() > 4 * 64 * 1024);
+
+  TStockList loaded;
+  QVERIFY(LoadFromFile(loaded, Local(path)));
+  QCOMPARE(loaded.Invested, list.Invested);
+  QCOMPARE(loaded.Available, list.Available);
+  QVERIFY(loaded.UserName == list.UserName);
+  QVERIFY(loaded.PasswordVerifier == list.PasswordVerifier);
+  QCOMPARE(Describe(loaded), Describe(list));
+}
+
+void UserFileTest::largeFileIsNeverHeldWhole_data() {
+  QTest::addColumn<QByteArray>("head");  // what the file begins with; zero bytes follow
+  QTest::addColumn<bool>("valid");
+  QTest::addColumn<QByteArrayList>("holdings");
+
+  auto file = [](auto&& body) {
+    ValueWriter w;
+    body(w);
+    return QByteArray::fromStdString(w.Bytes());
+  };
+  QTest::newRow("not a list from its first byte")
+      << QByteArray::fromHex("02 00") << false << QByteArrayList{};
+  QTest::newRow("a portfolio, then everything else") << file([](ValueWriter& w) {
+    Head(w);
+    GoodHolding(w, 8);
+    w.EndList();
+  }) << true << QByteArrayList{"n|600000|10|100|8|11|d"};
+  QTest::newRow("a text longer than the rest of the file")
+      << file([](ValueWriter& w) {
+           Head(w);
+           GoodHolding(w);
+         }) + QByteArray::fromHex("0C FF FF FF 7F")
+      << false << QByteArrayList{"n|600000|10|100|0|11|d"};
+}
+
+// A file of 1 GiB, whatever it holds, costs no more memory than a small one: its bytes are read
+// as the values ask for them, and a length is checked against the file before it is trusted.
+void UserFileTest::largeFileIsNeverHeldWhole() {
+  QFETCH(QByteArray, head);
+  QFETCH(bool, valid);
+  QFETCH(QByteArrayList, holdings);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("large.usr");
+  WriteSparseFile(path, head.toStdString(), qint64{1} << 30);
+
+  TStockList list;
+  bool loaded = !valid;
+  {
+    AllocationLimit limit(16 << 20);
+    loaded = LoadFromFile(list, Local(path));
+  }
+  QCOMPARE(loaded, valid);
+  QCOMPARE(Describe(list), holdings);
+}
+
+// A text that the file does hold, but that does not fit into memory, is a failure to read the
+// file, reported with its path and reason like any other.
+void UserFileTest::fileAskingForMoreMemoryThanThereIsIsReadError() {
+  ValueWriter w;
+  w.BeginList();
+  w.PutFloat(1000);
+  w.PutInteger(2);
+  w.PutText("v");
+  w.PutFloat(10);
+  constexpr std::uint32_t kLength = 200u << 20;
+  std::string head = w.Bytes() + FromHex("0C");
+  for (int i = 0; i < 4; ++i) head.push_back(static_cast<char>((kLength >> (8 * i)) & 0xFF));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("huge.usr");
+  WriteSparseFile(path, head, static_cast<qint64>(head.size() + kLength + 1));
+
+  TStockList list;
+  try {
+    AllocationLimit limit(16 << 20);
+    LoadFromFile(list, Local(path));
+    QFAIL("no error");
+  } catch (const FileError& e) {
+    QVERIFY(dynamic_cast<const FileOpenError*>(&e) == nullptr);
+    QCOMPARE(e.Operation(), FileError::Op::Read);
+    QCOMPARE(e.Code(), ENOMEM);
+    QVERIFY(e.Path() == Local(path));
+  }
 }
 
 QTEST_APPLESS_MAIN(UserFileTest)

@@ -546,10 +546,7 @@ class MainWindowUsers : public QObject {
     QVERIFY(form_->SpeedButton2Click());
     QCOMPARE(FileBytes(history), lines);
     qentro::TStockList reread;
-    struct : qentro::IMessageSink {
-      void Warning(const qentro::WarningText&) override {}
-    } quiet;
-    QVERIFY(qentro::LoadFromFile(reread, test::SystemPath(file), quiet));
+    QVERIFY(qentro::LoadFromFile(reread, test::SystemPath(file)));
     QCOMPARE(reread.Available, 501.f);
     QVERIFY(user_->messages.size() == 1);  // only the deposit notice
   }
