@@ -33,6 +33,7 @@
 #include "ui/forecastForm.h"
 #include "ui/sell.h"
 #include "ui/user.h"
+#include "ui/window_look.h"
 #include "ui_Main.h"
 
 namespace {
@@ -107,11 +108,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
   // The font comes before the controls, which then take it as they are made instead of laying
   // out their text once more in it.
-  QFont font;
-  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                    QStringLiteral("WenQuanYi Micro Hei Mono"),
-                    QStringLiteral("Noto Sans Mono CJK SC")});
-  font.setPixelSize(12);
+  const QFont font = qentro::ui::SystemFont(12);
   setFont(font);
   ui->setupUi(this);
 
