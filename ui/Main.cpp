@@ -33,6 +33,7 @@
 #include "ui/forecastForm.h"
 #include "ui/sell.h"
 #include "ui/user.h"
+#include "ui/value_label.h"
 #include "ui/window_look.h"
 #include "ui_Main.h"
 
@@ -357,7 +358,8 @@ void TForm1::ShowQuantityDetail(int quantity) {
 }
 
 void TForm1::ClearHoldingDetails() {
-  for (QLabel* panel : {ui->Panel8, ui->Panel9, ui->Panel10, ui->Panel11, ui->Panel12, ui->Panel5})
+  for (ValueLabel* panel :
+       {ui->Panel8, ui->Panel9, ui->Panel10, ui->Panel11, ui->Panel12, ui->Panel5})
     panel->clear();
   SetCurrentPriceText(QString());
   SetPriceEditActive(false);
@@ -565,8 +567,8 @@ void TForm1::CloseUser() {
     ui->ListBox1->clear();
   }
   ui->ListBox1->hide();
-  for (QLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,
-                        ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
+  for (ValueLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,
+                            ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
     panel->clear();
   ui->Panel2->hide();
   UserOpen = false;
