@@ -142,6 +142,8 @@ class ProfitAndLossReport : public QObject {
     holdings.push_back(test::Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
     holdings.push_back(
         test::Holding(QStringLiteral("中国石油"), "601857", price, quantity, 0, price));
+    // The wide row is not the last one, whose width alone a list of uniform rows would go by.
+    holdings.push_back(test::Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
     Open(std::move(holdings));
     Report([&](TReport& report) {
       auto* list = Child<QListWidget>(&report, "ListBox1");
