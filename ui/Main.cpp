@@ -39,6 +39,8 @@
 #include "ui/forecastForm.h"
 #include "ui/sell.h"
 #include "ui/user.h"
+#include "ui/value_label.h"
+#include "ui/window_look.h"
 #include "ui_Main.h"
 
 namespace {
@@ -88,11 +90,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
   // The font comes before the controls, which then take it as they are made instead of laying
   // out their text once more in it.
-  QFont font;
-  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                    QStringLiteral("WenQuanYi Micro Hei Mono"),
-                    QStringLiteral("Noto Sans Mono CJK SC")});
-  font.setPixelSize(12);
+  const QFont font = qentro::ui::SystemFont(12);
   setFont(font);
   ui->setupUi(this);
   // Alt+F belongs to the menu "文件[&F]": as the button's accelerator too it would take two
@@ -347,7 +345,8 @@ void TForm1::ShowQuantityDetail(int quantity) {
 }
 
 void TForm1::ClearHoldingDetails() {
-  for (QLabel* panel : {ui->Panel8, ui->Panel9, ui->Panel10, ui->Panel11, ui->Panel12, ui->Panel5})
+  for (ValueLabel* panel :
+       {ui->Panel8, ui->Panel9, ui->Panel10, ui->Panel11, ui->Panel12, ui->Panel5})
     panel->clear();
   SetCurrentPriceText(QString());
   SetPriceEditActive(false);
@@ -570,8 +569,8 @@ void TForm1::CloseUser() {
     ui->ListBox1->clear();
   }
   ui->ListBox1->hide();
-  for (QLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,
-                        ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
+  for (ValueLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,
+                            ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
     panel->clear();
   ui->Panel2->hide();
   UserOpen = false;

@@ -12,11 +12,13 @@
 #include "storage/password.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/window_look.h"
 #include "ui_Password.h"
 
 TPassWordForm::TPassWordForm(TForm1* owner)
     : QDialog(owner), ui(std::make_unique<Ui::PassWordForm>()), main_(owner) {
   ui->setupUi(this);
+  qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 260, 105);
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));

@@ -54,7 +54,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
   look::SetTextColour(ui->Label1, QColor(0, 0, 255));
   ui->Label2->setFont(SansSerif(13));
   look::SetTextColour(ui->Label2, QColor(0, 128, 0));
-  ui->Label3->setText(QStringLiteral("版权所有 (C) Qentro 开发组"));
+  ui->Label3->setText(QStringLiteral("版权所有 Qentro 开发组"));
   look::SetTextColour(ui->Label3, Qt::black);
   look::SetTextColour(ui->Label6, Qt::black);
   ui->Label4->setText(kHomePage);
@@ -74,9 +74,20 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});
 
+  // The rules draw their line along their bottom edge.
+  for (QFrame* rule : {ui->Bevel1, ui->Bevel2})
+    rule->setFrameRect(QRect(0, rule->height() - 2, rule->width(), 2));
+
   FormCreate();
-  for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6})
+  for (QLabel* label : std::initializer_list<QLabel*>{ui->Label1, ui->Label2, ui->Label3,
+                                                      ui->Label4, ui->Label5, ui->Label6})
     label->adjustSize();
+  // Sized to their text, yet inside the window: a memory line too long for it gets smaller.
+  ui->Label6->resize(qMin(ui->Label6->width(), width() - ui->Label6->x()), ui->Label6->height());
+  // The stand-in for 宋体 has a taller line than 宋体: the maker's line keeps 宋体's room above
+  // the rule's line and shows its glyphs whole in it.
+  const int ruleLine = ui->Bevel1->y() + ui->Bevel1->frameRect().top();
+  ui->Label3->resize(ui->Label3->width(), qMin(ui->Label3->height(), ruleLine - ui->Label3->y()));
 }
 
 TAboutBox::~TAboutBox() = default;

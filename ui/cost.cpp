@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
 #include "ui/file_error.h"
+#include "ui/window_look.h"
 #include "ui_cost.h"
 
 namespace platform = qentro::platform;
@@ -34,6 +35,7 @@ void TFormCost::Build() {
   if (ui) return;
   ui = std::make_unique<Ui::FormCost>();
   ui->setupUi(this);
+  qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 370, 257);
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));

@@ -13,10 +13,12 @@
 #include "storage/password.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/window_look.h"
 #include "ui_user.h"
 
 TForm2::TForm2(TForm1* owner) : QDialog(owner), ui(std::make_unique<Ui::Form2>()), main_(owner) {
   ui->setupUi(this);
+  qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 271, 167);
   ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));

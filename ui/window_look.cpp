@@ -16,9 +16,12 @@ namespace qentro::ui {
 
 namespace {
 
+// 宋体 and its stand-in, the one list every window's font comes from. A stand-in must keep 宋体's
+// metrics, a Chinese character one em and a digit or Latin letter half an em, or the fixed-size
+// panels cut amounts and the fixed-column lists drift; a CJK face that draws Latin at 0.6 em, as
+// some "Mono" ones do, does not belong here.
 const QStringList& Families() {
   static const QStringList families = {QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                                       QStringLiteral("WenQuanYi Micro Hei Mono"),
                                        QStringLiteral("Noto Sans Mono CJK SC")};
   return families;
 }
@@ -62,6 +65,18 @@ QFont SystemFont(int pixelSize, bool bold) {
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   return font;
+}
+
+QString SystemFontRule(int pixelSize) {
+  QStringList quoted;
+  for (const QString& family : Families()) quoted << u'"' + family + u'"';
+  return QStringLiteral("* { font: %1px %2; }")
+      .arg(pixelSize)
+      .arg(quoted.join(QStringLiteral(", ")));
+}
+
+void UseSystemFontSheet(QWidget* window, int pixelSize) {
+  window->setStyleSheet(SystemFontRule(pixelSize) + u' ' + window->styleSheet());
 }
 
 QFont FixedColumnFont(int pixelSize) {

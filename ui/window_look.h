@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 class QDateEdit;
 class QWidget;
@@ -13,6 +14,13 @@ namespace qentro::ui {
 // The system font at this size: 宋体 where it exists, else the CJK faces that stand in for it,
 // in the order of the program's family list.
 QFont SystemFont(int pixelSize, bool bold = false);
+
+// The same font as a style sheet rule for every widget ("* { font: ... }"), for a window whose
+// style sheet must carry it: a style sheet reaches the message boxes the window owns, which do not
+// take the window's font otherwise.
+QString SystemFontRule(int pixelSize);
+// Puts that rule in front of the window's own style sheet.
+void UseSystemFontSheet(QWidget* window, int pixelSize);
 
 // The first face of that list in which a Chinese character is exactly as wide as two ASCII
 // characters at this size (a face that only claims to be monospaced may draw Latin letters at 0.6

@@ -1,6 +1,7 @@
 // Shows one of the analysis windows over a main window with a sample portfolio, for looking at
 // the layout on a real display: analysis_windows report|forecast|forecast-st|calculator|
-// calculator-sz|about|main.
+// calculator-sz|about|main. With "-huge" after main, report, calculator or about the portfolio
+// holds amounts at the edge of what the panels and fields show (and the machine 16 TB of memory).
 
 #include <QApplication>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "platform/locale.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 #include "ui/Main.h"
 
@@ -32,12 +34,27 @@ std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code, f
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qentro::platform::UseChineseLanguage();
-  const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("report");
+  QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("report");
+  const bool huge = which.endsWith(QLatin1String("-huge"));
+  if (huge) which.chop(5);
+  const std::uint64_t memoryBytes =
+      huge ? std::uint64_t(16) << 40 : qentro::platform::TotalPhysicalMemory();
+  const qentro::platform::ScopedMemoryHook memory([memoryBytes] { return memoryBytes; });
 
   TForm1 form;
   auto list = std::make_unique<qentro::TStockList>();
   list->Invested = 100000;
   list->Available = 20000;
+  if (huge) {
+    // An 11-digit deposit, a holding worth a 10-digit amount, a buy price no panel can hold
+    // and a quantity at the edge of its range.
+    list->Invested = 99999999999.0f;
+    list->Available = 0;
+    list->Stocks.push_back(
+        Holding(QStringLiteral("中国石油化工"), "600028", 3.0e38f, 1000, 0, 9999999.0f));
+    list->Stocks.push_back(
+        Holding(QStringLiteral("深发展A"), "000001", 9999999.0f, 2147483647, 1, 0.0f));
+  }
   list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
   list->Stocks.push_back(Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
   list->Stocks.push_back(Holding(QStringLiteral("ST东方"), "600811", 8.0f, 2500, 0, 8.0f));

@@ -6,10 +6,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include "main_window_support.h"
 #include "tests/support/gui.h"
+#include "text_fit_support.h"
 
 using test::Child;
 
@@ -106,6 +108,62 @@ class ProfitAndLossReport : public QObject {
       QCOMPARE(form_->Portfolio->Stocks[i]->BuyPrice, before[i].BuyPrice);
     }
     QVERIFY(!form_->SaveEnabled());
+  }
+
+  // The header shows whole at 12 pixels in its label, and the label ends above the list.
+  void headerShowsWholeAboveTheList() {
+    Open({});
+    Report([](TReport& report) {
+      const auto* caption = Child<ValueLabel>(&report, "CaptionLabel");
+      QCOMPARE(caption->ShownText(), kHeader);
+      QCOMPARE(test::PixelSize(caption->ShownFont()), 12);
+      QVERIFY(test::Holds(caption->rect(), test::ShownInk(caption)));
+      QVERIFY(caption->geometry().bottom() < Child<QWidget>(&report, "ListBox1")->y());
+      report.close();
+    });
+  }
+
+  // A field wider than its column pushes the rest of its row right; a row wider than the list is
+  // never cut (which could leave a number looking like another): the list scrolls sideways as far
+  // as the widest row goes. Rows that fit need no scroll bar.
+  void rowsWiderThanTheListScroll_data() {
+    QTest::addColumn<float>("price");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("ordinary amounts") << 10.5f << 1000 << false;
+    QTest::newRow("amounts of seventeen digits") << 9999999.f << 2147483647 << true;
+  }
+
+  void rowsWiderThanTheListScroll() {
+    QFETCH(float, price);
+    QFETCH(int, quantity);
+    QFETCH(bool, scrolls);
+    std::vector<std::unique_ptr<qentro::TStock>> holdings;
+    holdings.push_back(test::Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
+    holdings.push_back(
+        test::Holding(QStringLiteral("中国石油"), "601857", price, quantity, 0, price));
+    // The wide row is not the last one, whose width alone a list of uniform rows would go by.
+    holdings.push_back(test::Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
+    Open(std::move(holdings));
+    Report([&](TReport& report) {
+      auto* list = Child<QListWidget>(&report, "ListBox1");
+      QApplication::processEvents();  // the list lays its rows out once it is shown
+      const QFontMetricsF metrics(list->font());
+      qreal widest = 0;
+      for (int i = 0; i < list->count(); ++i) {
+        const qreal advance = metrics.horizontalAdvance(list->item(i)->text());
+        widest = qMax(widest, advance);
+        // Each row's own rectangle holds its whole text, so nothing is elided or clipped.
+        QVERIFY2(list->visualItemRect(list->item(i)).width() >= advance,
+                 qPrintable(list->item(i)->text()));
+      }
+      QCOMPARE(widest > list->viewport()->width(), scrolls);
+      const QScrollBar* bar = list->horizontalScrollBar();
+      QCOMPARE(bar->isVisible(), scrolls);
+      QCOMPARE(bar->maximum() > 0, scrolls);
+      QVERIFY(bar->maximum() + list->viewport()->width() >= widest);
+      report.close();
+    });
   }
 
   void noHoldingsNoRows() {

@@ -11,6 +11,7 @@
 #include "platform/memory.h"
 #include "platform/url.h"
 #include "tests/support/gui.h"
+#include "text_fit_support.h"
 
 using test::Child;
 
@@ -90,6 +91,65 @@ class AboutBox : public QObject {
       QVERIFY(about.isVisible());
       QTest::keyClick(&about, Qt::Key_Return);
       QVERIFY(!about.isVisible());
+    });
+  }
+
+  // The memory line of a 16 TB machine fits the window at 12 pixels; a longer one shows whole in
+  // a smaller size. Every label lies inside the window.
+  void labelsFitTheWindow_data() {
+    QTest::addColumn<quint64>("bytes");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("128 MB") << (quint64(128) << 20)
+                            << QStringLiteral("Windows 的可用物理内存：131,072 KB") << 12;
+    QTest::newRow("16 TB") << (quint64(16) << 40)
+                           << QStringLiteral("Windows 的可用物理内存：17,179,869,184 KB") << 12;
+    QTest::newRow("1 PB") << (quint64(1) << 50)
+                          << QStringLiteral("Windows 的可用物理内存：1,099,511,627,776 KB") << 11;
+  }
+
+  void labelsFitTheWindow() {
+    QFETCH(quint64, bytes);
+    QFETCH(QString, line);
+    QFETCH(int, pixels);
+    memory_ = bytes;
+    About([&](TAboutBox& about) {
+      const auto* memory = Child<ValueLabel>(&about, "Label6");
+      QCOMPARE(memory->text(), line);
+      QCOMPARE(test::PixelSize(memory->font()), 12);
+      QCOMPARE(memory->ShownText(), line);
+      QCOMPARE(test::PixelSize(memory->ShownFont()), pixels);
+      QCOMPARE(memory->toolTip(), QString());
+      QVERIFY(test::Holds(memory->rect(), test::ShownInk(memory)));
+      for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
+        const QLabel* label = Child<QLabel>(&about, name);
+        QVERIFY2(about.rect().contains(label->geometry()), name);
+        QVERIFY2(QFontMetricsF(label->font()).horizontalAdvance(label->text()) <= label->width() ||
+                     label == memory,
+                 name);
+      }
+      about.close();
+    });
+  }
+
+  // The maker's line ends above the rule below it (Bevel1 at 40, 81, which draws its line along
+  // its bottom edge), and its glyphs show whole at 12 pixels although the stand-in's line is
+  // taller than the room.
+  void makersLineStaysAboveTheRule() {
+    About([&](TAboutBox& about) {
+      const auto* maker = Child<ValueLabel>(&about, "Label3");
+      const QFrame* rule = Child<QFrame>(&about, "Bevel1");
+      QCOMPARE(maker->pos(), QPoint(60, 68));
+      QCOMPARE(rule->geometry(), QRect(40, 81, 233, 3));
+      QVERIFY2(maker->geometry().bottom() <= 81, qPrintable(QString::number(maker->height())));
+      QVERIFY(maker->geometry().bottom() < rule->y() + rule->frameRect().top());
+      QCOMPARE(rule->frameRect().bottom(), rule->height() - 1);
+      QVERIFY(!maker->text().isEmpty());
+      QCOMPARE(maker->ShownText(), maker->text());
+      QCOMPARE(test::PixelSize(maker->ShownFont()), 12);
+      QVERIFY(test::Holds(maker->rect(), test::ShownInk(maker)));
+      QVERIFY(about.rect().contains(maker->geometry()));
+      about.close();
     });
   }
 

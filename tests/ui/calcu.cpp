@@ -13,6 +13,7 @@
 #include "controls/KelNumEdit.h"
 #include "main_window_support.h"
 #include "tests/support/gui.h"
+#include "text_fit_support.h"
 
 using test::Child;
 
@@ -180,6 +181,52 @@ class ExRightsCalculator : public QObject {
     QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
     QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
     QVERIFY(form_->SaveEnabled());
+  }
+
+  // The result panel (73 pixels wide, bold) shows prices to six digits at 12 pixels and the
+  // largest close price the box takes, seven digits, whole at 11; the name panel shows the name
+  // whole.
+  void resultAndNamePanelsShowTheirTextWhole_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("closePrice");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("Shanghai, six digits") << kShanghaiA << "999999"
+                                          << "999999.00元" << 12;
+    QTest::newRow("Shanghai, seven digits") << kShanghaiA << "9999999"
+                                            << "9999999.00元" << 11;
+    QTest::newRow("Shenzhen, six digits") << kShenzhenA << "999999"
+                                          << "999999.00元" << 12;
+    QTest::newRow("Shenzhen, seven digits") << kShenzhenA << "9999999"
+                                            << "9999999.00元" << 11;
+  }
+
+  void resultAndNamePanelsShowTheirTextWhole() {
+    QFETCH(int, type);
+    QFETCH(QString, closePrice);
+    QFETCH(QString, result);
+    QFETCH(int, pixels);
+    Open(type, 5000);
+    const VariantNames& names = NamesFor(type);
+
+    Calculate([&](TCalculate& dialog) {
+      if (names.totalCapital) Retype(Box(dialog, names.totalCapital), QStringLiteral("10000"));
+      Retype(Box(dialog, names.closePrice), closePrice);
+      const auto* panel = Child<ValueLabel>(&dialog, names.result);
+      QCOMPARE(panel->text(), result);
+      QVERIFY(panel->font().bold());
+      QCOMPARE(test::PixelSize(panel->font()), 12);
+      QCOMPARE(panel->ShownText(), result);
+      QCOMPARE(test::PixelSize(panel->ShownFont()), pixels);
+      QCOMPARE(panel->toolTip(), QString());
+      QVERIFY(test::Holds(panel->contentsRect(), test::ShownInk(panel)));
+
+      const auto* name = Child<ValueLabel>(&dialog, names.name);
+      QCOMPARE(name->ShownText(), name->text());
+      QCOMPARE(test::PixelSize(name->ShownFont()), 12);
+      QVERIFY(test::Holds(name->contentsRect(), test::ShownInk(name)));
+      Child<QPushButton>(&dialog, "BitBtn2")->click();
+    });
   }
 
   void holdingPricedAtZeroWarnsOnceOnOpening() {

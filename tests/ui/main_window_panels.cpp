@@ -11,9 +11,11 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "core/fees.h"
 #include "core/numtext.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
+#include "text_fit_support.h"
 
 using test::Answer;
 using test::Child;
@@ -795,6 +797,136 @@ class MainWindowPanels : public QObject {
     Activate();
     QVERIFY(price->hasFocus());
     QVERIFY(!form_->PriceEditedByUser);
+  }
+
+  // The widest text each value panel can be given fits it at 12 pixels, measured with the panel's
+  // own font against the room inside its bevel: amounts to ten digits with sign and unit, ratios
+  // to six digits, the largest quantity, the longest name, code, type and date.
+  void valuePanelsHoldTheirWidestTexts_data() {
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("text");
+    const QString amounts[] = {QStringLiteral("-9999999999.99元"),
+                               QStringLiteral("+9999999999.99元")};
+    for (const char* panel : {"Panel3", "Panel6", "Panel4", "Panel13", "Panel11"}) {
+      for (const QString& amount : amounts)
+        QTest::addRow("%s %s", panel, qPrintable(amount)) << panel << amount;
+    }
+    QTest::newRow("Panel7 gain") << "Panel7"
+                                 << "+999999.99%";
+    QTest::newRow("Panel7 loss") << "Panel7"
+                                 << "-999999.99%";
+    QTest::newRow("Panel12 largest quantity") << "Panel12"
+                                              << "2147483647股";
+    QTest::newRow("Panel12 most negative quantity") << "Panel12"
+                                                    << "-2147483648股";
+    QTest::newRow("Panel9 code") << "Panel9"
+                                 << "12345678";
+    QTest::newRow("Panel8 name of twelve bytes") << "Panel8"
+                                                 << "中国石油化工";
+    QTest::newRow("Panel5 date") << "Panel5"
+                                 << "2026年12月15日";
+    for (int type = 0; type < qentro::kSecurityTypeCount; ++type) {
+      QTest::addRow("Panel10 type %d", type)
+          << "Panel10" << test::FromGbk(qentro::SecurityTypeName(type));
+    }
+  }
+
+  void valuePanelsHoldTheirWidestTexts() {
+    QFETCH(QString, panel);
+    QFETCH(QString, text);
+    OpenPortfolio(10000, 500);
+    const QLabel* label = Child<QLabel>(form_.get(), panel.toLatin1().constData());
+    QCOMPARE(label->size(), QSize(101, 21));
+    QCOMPARE(test::PixelSize(label->font()), 12);
+    // 宋体's widths: half an em for a digit, a whole one for a Chinese character.
+    const QFontMetricsF metrics(label->font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("0")), 6.0);
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("元")), 12.0);
+    const QRect room = test::Room(label);
+    QVERIFY2(metrics.horizontalAdvance(text) <= room.width(),
+             qPrintable(QStringLiteral("%1 pixels of text in %2")
+                            .arg(metrics.horizontalAdvance(text))
+                            .arg(room.width())));
+    QVERIFY2(QFontMetrics(label->font()).height() <= room.height(),
+             qPrintable(QStringLiteral("a line of %1 pixels in %2")
+                            .arg(QFontMetrics(label->font()).height())
+                            .arg(room.height())));
+  }
+
+  // What the program puts into the panels: the brief's current price of 9999999 on 1000 shares,
+  // an eleven-digit deposit, a loss of eleven digits and a sign, a buy price no panel can hold.
+  void hugeAmountsShowWholeOrAsTheUnit_data() {
+    QTest::addColumn<float>("invested");
+    QTest::addColumn<float>("available");
+    QTest::addColumn<float>("buyPrice");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<float>("currentPrice");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("text");  // empty: not pinned, only its length
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("shown");  // empty: the whole text
+    QTest::addColumn<int>("pixels");
+
+    QTest::newRow("a ten-digit market value at 12 pixels")
+        << 1.0e10f << 0.f << 10.f << 1000 << 9999999.f << "Panel4"
+        << "" << 14 << "" << 12;
+    QTest::newRow("an eleven-digit deposit at 12 pixels")
+        << 99999999999.f << 99999999999.f << 10.f << 1000 << 10.f << "Panel3"
+        << "99999997952.00元" << 15 << "" << 12;
+    QTest::newRow("an eleven-digit loss with its sign at 11 pixels")
+        << 99999999999.f << 0.f << 10.f << 1000 << 9999999.f << "Panel13"
+        << "" << 16 << "" << 11;
+    QTest::newRow("the largest quantity at 12 pixels")
+        << 1.0e10f << 0.f << 0.01f << 2147483647 << 0.01f << "Panel12"
+        << "2147483647股" << 11 << "" << 12;
+    QTest::newRow("a buy price of 39 digits: the unit only")
+        << 1.0e10f << 0.f << 3.0e38f << 1000 << 10.f << "Panel11"
+        << "" << 43 << "…元" << 12;
+    QTest::newRow("a ratio of 40 digits: the unit only")
+        << 1.0e-30f << 1.0e10f << 10.f << 1000 << 10.f << "Panel7"
+        << "" << 0 << "…%" << 12;
+  }
+
+  void hugeAmountsShowWholeOrAsTheUnit() {
+    QFETCH(float, invested);
+    QFETCH(float, available);
+    QFETCH(float, buyPrice);
+    QFETCH(int, quantity);
+    QFETCH(float, currentPrice);
+    QFETCH(QString, panel);
+    QFETCH(QString, text);
+    QFETCH(int, length);
+    QFETCH(QString, shown);
+    QFETCH(int, pixels);
+
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = invested;
+    list->Available = available;
+    list->Stocks.push_back(
+        Holding(QStringLiteral("中国石油化工"), "600028", buyPrice, quantity, 0, currentPrice));
+    test::InstallPortfolio(*form_, std::move(list));
+    Select(0);
+    form_->UpdateSummary();
+
+    const auto* label = Child<ValueLabel>(form_.get(), panel.toLatin1().constData());
+    if (!text.isEmpty()) QCOMPARE(label->text(), text);
+    if (length) QCOMPARE(label->text().size(), length);
+    QCOMPARE(label->ShownText(), shown.isEmpty() ? label->text() : shown);
+    QCOMPARE(test::PixelSize(label->ShownFont()), pixels);
+    QCOMPARE(label->toolTip(), shown.isEmpty() ? QString() : label->text());
+    QVERIFY(test::Holds(label->contentsRect(), test::ShownInk(label)));
+  }
+
+  // Through the cash button, as the user makes it.
+  void anElevenDigitDepositShowsWhole() {
+    OpenPortfolio(0, 0, false);
+    Cash("RadioButton1", "99999999999");
+    const auto* invested = Child<ValueLabel>(form_.get(), "Panel3");
+    QCOMPARE(invested->text(), QStringLiteral("99999997952.00元"));
+    QCOMPARE(invested->ShownText(), invested->text());
+    QCOMPARE(invested->toolTip(), QString());
+    form_->CloseUser();
+    QCOMPARE(invested->ShownText(), QString());
   }
 
   void removingTheSelectedLineLeavesNoSelection() {
