@@ -5,6 +5,7 @@
 
 #include "platform/message_box.h"
 #include "ui/cost.h"
+#include "ui/pictures.h"
 #ifdef QENTRO_STARTUP_PROBE
 #include "bench/startup_probe.h"
 #endif
@@ -31,6 +32,7 @@ class Application final : public QApplication {
 
 int main(int argc, char* argv[]) {
   Application app(argc, argv);
+  qentro::ui::UseProgramPictures();
   TForm1 form;
   // Created after the main window: its creation loads Cost.cst, or writes the defaults, and
   // reports a file it cannot read or write.

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QResizeEvent>
-#include <QStyle>
 #include <QTextDocument>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "storage/errors.h"
 #include "storage/value_stream.h"
 #include "ui/Main.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_History.h"
 
@@ -65,8 +65,8 @@ THistoryForm::THistoryForm(TForm1* main)
   ui->Memo1->document()->setDocumentMargin(2);
   ui->Panel1->setIndent(ui->Memo1->frameWidth() + 2 - ui->Panel1->frameWidth());
 
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("clear")));
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &THistoryForm::BitBtn2Click);
   // OK is the default button; there is no cancel button, so Escape does nothing.

@@ -1,7 +1,6 @@
 #include "ui/Password.h"
 
 #include <QPushButton>
-#include <QStyle>
 #include <string>
 
 #include "controls/EnterAsTab.h"
@@ -12,14 +11,15 @@
 #include "storage/password.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui_Password.h"
 
 TPassWordForm::TPassWordForm(TForm1* owner)
     : QDialog(owner), ui(std::make_unique<Ui::PassWordForm>()), main_(owner) {
   ui->setupUi(this);
   SetFixedDialogFrame(*this, 260, 105);
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
 
   connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this,
           &TPassWordForm::KelNumEditNoPoint1Change);

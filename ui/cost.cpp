@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 #include <QPushButton>
-#include <QStyle>
 
 #include "controls/EnterAsTab.h"
 #include "core/numtext.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui_cost.h"
 
 namespace platform = qentro::platform;
@@ -34,8 +34,8 @@ void TFormCost::Build() {
   ui = std::make_unique<Ui::FormCost>();
   ui->setupUi(this);
   SetFixedDialogFrame(*this, 370, 257);
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
 
   boxes_ = {ui->KelNumEdit1,  ui->KelNumEdit2,  ui->KelNumEdit3,  ui->KelNumEdit4,
             ui->KelNumEdit5,  ui->KelNumEdit6,  ui->KelNumEdit7,  ui->KelNumEdit8,
