@@ -6,6 +6,7 @@
 #include "platform/locale.h"
 #include "platform/message_box.h"
 #include "ui/cost.h"
+#include "ui/pictures.h"
 #ifdef QENTRO_STARTUP_PROBE
 #include "bench/startup_probe.h"
 #endif
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
   Application app(argc, argv);
   // Before the first window: widgets take the language they are made in.
   qentro::platform::UseChineseLanguage();
+  qentro::ui::UseProgramPictures();
   TForm1 form;
   // Created after the main window: its creation loads Cost.cst, or writes the defaults, and
   // reports a file it cannot read or write.

@@ -1,6 +1,5 @@
 #include "ui/ChangeForm.h"
 
-#include <QStyle>
 #include <optional>
 
 #include "controls/EnterAsTab.h"
@@ -9,6 +8,7 @@
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_ChangeForm.h"
 
@@ -31,8 +31,8 @@ TChange::TChange(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TChange>
     child->setFont(qentro::ui::SystemFont(12));
     qentro::ui::SetTextColour(child, Qt::black);
   }
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
 
   qentro::ui::SetUpDatePicker(ui->DateTimePicker1);
 

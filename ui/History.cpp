@@ -1,7 +1,6 @@
 #include "ui/History.h"
 
 #include <QResizeEvent>
-#include <QStyle>
 #include <QTextDocument>
 
 #include "controls/EnterAsTab.h"
@@ -11,6 +10,7 @@
 #include "storage/history_log.h"
 #include "ui/Main.h"
 #include "ui/file_error.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_History.h"
 
@@ -57,8 +57,8 @@ THistoryForm::THistoryForm(TForm1* main)
   ui->Memo1->document()->setDocumentMargin(2);
   ui->Panel1->setIndent(ui->Memo1->frameWidth() + 2 - ui->Panel1->frameWidth());
 
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("clear")));
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &THistoryForm::BitBtn2Click);
   // OK is the default button; there is no cancel button, so Escape does nothing.

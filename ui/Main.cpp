@@ -37,6 +37,7 @@
 #include "ui/cost.h"
 #include "ui/file_error.h"
 #include "ui/forecastForm.h"
+#include "ui/pictures.h"
 #include "ui/sell.h"
 #include "ui/user.h"
 #include "ui/value_label.h"
@@ -125,27 +126,27 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     ui->ListBox1->setPalette(palette);
   }
 
-  // One action per command: the toolbar button shows its picture and hint, the menu its caption.
-  // The pictures are the style's own; looking them up in the desktop's icon theme slows start-up.
+  // One action per command: the toolbar button shows its picture and hint, the menu its caption
+  // and the same picture.
   const struct {
     QAction* action;
     QToolButton* button;
-    QStyle::StandardPixmap picture;
+    const char* picture;
   } commands[] = {
-      {ui->NewUser, ui->SpeedButton1, QStyle::SP_FileIcon},
-      {ui->SelectUser, ui->SpeedButton7, QStyle::SP_DialogOpenButton},
-      {ui->Save, ui->SpeedButton2, QStyle::SP_DialogSaveButton},
-      {ui->Buy, ui->SpeedButton10, QStyle::SP_FileDialogNewFolder},
-      {ui->ExRights, ui->SpeedButton9, QStyle::SP_FileDialogDetailedView},
-      {ui->Report, ui->SpeedButton8, QStyle::SP_FileDialogContentsView},
-      {ui->History, ui->SpeedButton11, QStyle::SP_FileDialogListView},
-      {ui->FeeSettings, ui->SpeedButton3, QStyle::SP_ComputerIcon},
-      {ui->Help, ui->SpeedButton4, QStyle::SP_DialogHelpButton},
-      {ui->About, ui->SpeedButton5, QStyle::SP_MessageBoxInformation},
-      {ui->CloseUser, ui->SpeedButton6, QStyle::SP_DialogCloseButton},
+      {ui->NewUser, ui->SpeedButton1, "new-user"},
+      {ui->SelectUser, ui->SpeedButton7, "select-user"},
+      {ui->Save, ui->SpeedButton2, "save"},
+      {ui->Buy, ui->SpeedButton10, "buy"},
+      {ui->ExRights, ui->SpeedButton9, "ex-rights"},
+      {ui->Report, ui->SpeedButton8, "report"},
+      {ui->History, ui->SpeedButton11, "history"},
+      {ui->FeeSettings, ui->SpeedButton3, "fee-settings"},
+      {ui->Help, ui->SpeedButton4, "help"},
+      {ui->About, ui->SpeedButton5, "about"},
+      {ui->CloseUser, ui->SpeedButton6, "close-user"},
   };
   for (const auto& command : commands) {
-    command.action->setIcon(style()->standardIcon(command.picture));
+    command.action->setIcon(qentro::ui::Picture(QLatin1String(command.picture)));
     command.button->setDefaultAction(command.action);
   }
   // The detail panel's buttons get theirs when the panel is first shown (ShowPortfolioPanels).
@@ -267,12 +268,12 @@ void TForm1::ShowAvailable() {
 }
 
 void TForm1::ShowPortfolioPanels(bool shown) {
-  // The detail panel is hidden until a user is open; its pictures wait until then, as each one
-  // looked up costs start-up time.
+  // The detail panel is hidden until a user is open; its buttons get their pictures when it is
+  // first shown.
   if (shown && !detailPictures_) {
-    ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    ui->BitBtn1->setIcon(ui->ExRights->icon());  // the ex-rights command's picture
-    ui->BitBtn5->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    ui->BitBtn3->setIcon(qentro::ui::Picture(QStringLiteral("forecast")));
+    ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("edit")));
+    ui->BitBtn5->setIcon(qentro::ui::Picture(QStringLiteral("cash")));
     detailPictures_ = true;
   }
   ui->ListBox1->setVisible(shown);

@@ -1,7 +1,6 @@
 #include "ui/Password.h"
 
 #include <QPushButton>
-#include <QStyle>
 #include <string>
 
 #include "controls/EnterAsTab.h"
@@ -12,6 +11,7 @@
 #include "storage/password.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_Password.h"
 
@@ -20,8 +20,8 @@ TPassWordForm::TPassWordForm(TForm1* owner)
   ui->setupUi(this);
   qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 260, 105);
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
 
   connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this,
           &TPassWordForm::KelNumEditNoPoint1Change);

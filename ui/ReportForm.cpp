@@ -1,6 +1,5 @@
 #include "ui/ReportForm.h"
 
-#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include "controls/EnterAsTab.h"
@@ -8,6 +7,7 @@
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_ReportForm.h"
 
@@ -38,7 +38,7 @@ TReport::TReport(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TReport>
   ui->ListBox1->setItemDelegate(new FixedRowHeight(ui->ListBox1));
   look::SetBackground(ui->ListBox1, Qt::black);
   look::SetTextColour(ui->ListBox1, Qt::yellow);
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TReport::BitBtn1Click);
   qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});

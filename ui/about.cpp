@@ -1,8 +1,6 @@
 #include "ui/about.h"
 
-#include <QApplication>
 #include <QMouseEvent>
-#include <QStyle>
 #include <QUrl>
 
 #include "controls/EnterAsTab.h"
@@ -11,6 +9,7 @@
 #include "platform/text.h"
 #include "platform/url.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_about.h"
 
@@ -46,10 +45,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
   setFont(look::SystemFont(12));
   SetFixedDialogFrame(*this, 307, 211);
 
-  const QIcon icon = QApplication::windowIcon().isNull()
-                         ? style()->standardIcon(QStyle::SP_ComputerIcon)
-                         : QApplication::windowIcon();
-  ui->Image1->setPixmap(icon.pixmap(32, 32));
+  ui->Image1->setPixmap(qentro::ui::ProgramIcon().pixmap(QSize(32, 32), devicePixelRatio()));
   ui->Label1->setFont(look::SystemFont(12, true));
   look::SetTextColour(ui->Label1, QColor(0, 0, 255));
   ui->Label2->setFont(SansSerif(13));
@@ -69,7 +65,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
     link->installEventFilter(this);
   }
   setMouseTracking(true);
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});

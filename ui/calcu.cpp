@@ -1,7 +1,5 @@
 #include "ui/calcu.h"
 
-#include <QStyle>
-
 #include "controls/EnterAsTab.h"
 #include "controls/KelNumEdit.h"
 #include "core/numtext.h"
@@ -9,6 +7,7 @@
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_calcu.h"
 
@@ -43,8 +42,8 @@ TCalculate::TCalculate(TForm1* main)
     panel->setFont(look::SystemFont(12, true));
     look::SetTextColour(panel, QColor(0, 0, 255));
   }
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
 
   for (TKelNumEdit* box : {ui->KelNumEdit1, ui->KelNumEdit2, ui->KelNumEdit4, ui->KelNumEdit5,
                            ui->KelNumEdit6, ui->KelNumEdit16})

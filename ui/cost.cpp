@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QPushButton>
-#include <QStyle>
 
 #include "controls/EnterAsTab.h"
 #include "core/numtext.h"
@@ -10,6 +9,7 @@
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
 #include "ui/file_error.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_cost.h"
 
@@ -37,8 +37,8 @@ void TFormCost::Build() {
   ui->setupUi(this);
   qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 370, 257);
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
 
   boxes_ = {ui->KelNumEdit1,  ui->KelNumEdit2,  ui->KelNumEdit3,  ui->KelNumEdit4,
             ui->KelNumEdit5,  ui->KelNumEdit6,  ui->KelNumEdit7,  ui->KelNumEdit8,

@@ -1,12 +1,11 @@
 #include "ui/forecastForm.h"
 
-#include <QStyle>
-
 #include "controls/EnterAsTab.h"
 #include "core/forecast.h"
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_forecastForm.h"
 
@@ -24,7 +23,7 @@ TForeCast::TForeCast(TForm1* main)
   for (QLabel* line : {ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7})
     look::SetTextColour(line, Qt::yellow);
   look::SetTextColour(ui->BitBtn1, Qt::black);
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});

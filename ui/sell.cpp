@@ -1,7 +1,5 @@
 #include "ui/sell.h"
 
-#include <QStyle>
-
 #include "controls/EnterAsTab.h"
 #include "core/numtext.h"
 #include "core/trade.h"
@@ -10,6 +8,7 @@
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_sell.h"
 
@@ -31,8 +30,8 @@ TSellForm::TSellForm(TForm1* main)
     child->setFont(qentro::ui::SystemFont(12));
     qentro::ui::SetTextColour(child, Qt::black);
   }
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
 
   qentro::ui::SetUpDatePicker(ui->DateTimePicker1);
 

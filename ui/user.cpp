@@ -1,7 +1,6 @@
 #include "ui/user.h"
 
 #include <QPushButton>
-#include <QStyle>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "storage/password.h"
 #include "ui/Main.h"
 #include "ui/dialog_frame.h"
+#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_user.h"
 
@@ -20,8 +20,8 @@ TForm2::TForm2(TForm1* owner) : QDialog(owner), ui(std::make_unique<Ui::Form2>()
   ui->setupUi(this);
   qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 271, 167);
-  ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
 
   connect(ui->KelEdit1, &QLineEdit::textChanged, this, &TForm2::Edit1Change);
   connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this, &TForm2::Edit1Change);

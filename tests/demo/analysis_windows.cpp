@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/text.h"
 #include "ui/Main.h"
+#include "ui/pictures.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code, f
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qentro::platform::UseChineseLanguage();
+  qentro::ui::UseProgramPictures();
   QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("report");
   const bool huge = which.endsWith(QLatin1String("-huge"));
   if (huge) which.chop(5);
@@ -65,6 +67,11 @@ int main(int argc, char** argv) {
   form.ShowPortfolioPanels(true);
   for (const auto& stock : form.Portfolio->Stocks) form.AppendHoldingLine(stock->Name);
   form.ShowCashPanels();
+  // The commands a user with holdings has, as opening the user enables them.
+  form.EnableCloseUser(true);
+  form.EnableHistory(true);
+  form.EnableBuy(true);
+  form.EnableReport(true);
   form.UserOpen = true;
   form.show();
 
