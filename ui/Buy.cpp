@@ -100,8 +100,8 @@ void TBuyForm::BitBtn1Click() {
   order.type = ui->ComboBox1->currentIndex();
   order.date = platform::LongDateText(ui->DateTimePicker1->date());
 
-  const qentro::PurchaseResult result =
-      qentro::BuyStock(*main_->Portfolio, main_->CurrentRates, main_->Schedule(), order);
+  const qentro::PurchasePlan result =
+      qentro::PlanPurchase(*main_->Portfolio, main_->Schedule(), order);
   switch (result.status) {
     case qentro::PurchaseStatus::PriceTooLow:
       Warn(QStringLiteral("买入价格必须大于或等于0.01！"));
@@ -120,6 +120,7 @@ void TBuyForm::BitBtn1Click() {
       break;
   }
 
+  qentro::ApplyPurchase(*main_->Portfolio, result);
   main_->ShowAvailable();
   if (!result.merged) {
     main_->AppendHoldingLine(order.name);

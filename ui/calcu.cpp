@@ -102,14 +102,15 @@ void TCalculate::BitBtn1Click() {
     accept();
     return;
   }
-  const qentro::ExRightsBooking booking = qentro::BookExRights(
-      *main_->Portfolio, *holding_, values_, main_->CurrentRates, main_->Schedule());
+  const qentro::ExRightsPlan booking =
+      qentro::PlanExRights(*holding_, main_->Portfolio->Available, values_, main_->Schedule());
   if (booking.result != qentro::ExRightsBookingResult::Booked) {
     // Without a computed figure OK closes as it would after booking, with nothing to say.
     if (!booking.message.empty()) platform::Warning(this, Q(booking.message));
     accept();
     return;
   }
+  qentro::ApplyExRights(*main_->Portfolio, *holding_, booking);
   main_->EnableSave(true);
   main_->ListBox1Click();
   main_->ShowAvailable();

@@ -75,8 +75,8 @@ void TSellForm::BitBtn1Click() {
   order.date = platform::LongDateText(ui->DateTimePicker1->date());
 
   const int index = main_->SelectedIndex();
-  const qentro::SaleResult result =
-      qentro::SellStock(*main_->Portfolio, index, main_->CurrentRates, main_->Schedule(), order);
+  const qentro::SalePlan result =
+      qentro::PlanSale(*main_->Portfolio, index, main_->Schedule(), order);
   switch (result.status) {
     case qentro::SaleStatus::NoHolding:
       // The main window opens this dialog only for a selected holding.
@@ -95,6 +95,7 @@ void TSellForm::BitBtn1Click() {
       break;
   }
 
+  qentro::ApplySale(*main_->Portfolio, result);
   main_->ShowAvailable();
   if (result.holdingRemoved) {
     // The holding and its list line go at the same index, so the two stay aligned.
