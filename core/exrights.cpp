@@ -210,12 +210,13 @@ ExRightsPlan PlanExRights(const TStock& stock, float available, const ExRightsVa
   return plan;
 }
 
-void ApplyExRights(TStockList& list, TStock& stock, const ExRightsPlan& plan) {
-  if (plan.result != ExRightsBookingResult::Booked) return;
+bool ApplyExRights(TStockList& list, TStock& stock, const ExRightsPlan& plan) {
+  if (plan.result != ExRightsBookingResult::Booked) return false;
   stock.BuyPrice = plan.buyPrice;
   stock.Quantity = plan.quantity;
   stock.CurrentPrice = plan.currentPrice;
   list.Available = plan.availableAfter;
+  return true;
 }
 
 }  // namespace qentro

@@ -102,7 +102,7 @@ ExRightsPlan PlanExRights(const TStock& stock, float available, const ExRightsVa
                           const IFeeSchedule& schedule);
 
 // Writes a Booked plan into the holding and the list's cash it was made from; any other plan
-// changes nothing.
-void ApplyExRights(TStockList& list, TStock& stock, const ExRightsPlan& plan);
+// changes nothing. Returns whether the plan was written.
+bool ApplyExRights(TStockList& list, TStock& stock, const ExRightsPlan& plan);
 
 }  // namespace qentro

@@ -121,10 +121,10 @@ PurchasePlan PlanPurchase(const TStockList& list, const IFeeSchedule& schedule,
   return plan;
 }
 
-void ApplyPurchase(TStockList& list, const PurchasePlan& plan) {
-  if (plan.status != PurchaseStatus::Booked) return;
+bool ApplyPurchase(TStockList& list, const PurchasePlan& plan) {
+  if (plan.status != PurchaseStatus::Booked) return false;
   const auto count = static_cast<int>(list.Stocks.size());
-  if (plan.merged ? plan.index < 0 || plan.index >= count : plan.index != count) return;
+  if (plan.merged ? plan.index < 0 || plan.index >= count : plan.index != count) return false;
   list.Available = plan.availableAfter;
   if (plan.merged) {
     TStock& stock = *list.Stocks[plan.index];
@@ -134,6 +134,7 @@ void ApplyPurchase(TStockList& list, const PurchasePlan& plan) {
   } else {
     list.Stocks.push_back(std::make_unique<TStock>(plan.holding));
   }
+  return true;
 }
 
 SalePlan PlanSale(const TStockList& list, int index, const IFeeSchedule& schedule,
@@ -178,9 +179,9 @@ SalePlan PlanSale(const TStockList& list, int index, const IFeeSchedule& schedul
   return plan;
 }
 
-void ApplySale(TStockList& list, const SalePlan& plan) {
-  if (plan.status != SaleStatus::Sold) return;
-  if (plan.index < 0 || static_cast<size_t>(plan.index) >= list.Stocks.size()) return;
+bool ApplySale(TStockList& list, const SalePlan& plan) {
+  if (plan.status != SaleStatus::Sold) return false;
+  if (plan.index < 0 || static_cast<size_t>(plan.index) >= list.Stocks.size()) return false;
   auto record = std::make_unique<THistory>();
   record->Line = plan.record;
   list.PendingHistory.push_back(std::move(record));
@@ -192,11 +193,12 @@ void ApplySale(TStockList& list, const SalePlan& plan) {
     stock.Quantity = plan.remainingShares;
     stock.CurrentPrice = plan.price;
   }
+  return true;
 }
 
-void EditHolding(TStock& holding, const std::string& name, const std::optional<std::string>& date) {
-  holding.Name = name;
-  if (date) holding.BuyDate = *date;
+void EditHolding(TStock& holding, const HoldingEdit& edit) {
+  holding.Name = edit.name;
+  if (edit.date) holding.BuyDate = *edit.date;
 }
 
 }  // namespace qentro

@@ -62,8 +62,9 @@ PurchasePlan PlanPurchase(const TStockList& list, const IFeeSchedule& schedule,
                           const PurchaseOrder& order);
 
 // Writes a Booked plan into the list it was made from, which must not have changed since; any
-// other plan changes nothing.
-void ApplyPurchase(TStockList& list, const PurchasePlan& plan);
+// other plan, or one that names no place in the list as it now is, changes nothing. Returns
+// whether the plan was written.
+bool ApplyPurchase(TStockList& list, const PurchasePlan& plan);
 
 // Current price of a newly bought holding: the price plus twice the buying fee per share plus
 // 0.01, where the fee is cost - shares x price; extended precision, then taken to two decimals as
@@ -109,10 +110,16 @@ SalePlan PlanSale(const TStockList& list, int index, const IFeeSchedule& schedul
 
 // Writes a Sold plan into the list it was made from, which must not have changed since: appends
 // the record to PendingHistory, credits Available, and lowers Quantity and sets CurrentPrice, or
-// removes the holding. Any other plan changes nothing.
-void ApplySale(TStockList& list, const SalePlan& plan);
+// removes the holding. Any other plan, or one whose holding is no longer there, changes nothing.
+// Returns whether the plan was written.
+bool ApplySale(TStockList& list, const SalePlan& plan);
 
-// The edit-holding dialog's change: the name always, the buy date only when one was picked.
-void EditHolding(TStock& holding, const std::string& name, const std::optional<std::string>& date);
+// What the edit-holding dialog hands back: the name always, the buy date only when one was picked.
+struct HoldingEdit {
+  std::string name;
+  std::optional<std::string> date;
+};
+
+void EditHolding(TStock& holding, const HoldingEdit& edit);
 
 }  // namespace qentro

@@ -38,13 +38,14 @@ class TFormCost final : public QDialog, public qentro::IFeeSchedule {
   QLineEdit* SettingBox(int k) const;
 
   // Reads Cost.cst into the boxes and rewrites it; reports a file that cannot be read or written
-  // and then leaves the file and the boxes as they are. Clears Modified only when it succeeded.
+  // and then leaves the file and the boxes as they are. Clears Modified() only when it succeeded.
   void LoadCostFile();
   // Writes the boxes to Cost.cst; false (after telling the user) when the file could not be
   // written.
   bool SaveCostFile();
 
-  bool Modified = false;
+  // A box changed since Cost.cst was last read.
+  bool Modified() const { return modified_; }
 
   void KelNumEdit1Change(int k);
   void BitBtn1Click();
@@ -68,4 +69,5 @@ class TFormCost final : public QDialog, public qentro::IFeeSchedule {
   // What each box shows, while there are no boxes yet.
   std::array<QString, qentro::kFeeSettingCount> boxTexts_;
   std::array<std::string, qentro::kFeeSettingCount> texts_;
+  bool modified_ = false;
 };

@@ -329,7 +329,7 @@ void ExRightsTest::booking() {
   QCOMPARE(Exact(stock.CurrentPrice), Exact(currentPrice));
   QCOMPARE(Exact(list.Available), Exact(available));
 
-  ApplyExRights(list, stock, booking);
+  QVERIFY(ApplyExRights(list, stock, booking));
   QCOMPARE(Exact(stock.BuyPrice), Exact(newBuyPrice));
   QCOMPARE(stock.Quantity, newQuantity);
   QCOMPARE(Exact(stock.CurrentPrice), Exact(newCurrentPrice));

@@ -556,7 +556,7 @@ void TradeTest::planChangesNothingUntilApplied() {
     const PurchasePlan plan = PlanPurchase(list, fees_, Order(words[1].toStdString(), 10.0f, 5, 0));
     QCOMPARE(plan.status, PurchaseStatus::Booked);
     QCOMPARE(Dump(list), before);
-    ApplyPurchase(list, plan);
+    QVERIFY(ApplyPurchase(list, plan));
     QCOMPARE(Exact(list.Available), Exact(plan.availableAfter));
     QCOMPARE(Exact(list.Available), Exact(20000.0f - plan.cost));
     QCOMPARE(Dump(*list.Stocks.at(static_cast<size_t>(plan.index))), Dump(plan.holding));
@@ -565,7 +565,7 @@ void TradeTest::planChangesNothingUntilApplied() {
     const SalePlan plan = PlanSale(list, 0, fees_, {12.5f, words[1].toInt(), "2024年2月10日"});
     QCOMPARE(plan.status, SaleStatus::Sold);
     QCOMPARE(Dump(list), before);
-    ApplySale(list, plan);
+    QVERIFY(ApplySale(list, plan));
     QCOMPARE(Exact(list.Available), Exact(plan.availableAfter));
     QCOMPARE(list.PendingHistory.size(), size_t{1});
     QCOMPARE(Bytes(list.PendingHistory[0]->Line), Bytes(plan.record));
@@ -603,17 +603,19 @@ void TradeTest::planThatNoLongerFitsIsNotApplied() {
   if (trade == QLatin1String("buy new")) AddHolding(now, "丙", "600001", 9.0f, 100, 0, 9.0f, "d3");
   const QByteArray before = Dump(now);
 
+  bool written = true;
   if (trade == QLatin1String("buy new")) {
-    ApplyPurchase(now, PlanPurchase(planned, fees_, Order("600002", 10.0f, 1, 0)));
+    written = ApplyPurchase(now, PlanPurchase(planned, fees_, Order("600002", 10.0f, 1, 0)));
   } else if (trade == QLatin1String("buy merge")) {
-    ApplyPurchase(now, PlanPurchase(planned, fees_, Order("000001", 10.0f, 1, 1)));
+    written = ApplyPurchase(now, PlanPurchase(planned, fees_, Order("000001", 10.0f, 1, 1)));
   } else if (trade == QLatin1String("buy refused")) {
-    ApplyPurchase(now, PlanPurchase(planned, fees_, Order("600002", 10.0f, 1000, 0)));
+    written = ApplyPurchase(now, PlanPurchase(planned, fees_, Order("600002", 10.0f, 1000, 0)));
   } else if (trade == QLatin1String("sell gone")) {
-    ApplySale(now, PlanSale(planned, 1, fees_, {11.0f, 100, "d4"}));
+    written = ApplySale(now, PlanSale(planned, 1, fees_, {11.0f, 100, "d4"}));
   } else {
-    ApplySale(now, PlanSale(planned, 0, fees_, {11.0f, 101, "d4"}));
+    written = ApplySale(now, PlanSale(planned, 0, fees_, {11.0f, 101, "d4"}));
   }
+  QVERIFY(!written);
   QCOMPARE(Dump(now), before);
 }
 
