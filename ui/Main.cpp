@@ -230,8 +230,6 @@ QAction* TForm1::CommandAction(const char* name) const {
 
 // --- state ---
 
-bool TForm1::SaveEnabled() const { return ui->Save->isEnabled(); }
-
 int TForm1::SelectedIndex() const {
   if (!portfolio_) return -1;
   const QListWidgetItem* item = ui->ListBox1->currentItem();

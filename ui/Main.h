@@ -37,7 +37,8 @@ class TForm1 final : public QMainWindow {
   const std::string& CurrentFile() const { return currentFile_; }  // system encoding
   // The current-price edit was entered by the user since a holding was last selected.
   bool PriceEditedByUser() const { return priceEditedByUser_; }
-  bool SaveEnabled() const;  // the portfolio has unsaved changes
+  // The portfolio has unsaved changes: the Save command is enabled.
+  bool SaveEnabled() const { return unsaved_; }
   // The holding selected in the list, or -1 / none: the one place that checks the list against
   // the portfolio.
   int SelectedIndex() const;

@@ -17,6 +17,7 @@
 
 #include "core/portfolio.h"
 #include "main_window_support.h"
+#include "storage/fee_settings_file.h"
 #include "storage/password.h"
 #include "storage/user_file.h"
 #include "ui/History.h"
@@ -250,6 +251,70 @@ class MainWindowUsers : public QObject {
     for (QToolButton* b : buttons) order << b->defaultAction()->objectName();
     QCOMPARE(order, QStringList({"NewUser", "SelectUser", "Save", "Buy", "ExRights", "Report",
                                  "History", "FeeSettings", "Help", "About", "CloseUser"}));
+  }
+
+  // Which commands and detail controls are available follows from the state alone, whichever
+  // outcome brought the window there.
+  void commandsFollowTheState_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("enabled");  // beyond the commands that are always available
+    QTest::addColumn<bool>("detail");          // the price edit, Forecast and Change
+    const QStringList open = {"CloseUser", "History", "Buy"};
+    QTest::newRow("no user") << "" << QStringList() << false;
+    QTest::newRow("a new user") << "new" << open + QStringList{"Save"} << false;
+    QTest::newRow("opened without holdings") << "open 0" << open << false;
+    QTest::newRow("opened with holdings") << "open 2" << open + QStringList{"Report"} << false;
+    QTest::newRow("a holding selected")
+        << "open 2, select" << open + QStringList{"Report", "ExRights"} << true;
+    QTest::newRow("part of the selected holding sold")
+        << "open 2, select, sell 100" << open + QStringList{"Report", "ExRights", "Save"} << true;
+    QTest::newRow("the selected holding sold out, another left")
+        << "open 2, select, sell 1000" << open + QStringList{"Report", "Save"} << false;
+    QTest::newRow("the only holding sold out")
+        << "open 1, select, sell 1000" << open + QStringList{"Save"} << false;
+    QTest::newRow("a first purchase by a new user")
+        << "new, buy" << open + QStringList{"Report", "Save"} << false;
+    QTest::newRow("a purchase while a holding is selected")
+        << "open 2, select, buy" << open + QStringList{"Report", "ExRights", "Save"} << true;
+    QTest::newRow("closed again") << "open 2, select, sell 100, close" << QStringList() << false;
+  }
+
+  void commandsFollowTheState() {
+    QFETCH(QString, steps);
+    QFETCH(QStringList, enabled);
+    QFETCH(bool, detail);
+    const qentro::FeeScheduleTable fees;
+    const std::string date = test::ToGbk(QStringLiteral("2026年2月10日"));
+    for (const QString& step : steps.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+      if (step == QLatin1String("new")) {
+        auto list = qentro::MakeEmptyPortfolio("zhang", "verifier");
+        list->Available = 20000;
+        form_->NewPortfolio(std::move(list));
+      } else if (step.startsWith(QLatin1String("open "))) {
+        auto list = std::make_unique<qentro::TStockList>();
+        list->Invested = list->Available = 20000;
+        for (int i = 0; i < step.mid(5).toInt(); ++i)
+          list->Stocks.push_back(
+              test::Holding(QStringLiteral("浦发银行"), i ? "600001" : "600000", 10, 1000, 0, 10));
+        test::InstallPortfolio(*form_, std::move(list));
+      } else if (step == QLatin1String("select")) {
+        Child<QListWidget>(form_.get(), "ListBox1")->setCurrentRow(0);
+      } else if (step.startsWith(QLatin1String("sell "))) {
+        form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), form_->SelectedIndex(), fees,
+                                            {10, step.mid(5).toInt(), date}));
+      } else if (step == QLatin1String("buy")) {
+        form_->HoldingBought(
+            qentro::PlanPurchase(*form_->Portfolio(), fees,
+                                 {test::ToGbk(QStringLiteral("万科")), "000002", 10, 1, 1, date}));
+      } else if (step == QLatin1String("close")) {
+        form_->CloseUser();
+      }
+    }
+    QCOMPARE(EnabledSorted(), Plus(kAlways, enabled));
+    QCOMPARE(form_->SaveEnabled(), enabled.contains(QStringLiteral("Save")));
+    for (const char* control : {"KelNumEdit8", "BitBtn3", "BitBtn1"})
+      QCOMPARE(Child<QWidget>(form_.get(), control)->isEnabled(), detail);
+    QVERIFY(user_->messages.isEmpty());
   }
 
   void startsWithoutAUser() {
@@ -873,8 +938,7 @@ class MainWindowUsers : public QObject {
     // The viewer opens on what the command found.
     std::string found = "(no viewer)";
     user_->Drive([&found](QDialog& dialog) {
-      if (const auto* viewer = qobject_cast<THistoryForm*>(&dialog))
-        found = viewer->HistoryFile();
+      if (const auto* viewer = qobject_cast<THistoryForm*>(&dialog)) found = viewer->HistoryFile();
       dialog.close();
     });
     form_->SpeedButton11Click();
