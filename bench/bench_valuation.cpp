@@ -1,4 +1,6 @@
-// Revaluing a large portfolio: every holding prices its sale through rates read as texts.
+// Revaluing a portfolio: every holding prices its sale through rates read as texts. 1,000 holdings
+// is a large private portfolio, revalued on every key press in the current-price box; 100,000
+// shows how the time grows.
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +49,7 @@ void BM_RevalueHoldings(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RevalueHoldings)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RevalueHoldings)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

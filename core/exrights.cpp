@@ -168,33 +168,55 @@ ExRightsUpdate ComputeExRights(const ExRightsBoxes& boxes, const TStock& stock,
                                             : ComputeShanghaiExRights(boxes, stock, values);
 }
 
-ExRightsBooking BookExRights(TStockList& list, TStock& stock, const ExRightsValues& values,
-                             FeeRates& rates, const IFeeSchedule& schedule) {
+ExRightsPlan PlanExRights(const TStock& stock, float available, const ExRightsValues& values,
+                          const IFeeSchedule& schedule) {
+  ExRightsPlan plan;
   // A computation that got through never leaves a holding with shares at 0 shares; the values
   // are still those of a window whose every computation stopped (a holding priced 0 refuses its
   // own close price), and booking them would set the holding to 0 shares.
-  if (values.NewQuantity == 0 && stock.Quantity != 0)
-    return {ExRightsBookingResult::NothingComputed, {}};
-  if (values.RightsCost > list.Available)
-    return {ExRightsBookingResult::NotEnoughCash, "可用金额不够，不能配股，请存足资金再试！"};
+  if (values.NewQuantity == 0 && stock.Quantity != 0) {
+    plan.result = ExRightsBookingResult::NothingComputed;
+    return plan;
+  }
+  if (values.RightsCost > available) {
+    plan.result = ExRightsBookingResult::NotEnoughCash;
+    plan.message = "可用金额不够，不能配股，请存足资金再试！";
+    return plan;
+  }
   // A share count beyond the 32-bit range cannot be held; truncating it would book nonsense.
   const long double newQuantity = values.NewQuantity;
-  if (!(newQuantity > -2147483649.0L && newQuantity < 2147483648.0L))
-    return {ExRightsBookingResult::QuantityOutOfRange, "送配后的股数超出范围，不能登记！"};
+  if (!(newQuantity > -2147483649.0L && newQuantity < 2147483648.0L)) {
+    plan.result = ExRightsBookingResult::QuantityOutOfRange;
+    plan.message = "送配后的股数超出范围，不能登记！";
+    return plan;
+  }
 
+  // The holding's own type loads all five rates, so no earlier selection reaches the cost.
+  FeeRates rates;
   const long double cost =
       ComputeTradeAmount(rates, schedule, stock.Quantity, stock.TypeIndex, true, stock.BuyPrice);
   // No shares after the action (a holding of 0 shares from a damaged file): there is no average
   // price to take, and infinity must not reach the user file.
-  if (newQuantity != 0)
-    stock.BuyPrice =
-        static_cast<float>((cost + values.RightsCost - values.CashDividendTotal) / newQuantity);
-  stock.Quantity = static_cast<int>(newQuantity);
-  if (values.ExRightsPrice > kMinBookedPrice) stock.CurrentPrice = values.ExRightsPrice;
-  list.Available = static_cast<float>(static_cast<long double>(list.Available) - values.RightsCost);
-  list.Available =
-      static_cast<float>(static_cast<long double>(list.Available) + values.CashDividendTotal);
-  return {};
+  plan.buyPrice =
+      newQuantity != 0
+          ? static_cast<float>((cost + values.RightsCost - values.CashDividendTotal) / newQuantity)
+          : stock.BuyPrice;
+  plan.quantity = static_cast<int>(newQuantity);
+  plan.currentPrice =
+      values.ExRightsPrice > kMinBookedPrice ? values.ExRightsPrice : stock.CurrentPrice;
+  const float paid = static_cast<float>(static_cast<long double>(available) - values.RightsCost);
+  plan.availableAfter =
+      static_cast<float>(static_cast<long double>(paid) + values.CashDividendTotal);
+  return plan;
+}
+
+bool ApplyExRights(TStockList& list, TStock& stock, const ExRightsPlan& plan) {
+  if (plan.result != ExRightsBookingResult::Booked) return false;
+  stock.BuyPrice = plan.buyPrice;
+  stock.Quantity = plan.quantity;
+  stock.CurrentPrice = plan.currentPrice;
+  list.Available = plan.availableAfter;
+  return true;
 }
 
 }  // namespace qentro

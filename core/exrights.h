@@ -81,19 +81,28 @@ enum class ExRightsBookingResult {
                        // no message
 };
 
-struct ExRightsBooking {
+// The booking worked out against the holding and the cash as they stand.
+struct ExRightsPlan {
   ExRightsBookingResult result = ExRightsBookingResult::Booked;
-  std::string message;  // warning text (code page 936) when not booked
+  std::string message;       // warning text (code page 936) when not booked
+  float buyPrice = 0;        // the holding's BuyPrice after the action
+  int quantity = 0;          // its Quantity after the action
+  float currentPrice = 0;    // its CurrentPrice after the action
+  float availableAfter = 0;  // Available after paying the rights and receiving the dividend
 };
 
-// Books the action into stock and list.Available: the new average BuyPrice is the fee-inclusive
-// cost of the holding at its present BuyPrice plus the rights cost minus the dividend, per new
-// share (single); Quantity is NewQuantity truncated; CurrentPrice becomes ExRightsPrice when that
-// is above 0.0001; Available pays the rights and receives the dividend, each step rounded to
-// single. Leaves rates at the holding's type. Nothing changes unless the result is Booked.
-// Values still at their zero start (a NewQuantity of 0 for a holding with shares) book nothing:
-// taking them would wipe the holding out.
-ExRightsBooking BookExRights(TStockList& list, TStock& stock, const ExRightsValues& values,
-                             FeeRates& rates, const IFeeSchedule& schedule);
+// Works out the booking of the action into stock and the cash: the new average BuyPrice is the
+// fee-inclusive cost of the holding at its present BuyPrice plus the rights cost minus the
+// dividend, per new share (single); Quantity is NewQuantity truncated; CurrentPrice becomes
+// ExRightsPrice when that is above 0.0001; Available pays the rights and receives the dividend,
+// each step rounded to single. Values still at their zero start (a NewQuantity of 0 for a holding
+// with shares) book nothing: taking them would wipe the holding out. Throws ConversionError when a
+// fee setting does not convert.
+ExRightsPlan PlanExRights(const TStock& stock, float available, const ExRightsValues& values,
+                          const IFeeSchedule& schedule);
+
+// Writes a Booked plan into the holding and the list's cash it was made from; any other plan
+// changes nothing. Returns whether the plan was written.
+bool ApplyExRights(TStockList& list, TStock& stock, const ExRightsPlan& plan);
 
 }  // namespace qentro

@@ -27,24 +27,10 @@ constexpr int kSettingOf[kSecurityTypeCount][kFieldCount] = {
     {21, 22, 0, 0, 29},  {28, 27, 0, 0, 31}, {23, 26, 0, 0, 30},
 };
 
-// Every trade and every holding of a revaluation reads its rates as texts; a text maps to one
-// value, so remembering the last text of each setting can never give a stale rate.
+// Read afresh on every call: a revaluation of 1,000 holdings, run on every key press in the
+// current-price box, converts its texts in well under a millisecond.
 float SettingValue(const IFeeSchedule& schedule, int k) {
-  struct Cached {
-    std::string text;
-    float value = 0;
-    bool valid = false;
-  };
-  thread_local std::array<Cached, kFeeSettingCount + 1> cache;
-  const std::string& text = schedule.SettingText(k);
-  Cached& entry = cache[static_cast<size_t>(k)];
-  if (!entry.valid || entry.text != text) {
-    const float value = TextToSingle(text);
-    entry.text = text;
-    entry.value = value;
-    entry.valid = true;
-  }
-  return entry.value;
+  return TextToSingle(schedule.SettingText(k));
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ class TStockList final {
   std::string PasswordVerifier;
 };
 
+// A new user's portfolio: no holdings, no pending lines, Invested and Available 0, the name as
+// typed and the verifier of its password.
+std::unique_ptr<TStockList> MakeEmptyPortfolio(const std::string& userName,
+                                               const std::string& passwordVerifier);
+
 // Finds the holding whose Code equals code byte for byte; the last match wins. When nothing
 // matches, returns false and leaves index untouched.
 bool FindHoldingByCode(const TStockList& list, const std::string& code, int& index);

@@ -66,110 +66,139 @@ float InitialCurrentPrice(float price, int shares, float cost) {
   return TextToSingle(Fixed2(value));
 }
 
-PurchaseResult BuyStock(TStockList& list, FeeRates& rates, const IFeeSchedule& schedule,
-                        const PurchaseOrder& order) {
-  PurchaseResult result;
+PurchasePlan PlanPurchase(const TStockList& list, const IFeeSchedule& schedule,
+                          const PurchaseOrder& order) {
+  PurchasePlan plan;
   if (!PriceAccepted(order.price)) {
-    result.status = PurchaseStatus::PriceTooLow;
-    return result;
+    plan.status = PurchaseStatus::PriceTooLow;
+    return plan;
   }
   const long long shares = static_cast<long long>(order.lots) * 100;
   if (shares < 1) {
-    result.status = PurchaseStatus::QuantityTooLow;
-    return result;
+    plan.status = PurchaseStatus::QuantityTooLow;
+    return plan;
   }
   int found = -1;
   const bool merge = FindHoldingByCode(list, order.code, found);
   // A count past the 32-bit range would wrap round to a wrong (even negative) holding.
   const long long held = merge ? list.Stocks[found]->Quantity : 0;
   if (shares > INT_MAX || held + shares > INT_MAX) {
-    result.status = PurchaseStatus::TooManyShares;
-    return result;
+    plan.status = PurchaseStatus::TooManyShares;
+    return plan;
   }
-  result.shares = static_cast<int>(shares);
+  plan.shares = static_cast<int>(shares);
 
-  result.cost = ComputeTradeAmount(rates, schedule, result.shares, order.type, true, order.price);
-  if (result.cost > list.Available) {
-    result.status = PurchaseStatus::InsufficientFunds;
-    return result;
+  // Every type of the list loads all five rates, so no earlier selection reaches the figure.
+  FeeRates rates;
+  plan.cost = ComputeTradeAmount(rates, schedule, plan.shares, order.type, true, order.price);
+  if (plan.cost > list.Available) {
+    plan.status = PurchaseStatus::InsufficientFunds;
+    return plan;
   }
-
-  list.Available = Single(static_cast<long double>(list.Available) - result.cost);
+  plan.availableAfter = Single(static_cast<long double>(list.Available) - plan.cost);
 
   if (merge) {
-    TStock& stock = *list.Stocks[found];
+    plan.holding = *list.Stocks[found];
+    TStock& stock = plan.holding;
     const long double oldValue = static_cast<long double>(stock.Quantity) * stock.BuyPrice;
-    const long double newValue = static_cast<long double>(result.shares) * order.price;
-    stock.BuyPrice = Single((oldValue + newValue) / (result.shares + held));
-    stock.Quantity = static_cast<int>(held + result.shares);
+    const long double newValue = static_cast<long double>(plan.shares) * order.price;
+    stock.BuyPrice = Single((oldValue + newValue) / (plan.shares + held));
+    stock.Quantity = static_cast<int>(held + plan.shares);
     stock.BuyDate = order.date;
-    result.index = found;
-    result.merged = true;
+    plan.index = found;
+    plan.merged = true;
   } else {
-    auto stock = std::make_unique<TStock>();
-    stock->Name = order.name;
-    stock->Code = order.code;
-    stock->BuyPrice = order.price;
-    stock->Quantity = result.shares;
-    stock->TypeIndex = order.type;
-    stock->BuyDate = order.date;
-    stock->CurrentPrice = InitialCurrentPrice(order.price, result.shares, result.cost);
-    list.Stocks.push_back(std::move(stock));
-    result.index = static_cast<int>(list.Stocks.size()) - 1;
+    TStock& stock = plan.holding;
+    stock.Name = order.name;
+    stock.Code = order.code;
+    stock.BuyPrice = order.price;
+    stock.Quantity = plan.shares;
+    stock.TypeIndex = order.type;
+    stock.BuyDate = order.date;
+    stock.CurrentPrice = InitialCurrentPrice(order.price, plan.shares, plan.cost);
+    plan.index = static_cast<int>(list.Stocks.size());
   }
-  return result;
+  return plan;
 }
 
-SaleResult SellStock(TStockList& list, int index, FeeRates& rates, const IFeeSchedule& schedule,
-                     const SaleOrder& order) {
-  SaleResult result;
-  if (index < 0 || static_cast<size_t>(index) >= list.Stocks.size()) {
-    result.status = SaleStatus::NoHolding;
-    return result;
+bool ApplyPurchase(TStockList& list, const PurchasePlan& plan) {
+  if (plan.status != PurchaseStatus::Booked) return false;
+  const auto count = static_cast<int>(list.Stocks.size());
+  if (plan.merged ? plan.index < 0 || plan.index >= count : plan.index != count) return false;
+  list.Available = plan.availableAfter;
+  if (plan.merged) {
+    TStock& stock = *list.Stocks[plan.index];
+    stock.BuyPrice = plan.holding.BuyPrice;
+    stock.Quantity = plan.holding.Quantity;
+    stock.BuyDate = plan.holding.BuyDate;
+  } else {
+    list.Stocks.push_back(std::make_unique<TStock>(plan.holding));
   }
-  TStock& stock = *list.Stocks[index];
-  result.sharesHeld = stock.Quantity;
+  return true;
+}
+
+SalePlan PlanSale(const TStockList& list, int index, const IFeeSchedule& schedule,
+                  const SaleOrder& order) {
+  SalePlan plan;
+  if (index < 0 || static_cast<size_t>(index) >= list.Stocks.size()) {
+    plan.status = SaleStatus::NoHolding;
+    return plan;
+  }
+  const TStock& stock = *list.Stocks[index];
+  plan.index = index;
+  plan.sharesHeld = stock.Quantity;
   if (!PriceAccepted(order.price)) {
-    result.status = SaleStatus::PriceTooLow;
-    return result;
+    plan.status = SaleStatus::PriceTooLow;
+    return plan;
   }
   if (order.quantity < 1) {
-    result.status = SaleStatus::QuantityTooLow;
-    return result;
+    plan.status = SaleStatus::QuantityTooLow;
+    return plan;
   }
   if (stock.Quantity < order.quantity) {
-    result.status = SaleStatus::NotEnoughShares;
-    return result;
+    plan.status = SaleStatus::NotEnoughShares;
+    return plan;
   }
 
   // Both amounts use the rates in force now, also for the cost of shares bought long ago.
-  result.costBasis =
+  FeeRates rates;
+  plan.costBasis =
       ComputeTradeAmount(rates, schedule, order.quantity, stock.TypeIndex, true, stock.BuyPrice);
-  result.proceeds =
+  plan.proceeds =
       ComputeTradeAmount(rates, schedule, order.quantity, stock.TypeIndex, false, order.price);
-
-  auto record = std::make_unique<THistory>();
-  record->Line = SaleRecordLine({stock.Name, stock.BuyPrice, order.price, order.quantity,
-                                 result.costBasis, result.proceeds, stock.BuyDate, order.date});
-  list.PendingHistory.push_back(std::move(record));
-
-  list.Available = Single(static_cast<long double>(list.Available) + result.proceeds);
-
+  plan.record = SaleRecordLine({stock.Name, stock.BuyPrice, order.price, order.quantity,
+                                plan.costBasis, plan.proceeds, stock.BuyDate, order.date});
+  plan.availableAfter = Single(static_cast<long double>(list.Available) + plan.proceeds);
+  plan.price = order.price;
   if (order.quantity == stock.Quantity) {
-    list.Stocks.erase(list.Stocks.begin() + index);
-    result.holdingRemoved = true;
+    plan.holdingRemoved = true;
   } else {
-    stock.Quantity -= order.quantity;
-    stock.CurrentPrice = order.price;
-    result.remainingShares = stock.Quantity;
-    result.priceText = Fixed2(order.price);
+    plan.remainingShares = stock.Quantity - order.quantity;
+    plan.priceText = Fixed2(order.price);
   }
-  return result;
+  return plan;
 }
 
-void EditHolding(TStock& holding, const std::string& name, const std::optional<std::string>& date) {
-  holding.Name = name;
-  if (date) holding.BuyDate = *date;
+bool ApplySale(TStockList& list, const SalePlan& plan) {
+  if (plan.status != SaleStatus::Sold) return false;
+  if (plan.index < 0 || static_cast<size_t>(plan.index) >= list.Stocks.size()) return false;
+  auto record = std::make_unique<THistory>();
+  record->Line = plan.record;
+  list.PendingHistory.push_back(std::move(record));
+  list.Available = plan.availableAfter;
+  if (plan.holdingRemoved) {
+    list.Stocks.erase(list.Stocks.begin() + plan.index);
+  } else {
+    TStock& stock = *list.Stocks[plan.index];
+    stock.Quantity = plan.remainingShares;
+    stock.CurrentPrice = plan.price;
+  }
+  return true;
+}
+
+void EditHolding(TStock& holding, const HoldingEdit& edit) {
+  holding.Name = edit.name;
+  if (edit.date) holding.BuyDate = *edit.date;
 }
 
 }  // namespace qentro

@@ -1,7 +1,8 @@
 #pragma once
-// Booking purchases and sales into the open portfolio. The dialogs convert their boxes' texts;
-// these functions take the numbers, make every decision that depends on them, change the
-// portfolio only when all checks pass, and tell the dialog what to show.
+// Booking purchases and sales into the open portfolio, in two steps. The dialogs convert their
+// boxes' texts and plan: the plan makes every decision that depends on the numbers and works out
+// every figure, without touching the portfolio, so that a dialog can refuse an input and stay
+// open. The main window applies a booked plan, which only writes the figures the plan holds.
 
 #include <optional>
 #include <string>
@@ -40,22 +41,30 @@ enum class PurchaseStatus {
   InsufficientFunds,  // the cost exceeds Available; equal is accepted
 };
 
-struct PurchaseResult {
+// A purchase worked out against the portfolio as it stands.
+struct PurchasePlan {
   PurchaseStatus status = PurchaseStatus::Booked;
   int shares = 0;       // lots x 100
   float cost = 0;       // fee-inclusive cost; set for Booked and InsufficientFunds
-  int index = -1;       // index in Stocks of the holding that took the purchase (when booked)
-  bool merged = false;  // true: an existing holding of the same code took it, the holdings list
-                        // stays as it is; false: a new holding was appended at index
+  int index = -1;       // index in Stocks of the holding that takes the purchase (when booked)
+  bool merged = false;  // true: an existing holding of the same code takes it, the holdings list
+                        // stays as it is; false: a new holding is appended at index
+  float availableAfter = 0;  // Available once the cost is paid, single precision
+  TStock holding;  // the holding at index as the purchase leaves it: for a merge the old one with
+                   // its new BuyPrice, Quantity and BuyDate
 };
 
-// Checks and books a purchase. Prices it with ComputeTradeAmount (which loads the order type's
-// rates into rates), pays it out of Available and merges it into the last holding with the same
-// code (plain-price weighted average buy price, new date; name, type and current price kept) or
-// appends a new holding whose current price is InitialCurrentPrice. Anything but Booked leaves
-// the portfolio untouched. Throws ConversionError when a fee setting does not convert.
-PurchaseResult BuyStock(TStockList& list, FeeRates& rates, const IFeeSchedule& schedule,
-                        const PurchaseOrder& order);
+// Checks and prices a purchase: ComputeTradeAmount with the order's type, paid out of Available;
+// merged into the last holding with the same code (plain-price weighted average buy price, new
+// date; name, type and current price kept) or a new holding whose current price is
+// InitialCurrentPrice. Throws ConversionError when a fee setting does not convert.
+PurchasePlan PlanPurchase(const TStockList& list, const IFeeSchedule& schedule,
+                          const PurchaseOrder& order);
+
+// Writes a Booked plan into the list it was made from, which must not have changed since; any
+// other plan, or one that names no place in the list as it now is, changes nothing. Returns
+// whether the plan was written.
+bool ApplyPurchase(TStockList& list, const PurchasePlan& plan);
 
 // Current price of a newly bought holding: the price plus twice the buying fee per share plus
 // 0.01, where the fee is cost - shares x price; extended precision, then taken to two decimals as
@@ -77,26 +86,40 @@ enum class SaleStatus {
   NotEnoughShares,  // more shares than held; sharesHeld says how many can be sold
 };
 
-struct SaleResult {
+// A sale worked out against the portfolio as it stands.
+struct SalePlan {
   SaleStatus status = SaleStatus::Sold;
+  int index = -1;               // the holding sold from
   int sharesHeld = 0;           // the holding's shares before the sale
   float costBasis = 0;          // fee-inclusive purchase amount of the sold shares at BuyPrice
   float proceeds = 0;           // sale amount net of fees
-  bool holdingRemoved = false;  // all shares sold: the holding at index is gone
+  std::string record;           // the sale record line for PendingHistory
+  float availableAfter = 0;     // Available with the proceeds credited, single precision
+  bool holdingRemoved = false;  // all shares sold: the holding at index goes
   int remainingShares = 0;      // shares left after a partial sale
+  float price = 0;              // the sell price, the holding's CurrentPrice after a partial sale
   std::string priceText;        // "%.2f" of the sell price, for the current-price box after a
                                 // partial sale
 };
 
-// Checks and books the sale of shares of the holding at index: prices the sold shares both ways
-// with the holding's type (cost basis first, so rates end loaded with that type), appends the
-// sale record to PendingHistory, credits the proceeds to Available, and either lowers Quantity
-// and sets CurrentPrice to the sell price or removes the holding. Anything but Sold leaves the
-// portfolio untouched. Throws ConversionError when a fee setting does not convert.
-SaleResult SellStock(TStockList& list, int index, FeeRates& rates, const IFeeSchedule& schedule,
-                     const SaleOrder& order);
+// Checks and prices the sale of shares of the holding at index, both ways with the holding's type
+// and the rates in force now (cost basis first), and builds the sale record. Throws
+// ConversionError when a fee setting does not convert.
+SalePlan PlanSale(const TStockList& list, int index, const IFeeSchedule& schedule,
+                  const SaleOrder& order);
 
-// The edit-holding dialog's change: the name always, the buy date only when one was picked.
-void EditHolding(TStock& holding, const std::string& name, const std::optional<std::string>& date);
+// Writes a Sold plan into the list it was made from, which must not have changed since: appends
+// the record to PendingHistory, credits Available, and lowers Quantity and sets CurrentPrice, or
+// removes the holding. Any other plan, or one whose holding is no longer there, changes nothing.
+// Returns whether the plan was written.
+bool ApplySale(TStockList& list, const SalePlan& plan);
+
+// What the edit-holding dialog hands back: the name always, the buy date only when one was picked.
+struct HoldingEdit {
+  std::string name;
+  std::optional<std::string> date;
+};
+
+void EditHolding(TStock& holding, const HoldingEdit& edit);
 
 }  // namespace qentro

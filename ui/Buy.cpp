@@ -6,7 +6,6 @@
 #include "platform/date.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "ui/Main.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
@@ -20,8 +19,12 @@ const QString kConversionTail = QStringLiteral("]无效，请输入整数或实�
 
 }  // namespace
 
-TBuyForm::TBuyForm(TForm1* main)
-    : QDialog(main), ui(std::make_unique<Ui::TBuyForm>()), main_(main) {
+TBuyForm::TBuyForm(QWidget* owner, const qentro::TStockList& portfolio,
+                   const qentro::IFeeSchedule& schedule)
+    : QDialog(owner),
+      ui(std::make_unique<Ui::TBuyForm>()),
+      portfolio_(portfolio),
+      schedule_(schedule) {
   ui->setupUi(this);
 
   SetFixedDialogFrame(*this, 288, 255);
@@ -51,7 +54,6 @@ TBuyForm::~TBuyForm() = default;
 
 void TBuyForm::FormCreate() {
   ui->ComboBox1->setCurrentIndex(0);
-  main_->SelectFeeRates(0);
   ui->DateTimePicker1->setDate(QDate::currentDate());
 }
 
@@ -65,7 +67,6 @@ void TBuyForm::KelNumEditNoPoint1Change() {
 void TBuyForm::Warn(const QString& text) { platform::Warning(this, text); }
 
 void TBuyForm::BitBtn1Click() {
-  if (!main_->Portfolio) return;
   const QString name = ui->KelEdit1->text();
   const QString code = ui->KelNumEditNoPoint1->text();
   const QString priceText = ui->KelNumEdit2->text();
@@ -100,9 +101,8 @@ void TBuyForm::BitBtn1Click() {
   order.type = ui->ComboBox1->currentIndex();
   order.date = platform::LongDateText(ui->DateTimePicker1->date());
 
-  const qentro::PurchaseResult result =
-      qentro::BuyStock(*main_->Portfolio, main_->CurrentRates, main_->Schedule(), order);
-  switch (result.status) {
+  const qentro::PurchasePlan plan = qentro::PlanPurchase(portfolio_, schedule_, order);
+  switch (plan.status) {
     case qentro::PurchaseStatus::PriceTooLow:
       Warn(QStringLiteral("买入价格必须大于或等于0.01！"));
       return;
@@ -119,17 +119,7 @@ void TBuyForm::BitBtn1Click() {
     case qentro::PurchaseStatus::Booked:
       break;
   }
-
-  main_->ShowAvailable();
-  if (!result.merged) {
-    main_->AppendHoldingLine(order.name);
-  } else if (main_->SelectedIndex() == result.index) {
-    // The details on show belong to the holding that took the purchase: show its new figures.
-    main_->ListBox1Click();
-  }
-  main_->EnableSave(true);
-  main_->UpdateSummary();
-  main_->EnableReport(true);
+  result_ = plan;
   accept();
 }
 

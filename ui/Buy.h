@@ -1,20 +1,26 @@
 #pragma once
-// The buy dialog: records a purchase in the main window's open portfolio.
+// The buy dialog: plans a purchase in the open portfolio, and hands the booked plan back to the
+// command that opened it.
 
 #include <QDialog>
 #include <QString>
 #include <memory>
 
+#include "core/fees.h"
+#include "core/portfolio.h"
+#include "core/trade.h"
+
 namespace Ui {
 class TBuyForm;
 }
-class TForm1;
 
 class TBuyForm final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TBuyForm(TForm1* main);
+  // Prices with schedule; portfolio and schedule must outlive the dialog.
+  TBuyForm(QWidget* owner, const qentro::TStockList& portfolio,
+           const qentro::IFeeSchedule& schedule);
   ~TBuyForm() override;
 
   void FormCreate();
@@ -22,9 +28,14 @@ class TBuyForm final : public QDialog {
   void BitBtn1Click();              // OK: checks and books the purchase
   void BitBtn2Click();              // Cancel
 
+  // The booked purchase, once the dialog has been accepted.
+  const qentro::PurchasePlan& Result() const { return result_; }
+
  private:
   void Warn(const QString& text);
 
   std::unique_ptr<Ui::TBuyForm> ui;
-  TForm1* main_;
+  const qentro::TStockList& portfolio_;
+  const qentro::IFeeSchedule& schedule_;
+  qentro::PurchasePlan result_;
 };

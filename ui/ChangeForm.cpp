@@ -6,7 +6,6 @@
 #include "core/trade.h"
 #include "platform/date.h"
 #include "platform/text.h"
-#include "ui/Main.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
@@ -18,7 +17,8 @@ namespace platform = qentro::platform;
 
 }  // namespace
 
-TChange::TChange(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TChange>()), main_(main) {
+TChange::TChange(QWidget* owner, const qentro::TStock& holding)
+    : QDialog(owner), ui(std::make_unique<Ui::TChange>()), holding_(holding) {
   ui->setupUi(this);
 
   SetFixedDialogFrame(*this, 288, 124);
@@ -56,9 +56,7 @@ void TChange::FormCreate() {
     ui->DateTimePicker1->setDate(QDate::currentDate());
   }
   dateChanged_ = false;
-  const int i = main_->SelectedIndex();
-  if (main_->Portfolio && i >= 0 && i < static_cast<int>(main_->Portfolio->Stocks.size()))
-    ui->KelEdit1->setText(platform::ToQString(main_->Portfolio->Stocks[i]->Name));
+  ui->KelEdit1->setText(platform::ToQString(holding_.Name));
   // Filling the name is no change of the user's.
   ui->BitBtn1->setEnabled(false);
 }
@@ -71,12 +69,8 @@ void TChange::DateTimePicker1Change() {
 }
 
 void TChange::BitBtn1Click() {
-  const int i = main_->SelectedIndex();
-  if (main_->Portfolio && i >= 0 && i < static_cast<int>(main_->Portfolio->Stocks.size())) {
-    std::optional<std::string> date;
-    if (dateChanged_) date = platform::LongDateText(ui->DateTimePicker1->date());
-    qentro::EditHolding(*main_->Portfolio->Stocks[i], platform::FromQString(ui->KelEdit1->text()),
-                        date);
-  }
+  result_.name = platform::FromQString(ui->KelEdit1->text());
+  result_.date.reset();
+  if (dateChanged_) result_.date = platform::LongDateText(ui->DateTimePicker1->date());
   accept();
 }

@@ -1,29 +1,35 @@
 #pragma once
-// The edit-holding dialog: renames the holding selected in the main window and replaces its buy
-// date. The main window acts on its result.
+// The edit-holding dialog: a new name for a holding and, when the user picks one, a new buy date.
+// The command that opened it applies the result.
 
 #include <QDialog>
 #include <memory>
 
+#include "core/portfolio.h"
+#include "core/trade.h"
+
 namespace Ui {
 class TChange;
 }
-class TForm1;
 
 class TChange final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TChange(TForm1* main);
+  TChange(QWidget* owner, const qentro::TStock& holding);
   ~TChange() override;
 
   void FormCreate();
   void KelEdit1Change();
   void DateTimePicker1Change();
-  void BitBtn1Click();  // OK: writes the holding
+  void BitBtn1Click();  // OK: takes the name and the picked date
+
+  // The edit, once the dialog has been accepted.
+  const qentro::HoldingEdit& Result() const { return result_; }
 
  private:
   std::unique_ptr<Ui::TChange> ui;
-  TForm1* main_;
+  const qentro::TStock& holding_;
   bool dateChanged_ = false;
+  qentro::HoldingEdit result_;
 };

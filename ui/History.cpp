@@ -8,7 +8,6 @@
 #include "platform/text.h"
 #include "storage/errors.h"
 #include "storage/history_log.h"
-#include "ui/Main.h"
 #include "ui/file_error.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
@@ -25,8 +24,10 @@ constexpr int kButtonWidth = 81;
 
 }  // namespace
 
-THistoryForm::THistoryForm(TForm1* main)
-    : QDialog(main), ui(std::make_unique<Ui::THistoryForm>()), main_(main) {
+THistoryForm::THistoryForm(QWidget* owner, std::string historyFile)
+    : QDialog(owner),
+      ui(std::make_unique<Ui::THistoryForm>()),
+      historyFile_(std::move(historyFile)) {
   ui->setupUi(this);
 
   // Resizable, with a maximise box and no minimise box.
@@ -72,12 +73,12 @@ THistoryForm::THistoryForm(TForm1* main)
 THistoryForm::~THistoryForm() = default;
 
 void THistoryForm::FormCreate() {
-  if (main_->HistoryFile.empty()) return;
+  if (historyFile_.empty()) return;
   std::string bytes;
   try {
-    bytes = qentro::ReadHistoryLog(main_->HistoryFile);
+    bytes = qentro::ReadHistoryLog(historyFile_);
   } catch (const qentro::FileError& error) {
-    // The box stays empty; HistoryFile stays set, so the file can still be cleared.
+    // The box stays empty; the path stays set, so the file can still be cleared.
     qentro::ui::ReportFileError(this, error);
     return;
   }
@@ -103,20 +104,20 @@ void THistoryForm::FormResize() {
 }
 
 void THistoryForm::BitBtn2Click() {
-  if (main_->HistoryFile.empty()) {
+  if (historyFile_.empty()) {
     platform::Warning(this, QStringLiteral("无历史交易记录！"));
     return;
   }
   if (platform::Question(this, QStringLiteral("是否清除历史交易记录？")) != platform::Answer::Yes)
     return;
   try {
-    qentro::DeleteHistoryLog(main_->HistoryFile);
+    qentro::DeleteHistoryLog(historyFile_);
   } catch (const qentro::FileError& error) {
-    // Nothing was cleared: the file, the box and HistoryFile stay as they were.
+    // Nothing was cleared: the file, the box and the path stay as they were.
     qentro::ui::ReportFileError(this, error);
     return;
   }
   ui->Memo1->clear();
-  main_->HistoryFile.clear();
+  historyFile_.clear();
   platform::Information(this, QStringLiteral("成功清除！"));
 }

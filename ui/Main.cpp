@@ -16,6 +16,7 @@
 #include <new>
 #include <optional>
 
+#include "core/cash.h"
 #include "core/numtext.h"
 #include "core/valuation.h"
 #include "platform/file_dialog.h"
@@ -190,14 +191,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
 
   // FormCreate: no user, only the commands that are always available.
-  CurrentFile.clear();
-  UserOpen = false;
+  currentFile_.clear();
+  userOpen_ = false;
   ShowPortfolioPanels(false);
-  SetPriceEditActive(false);
-  ui->BitBtn3->setEnabled(false);
-  ui->BitBtn1->setEnabled(false);
-  for (QAction* action : {ui->ExRights, ui->Report, ui->History, ui->Save, ui->CloseUser, ui->Buy})
-    action->setEnabled(false);
+  UpdateCommands();
 
   adjustSize();
   if (const QScreen* screen = this->screen()) {
@@ -231,17 +228,130 @@ QAction* TForm1::CommandAction(const char* name) const {
   return nullptr;
 }
 
-// --- fee rules and valuation ---
+// --- state ---
 
-void TForm1::SelectFeeRates(int type) { qentro::SelectFeeRates(CurrentRates, Schedule(), type); }
-
-float TForm1::ComputeTradeAmount(int quantity, int type, bool isBuy, float price) {
-  return qentro::ComputeTradeAmount(CurrentRates, Schedule(), quantity, type, isBuy, price);
+int TForm1::SelectedIndex() const {
+  if (!portfolio_) return -1;
+  const QListWidgetItem* item = ui->ListBox1->currentItem();
+  if (!item || !item->isSelected()) return -1;
+  const int row = ui->ListBox1->row(item);
+  return row < static_cast<int>(portfolio_->Stocks.size()) ? row : -1;
 }
 
+const qentro::TStock* TForm1::SelectedHolding() const {
+  const int i = SelectedIndex();
+  return i < 0 ? nullptr : portfolio_->Stocks[i].get();
+}
+
+void TForm1::MarkUnsaved() {
+  unsaved_ = true;
+  UpdateCommands();
+}
+
+void TForm1::UpdateCommands() {
+  const bool open = userOpen_ && portfolio_;
+  const bool holdings = open && !portfolio_->Stocks.empty();
+  const bool selected = open && SelectedHolding() != nullptr;
+  ui->Save->setEnabled(unsaved_);
+  for (QAction* action : {ui->CloseUser, ui->History, ui->Buy}) action->setEnabled(open);
+  ui->Report->setEnabled(holdings);
+  ui->ExRights->setEnabled(selected);
+  ui->BitBtn3->setEnabled(selected);
+  ui->BitBtn1->setEnabled(selected);
+  SetPriceEditActive(selected);
+}
+
+// --- what happened ---
+
+void TForm1::NewPortfolio(std::unique_ptr<qentro::TStockList> portfolio) {
+  if (!portfolio) return;
+  if (userOpen_) CloseUser();
+  ShowPortfolioPanels(true);
+  portfolio_ = std::move(portfolio);
+  currentFile_.clear();
+  setWindowTitle(windowTitle() + QLatin1Char('-') + Q(portfolio_->UserName));
+  userOpen_ = true;
+  // Not on disk yet: the first Save asks for a file name.
+  unsaved_ = true;
+  UpdateCommands();
+}
+
+void TForm1::OpenPortfolio(std::unique_ptr<qentro::TStockList> portfolio, const std::string& file) {
+  if (!portfolio) return;
+  if (userOpen_) CloseUser();
+  portfolio_ = std::move(portfolio);
+  currentFile_ = file;
+  ShowPortfolioPanels(true);
+  ShowCashPanels();
+  setWindowTitle(windowTitle() + QLatin1Char('-') + Q(portfolio_->UserName));
+  for (const auto& stock : portfolio_->Stocks) ui->ListBox1->addItem(Q(stock->Name));
+  userOpen_ = true;
+  unsaved_ = false;
+  UpdateCommands();
+  UpdateSummary();
+}
+
+void TForm1::HoldingBought(const qentro::PurchasePlan& plan) {
+  if (!portfolio_ || !qentro::ApplyPurchase(*portfolio_, plan)) return;
+  ShowAvailable();
+  if (!plan.merged) {
+    // A new holding and its line, at the same index.
+    ui->ListBox1->addItem(Q(plan.holding.Name));
+  } else if (SelectedIndex() == plan.index) {
+    // The details on show belong to the holding that took the purchase: show its new figures.
+    ListBox1Click();
+  }
+  MarkUnsaved();
+  UpdateSummary();
+}
+
+void TForm1::HoldingSold(const qentro::SalePlan& plan) {
+  if (!portfolio_ || !qentro::ApplySale(*portfolio_, plan)) return;
+  ShowAvailable();
+  if (plan.holdingRemoved) {
+    // The holding and its list line go at the same index, so the two stay aligned.
+    RemoveHoldingLine(plan.index);
+    ClearHoldingDetails();
+  } else {
+    ShowQuantityDetail(plan.remainingShares);
+    // Through the price edit's own change handling, as though the price had been shown anew.
+    SetCurrentPriceText(QString::fromLatin1(plan.priceText));
+  }
+  MarkUnsaved();
+  UpdateSummary();
+}
+
+void TForm1::HoldingEdited(const qentro::HoldingEdit& edit) {
+  const int i = SelectedIndex();
+  if (i < 0) return;
+  qentro::EditHolding(*portfolio_->Stocks[i], edit);
+  if (QListWidgetItem* item = ui->ListBox1->item(i)) item->setText(Q(edit.name));
+  ListBox1Click();
+  MarkUnsaved();
+}
+
+void TForm1::ExRightsBooked(const qentro::ExRightsPlan& plan) {
+  const int i = SelectedIndex();
+  if (i < 0 || !qentro::ApplyExRights(*portfolio_, *portfolio_->Stocks[i], plan)) return;
+  MarkUnsaved();
+  // Shows the new price with two decimals, which the price edit's change handling takes back.
+  ListBox1Click();
+  ShowAvailable();
+  UpdateSummary();
+}
+
+void TForm1::CashChanged() {
+  ShowCashPanels();
+  MarkUnsaved();
+  UpdateSummary();
+  ui->KelNumEdit1->clear();
+}
+
+// --- panels and list ---
+
 void TForm1::UpdateSummary() {
-  if (!Portfolio) return;
-  const auto summary = qentro::ComputeSummary(*Portfolio, CurrentRates, Schedule());
+  if (!portfolio_) return;
+  const auto summary = qentro::ComputeSummary(*portfolio_, currentRates_, Schedule());
   if (!summary) return;
   const QColor& colour = summary->atLoss ? kLossColour : kProfitColour;
   for (QLabel* panel : {ui->Panel4, ui->Panel13, ui->Panel7}) SetTextColour(panel, colour);
@@ -250,25 +360,18 @@ void TForm1::UpdateSummary() {
   ui->Panel7->setText(Q(summary->ratio));
 }
 
-bool TForm1::FindHoldingByCode(const std::string& code, int& index) const {
-  return Portfolio && qentro::FindHoldingByCode(*Portfolio, code, index);
-}
-
-// --- panels, list and commands ---
-
 void TForm1::ShowCashPanels() {
-  if (!Portfolio) return;
-  ui->Panel3->setText(Money(Portfolio->Invested));
+  if (!portfolio_) return;
+  ui->Panel3->setText(Money(portfolio_->Invested));
   ShowAvailable();
 }
 
 void TForm1::ShowAvailable() {
-  if (!Portfolio) return;
-  ui->Panel6->setText(Money(Portfolio->Available));
+  if (portfolio_) ui->Panel6->setText(Money(portfolio_->Available));
 }
 
 void TForm1::ShowPortfolioPanels(bool shown) {
-  // The detail panel is hidden until a user is open; its buttons get their pictures when it is
+  // The detail panel stays hidden until a user is open; its buttons get their pictures when it is
   // first shown.
   if (shown && !detailPictures_) {
     ui->BitBtn3->setIcon(qentro::ui::Picture(QStringLiteral("forecast")));
@@ -280,12 +383,6 @@ void TForm1::ShowPortfolioPanels(bool shown) {
   ui->Panel2->setVisible(shown);
 }
 
-void TForm1::SetTitleForUser(const std::string& userName) {
-  setWindowTitle(windowTitle() + QLatin1Char('-') + Q(userName));
-}
-
-void TForm1::AppendHoldingLine(const std::string& name) { ui->ListBox1->addItem(Q(name)); }
-
 void TForm1::RemoveHoldingLine(int index) {
   QListWidget* list = ui->ListBox1;
   if (index < 0 || index >= list->count()) return;
@@ -296,16 +393,6 @@ void TForm1::RemoveHoldingLine(int index) {
   list->setCurrentRow(-1);
   list->clearSelection();
   delete list->takeItem(index);
-}
-
-void TForm1::ReplaceHoldingLine(int index, const std::string& name) {
-  if (QListWidgetItem* item = ui->ListBox1->item(index)) item->setText(Q(name));
-}
-
-int TForm1::SelectedIndex() const {
-  const QListWidgetItem* item = ui->ListBox1->currentItem();
-  if (!item || !item->isSelected()) return -1;
-  return ui->ListBox1->row(item);
 }
 
 void TForm1::ListBox1SelectionChanged() {
@@ -323,22 +410,19 @@ void TForm1::ListBox1SelectionChanged() {
 }
 
 void TForm1::ListBox1Click() {
-  const int i = SelectedIndex();
-  if (!Portfolio || i < 0 || i >= static_cast<int>(Portfolio->Stocks.size())) return;
-  const qentro::TStock& stock = *Portfolio->Stocks[i];
-  ui->Panel8->setText(Q(stock.Name));
-  ui->Panel9->setText(Q(stock.Code));
-  ui->Panel10->setText(Q(qentro::SecurityTypeName(stock.TypeIndex)));
-  ui->Panel11->setText(Money(stock.BuyPrice));
-  ShowQuantityDetail(stock.Quantity);
-  ui->Panel5->setText(Q(stock.BuyDate));
+  const qentro::TStock* stock = SelectedHolding();
+  if (!stock) return;
+  ui->Panel8->setText(Q(stock->Name));
+  ui->Panel9->setText(Q(stock->Code));
+  ui->Panel10->setText(Q(qentro::SecurityTypeName(stock->TypeIndex)));
+  ui->Panel11->setText(Money(stock->BuyPrice));
+  ShowQuantityDetail(stock->Quantity);
+  ui->Panel5->setText(Q(stock->BuyDate));
 
-  SetPriceEditActive(true);
-  EnableExRights(true);
-  ui->BitBtn3->setEnabled(true);
-  ui->BitBtn1->setEnabled(true);
-  PriceEditedByUser = false;
-  SetCurrentPriceText(QString::fromLatin1(qentro::Fixed2(stock.CurrentPrice)));
+  // The price edit, the Forecast and Change buttons and the ex-rights calculator.
+  UpdateCommands();
+  priceEditedByUser_ = false;
+  SetCurrentPriceText(QString::fromLatin1(qentro::Fixed2(stock->CurrentPrice)));
 }
 
 void TForm1::ShowQuantityDetail(int quantity) {
@@ -350,9 +434,6 @@ void TForm1::ClearHoldingDetails() {
        {ui->Panel8, ui->Panel9, ui->Panel10, ui->Panel11, ui->Panel12, ui->Panel5})
     panel->clear();
   SetCurrentPriceText(QString());
-  SetPriceEditActive(false);
-  ui->BitBtn3->setEnabled(false);
-  ui->BitBtn1->setEnabled(false);
 }
 
 void TForm1::SetCurrentPriceText(const QString& text) {
@@ -368,14 +449,6 @@ void TForm1::SetPriceEditActive(bool on) {
                    on ? standard.color(QPalette::Base) : standard.color(QPalette::Button));
   ui->KelNumEdit8->setPalette(palette);
 }
-
-void TForm1::EnableSave(bool on) { ui->Save->setEnabled(on); }
-bool TForm1::SaveEnabled() const { return ui->Save->isEnabled(); }
-void TForm1::EnableCloseUser(bool on) { ui->CloseUser->setEnabled(on); }
-void TForm1::EnableReport(bool on) { ui->Report->setEnabled(on); }
-void TForm1::EnableHistory(bool on) { ui->History->setEnabled(on); }
-void TForm1::EnableBuy(bool on) { ui->Buy->setEnabled(on); }
-void TForm1::EnableExRights(bool on) { ui->ExRights->setEnabled(on); }
 
 // --- user commands ---
 
@@ -395,22 +468,18 @@ bool TForm1::AskBeforeDiscarding() {
 
 void TForm1::N1Click() {
   if (!AskBeforeDiscarding()) return;
-  if (UserOpen) CloseUser();
-  NewUserConfirmed = false;
-  {
-    TForm2 dialog(this);
-    platform::ShowModal(dialog);
-  }
-  if (!NewUserConfirmed) return;
-  EnableHistory(true);
-  EnableBuy(true);
+  if (userOpen_) CloseUser();
+  TForm2 dialog(this);
+  if (platform::ShowModal(dialog) != QDialog::Accepted) return;
+  std::unique_ptr<qentro::TStockList> made = dialog.TakeResult();
+  if (!made) return;
+  NewPortfolio(std::move(made));
   platform::Information(this, QStringLiteral("请在购买股票之前先存入资金！"));
-  UserOpen = true;
 }
 
 void TForm1::SpeedButton7Click() {
   if (!AskBeforeDiscarding()) return;
-  if (UserOpen) CloseUser();
+  if (userOpen_) CloseUser();
 
   const std::optional<QString> chosen = platform::ChooseOpenFile(this);
   if (!chosen) return;
@@ -419,51 +488,22 @@ void TForm1::SpeedButton7Click() {
     return;
   }
 
-  CurrentFile = SystemPath(*chosen);
-  Portfolio = std::make_unique<qentro::TStockList>();
+  // Read and checked aside: the portfolio becomes the window's only once its password is given,
+  // and whatever stops the opening on the way leaves no half-read user behind.
+  const std::string file = SystemPath(*chosen);
+  auto portfolio = std::make_unique<qentro::TStockList>();
   bool loaded = false;
   try {
-    loaded = qentro::LoadFromFile(*Portfolio, CurrentFile, &NewHolding);
-    if (!loaded)
-      Warn(this, QStringLiteral("文件") + PathText(CurrentFile) + QStringLiteral("无效！"));
+    loaded = qentro::LoadFromFile(*portfolio, file);
+    if (!loaded) Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("无效！"));
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(this, error);
-  } catch (...) {
-    // No half-read portfolio stays behind as though a user were open; the application reports
-    // the error.
-    NewHolding.reset();
-    Portfolio.reset();
-    CurrentFile.clear();
-    throw;
   }
-  NewHolding.reset();
-  if (!loaded) {
-    Portfolio.reset();
-    CurrentFile.clear();
-    return;
-  }
+  if (!loaded) return;
 
-  PasswordAccepted = false;
-  {
-    TPassWordForm prompt(this);
-    platform::ShowModal(prompt);
-  }
-  if (!PasswordAccepted) {
-    CurrentFile.clear();
-    Portfolio.reset();
-    return;
-  }
-
-  if (!Portfolio->Stocks.empty()) EnableReport(true);
-  ShowPortfolioPanels(true);
-  EnableCloseUser(true);
-  EnableHistory(true);
-  EnableBuy(true);
-  ShowCashPanels();
-  SetTitleForUser(Portfolio->UserName);
-  for (const auto& stock : Portfolio->Stocks) AppendHoldingLine(stock->Name);
-  UserOpen = true;
-  UpdateSummary();
+  TPassWordForm prompt(this, portfolio->PasswordVerifier);
+  if (platform::ShowModal(prompt) != QDialog::Accepted) return;
+  OpenPortfolio(std::move(portfolio), file);
 }
 
 TForm1::SaveOutcome TForm1::SaveUser() {
@@ -485,25 +525,26 @@ TForm1::SaveOutcome TForm1::SaveUser() {
 }
 
 TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
-  if (!Portfolio) return SaveOutcome::Failed;
+  if (!portfolio_) return SaveOutcome::Failed;
   // A portfolio its file could not give back is not saved at all: neither the history file nor
   // the user file changes, and nothing is asked first.
   try {
-    qentro::CheckSavable(*Portfolio);
+    qentro::CheckSavable(*portfolio_);
   } catch (const qentro::UnsavableDataError&) {
     Warn(this, QStringLiteral("数据无效，无法保存！"));
     return SaveOutcome::Failed;
   }
-  if (CurrentFile.empty()) {
+  if (currentFile_.empty()) {
     const std::optional<QString> chosen = platform::ChooseSaveFile(this);
     if (!chosen) return SaveOutcome::Cancelled;
-    CurrentFile = SystemPath(*chosen);
+    currentFile_ = SystemPath(*chosen);
   }
   // Sale records first: if they cannot be written the user file keeps its old content and the
   // records stay pending for the next try.
-  qentro::AppendPendingHistory(*Portfolio, CurrentFile);
-  qentro::SaveToFile(*Portfolio, CurrentFile);
-  EnableSave(false);
+  qentro::AppendPendingHistory(*portfolio_, currentFile_);
+  qentro::SaveToFile(*portfolio_, currentFile_);
+  unsaved_ = false;
+  UpdateCommands();
   return SaveOutcome::Saved;
 }
 
@@ -525,7 +566,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
           platform::Answer::Yes &&
       SaveUser() == SaveOutcome::Failed)
     return;
-  if (UserOpen) CloseUser();
+  if (userOpen_) CloseUser();
   event->accept();
 }
 
@@ -536,27 +577,30 @@ void TForm1::C1Click() {
 void TForm1::SpeedButton4Click() { platform::ShowHelp(this); }
 
 void TForm1::SpeedButton11Click() {
-  HistoryFile = qentro::HistoryPathFor(CurrentFile);
-  if (!QFileInfo::exists(PathText(HistoryFile))) HistoryFile.clear();
-  THistoryForm viewer(this);
+  std::string history = qentro::HistoryPathFor(currentFile_);
+  if (!QFileInfo::exists(PathText(history))) history.clear();
+  THistoryForm viewer(this, history);
   platform::ShowModal(viewer);
 }
 
 void TForm1::SpeedButton8Click() {
-  TReport report(this);
+  if (!portfolio_) return;
+  TReport report(this, *portfolio_, Schedule());
   platform::ShowModal(report);
 }
 
 void TForm1::SpeedButton9Click() {
-  if (!Portfolio || SelectedIndex() < 0) return;
-  TCalculate calculator(this);
-  platform::ShowModal(calculator);
+  const qentro::TStock* holding = SelectedHolding();
+  if (!holding) return;
+  TCalculate calculator(this, *holding, portfolio_->Available, Schedule());
+  if (platform::ShowModal(calculator) == QDialog::Accepted && calculator.Result())
+    ExRightsBooked(*calculator.Result());
 }
 
 void TForm1::SpeedButton10Click() {
-  if (!Portfolio) return;
-  TBuyForm dialog(this);
-  platform::ShowModal(dialog);
+  if (!portfolio_) return;
+  TBuyForm dialog(this, *portfolio_, Schedule());
+  if (platform::ShowModal(dialog) == QDialog::Accepted) HoldingBought(dialog.Result());
 }
 
 void TForm1::A1Click() {
@@ -574,43 +618,40 @@ void TForm1::CloseUser() {
                             ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
     panel->clear();
   ui->Panel2->hide();
-  UserOpen = false;
+  userOpen_ = false;
   SetCurrentPriceText(QString());
-  SetPriceEditActive(false);
-  ui->BitBtn3->setEnabled(false);
-  ui->BitBtn1->setEnabled(false);
-  for (QAction* action : {ui->ExRights, ui->Report, ui->History, ui->Save, ui->CloseUser, ui->Buy})
-    action->setEnabled(false);
   ui->RadioButton1->setChecked(true);
   RadioButton1Click();
-  CurrentFile.clear();
+  currentFile_.clear();
   setWindowTitle(kTitle);
-  Portfolio.reset();
+  // Its holdings and pending lines with it: sale records not yet saved are lost.
+  portfolio_.reset();
+  unsaved_ = false;
+  UpdateCommands();
 }
 
 // --- the detail panel ---
 
 void TForm1::ListBox1DblClick() {
   // The sell dialog acts on the selection; without one there is nothing to sell.
-  if (!Portfolio || SelectedIndex() < 0) return;
-  TSellForm dialog(this);
-  platform::ShowModal(dialog);
+  const int i = SelectedIndex();
+  if (i < 0) return;
+  TSellForm dialog(this, *portfolio_, i, Schedule());
+  if (platform::ShowModal(dialog) == QDialog::Accepted) HoldingSold(dialog.Result());
 }
 
 void TForm1::BitBtn3Click() {
-  if (!Portfolio || SelectedIndex() < 0) return;
-  TForeCast forecast(this);
+  const qentro::TStock* holding = SelectedHolding();
+  if (!holding) return;
+  TForeCast forecast(this, *holding);
   platform::ShowModal(forecast);
 }
 
 void TForm1::BitBtn1Click() {
-  const int i = SelectedIndex();
-  if (!Portfolio || i < 0 || i >= static_cast<int>(Portfolio->Stocks.size())) return;
-  TChange dialog(this);
-  if (platform::ShowModal(dialog) != QDialog::Accepted) return;
-  ReplaceHoldingLine(i, Portfolio->Stocks[i]->Name);
-  ListBox1Click();
-  EnableSave(true);
+  const qentro::TStock* holding = SelectedHolding();
+  if (!holding) return;
+  TChange dialog(this, *holding);
+  if (platform::ShowModal(dialog) == QDialog::Accepted) HoldingEdited(dialog.Result());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -644,18 +685,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::KelNumEdit8Enter() { PriceEditedByUser = true; }
+void TForm1::KelNumEdit8Enter() { priceEditedByUser_ = true; }
 
 void TForm1::KelNumEdit8Change() {
-  if (!UserOpen) return;
-  if (PriceEditedByUser) EnableSave(true);
+  if (!userOpen_) return;
+  if (priceEditedByUser_) MarkUnsaved();
   const QString text = ui->KelNumEdit8->text();
   if (!text.isEmpty()) {
     try {
       const float price = qentro::TextToSingle(G(text));
       const int i = SelectedIndex();
-      if (Portfolio && i >= 0 && i < static_cast<int>(Portfolio->Stocks.size()))
-        Portfolio->Stocks[i]->CurrentPrice = price;
+      if (i >= 0) portfolio_->Stocks[i]->CurrentPrice = price;
     } catch (const qentro::ConversionError&) {
       Warn(this, QStringLiteral("当前价格[") + text + QStringLiteral("]无效，请输入数字！"));
     }
@@ -681,7 +721,7 @@ void TForm1::RadioButton3Click() {
 }
 
 void TForm1::BitBtn5Click() {
-  if (!Portfolio) return;
+  if (!portfolio_) return;
   const QString text = ui->KelNumEdit1->text();
   if (text.isEmpty()) {
     Warn(this, QStringLiteral("请输入") + ui->Label6->text());
@@ -695,28 +735,20 @@ void TForm1::BitBtn5Click() {
          ui->Label6->text() + QLatin1Char('[') + text + QStringLiteral("]无效，请输入数字！"));
     return;
   }
-  if (!(amount >= 0)) {
-    Warn(this, QStringLiteral("数字必须大于或等于0！"));
-    return;
-  }
-
-  qentro::TStockList& list = *Portfolio;
-  if (ui->RadioButton1->isChecked()) {
-    list.Invested = static_cast<float>(static_cast<long double>(list.Invested) + amount);
-    list.Available = static_cast<float>(static_cast<long double>(list.Available) + amount);
-  } else if (ui->RadioButton2->isChecked()) {
-    if (list.Available > amount) {
-      list.Invested = static_cast<float>(static_cast<long double>(list.Invested) - amount);
-      list.Available = static_cast<float>(static_cast<long double>(list.Available) - amount);
-    } else {
+  const qentro::CashOperation operation =
+      ui->RadioButton1->isChecked()   ? qentro::CashOperation::Deposit
+      : ui->RadioButton2->isChecked() ? qentro::CashOperation::Withdraw
+                                      : qentro::CashOperation::Correct;
+  switch (qentro::ChangeCash(*portfolio_, operation, amount)) {
+    case qentro::CashResult::NegativeAmount:
+      Warn(this, QStringLiteral("数字必须大于或等于0！"));
+      return;
+    case qentro::CashResult::NotEnoughCash:
       // The refusal changes no figure, yet the panels, Save and the summary follow as usual.
       Warn(this, QStringLiteral("资金不够！"));
-    }
-  } else {
-    list.Available = amount;
+      break;
+    case qentro::CashResult::Done:
+      break;
   }
-  ShowCashPanels();
-  EnableSave(true);
-  UpdateSummary();
-  ui->KelNumEdit1->clear();
+  CashChanged();
 }

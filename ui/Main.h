@@ -1,23 +1,22 @@
 #pragma once
-// The main window: owns the open portfolio, the rates in force and the user commands. Dialogs work
-// on the portfolio and on the window through the operations below.
+// The main window: owns the open portfolio, the rates in force and the user commands. A dialog
+// reads what it is given and hands back a result; the command that opened it applies the result
+// through one of the named operations below, which run the refreshes that follow it.
 
 #include <QMainWindow>
 #include <memory>
 #include <string>
 
+#include "core/exrights.h"
 #include "core/fees.h"
 #include "core/portfolio.h"
+#include "core/trade.h"
 
 namespace Ui {
 class TForm1;
 }
 class QAction;
 class TFormCost;
-
-namespace qentro {
-class IFeeSchedule;
-}
 
 class TForm1 final : public QMainWindow {
   Q_OBJECT
@@ -28,58 +27,40 @@ class TForm1 final : public QMainWindow {
 
   // The fee settings window whose boxes are the schedule in force (created right after this one).
   void SetFeeSettings(TFormCost* cost);
-  TFormCost* FeeSettings() const { return cost_; }
   // Prices trades from another schedule (a window without the fee settings window, as in tests).
   // Until either is set the built-in defaults are in force.
   void SetFeeSchedule(const qentro::IFeeSchedule* schedule);
-  // The schedule in force, for the dialogs that price trades through the core's booking.
-  const qentro::IFeeSchedule& Schedule();
 
-  // --- state read and set by the dialogs ---
-  qentro::FeeRates CurrentRates;
-  std::unique_ptr<qentro::TStockList> Portfolio;
-  std::unique_ptr<qentro::TStock> NewHolding;
-  std::unique_ptr<qentro::THistory> NewHistoryLine;
-  bool UserOpen = false;
-  bool NewUserConfirmed = false;
-  bool PriceEditedByUser = false;
-  bool PasswordAccepted = false;
-  std::string CurrentFile;  // system encoding
-  std::string HistoryFile;  // system encoding
-
-  // --- fee rules and valuation on CurrentRates and Portfolio ---
-  void SelectFeeRates(int type);
-  float ComputeTradeAmount(int quantity, int type, bool isBuy, float price);
-  void UpdateSummary();
-  bool FindHoldingByCode(const std::string& code, int& index) const;
-
-  // --- panels, list and commands, for the dialogs ---
-  void ShowCashPanels();                 // "投入金额：" and "可用金额：" as "%.2f元"
-  void ShowAvailable();                  // "可用金额：" only
-  void ShowPortfolioPanels(bool shown);  // holdings list and detail panel
-  void SetTitleForUser(const std::string& userName);
-  void AppendHoldingLine(const std::string& name);
-  void RemoveHoldingLine(int index);  // leaves the list without a selection
-  void ReplaceHoldingLine(int index, const std::string& name);
-  int SelectedIndex() const;  // -1 when no holding is selected
-  void ListBox1Click();       // shows the selected holding's details
-  void ShowQuantityDetail(int quantity);
-  void ClearHoldingDetails();  // the six fields, the price edit disabled, Forecast/Change off
-  // Puts text into the current-price edit through its own change handling.
-  void SetCurrentPriceText(const QString& text);
-
-  void EnableSave(bool on);
-  bool SaveEnabled() const;
-  void EnableCloseUser(bool on);
-  void EnableReport(bool on);
-  void EnableHistory(bool on);
-  void EnableBuy(bool on);
-  void EnableExRights(bool on);
+  // --- what the window holds, to read ---
+  const qentro::TStockList* Portfolio() const { return portfolio_.get(); }  // none: no user
+  bool UserOpen() const { return userOpen_; }
+  const std::string& CurrentFile() const { return currentFile_; }  // system encoding
+  // The current-price edit was entered by the user since a holding was last selected.
+  bool PriceEditedByUser() const { return priceEditedByUser_; }
+  // The portfolio has unsaved changes: the Save command is enabled.
+  bool SaveEnabled() const { return unsaved_; }
+  // The holding selected in the list, or -1 / none: the one place that checks the list against
+  // the portfolio.
+  int SelectedIndex() const;
+  const qentro::TStock* SelectedHolding() const;
 
   // The action that a menu item and its toolbar button share, by command: "NewUser",
   // "SelectUser", "Buy", "Save", "CloseUser", "Exit", "FeeSettings", "Report", "History",
   // "ExRights", "Help", "About". Null for any other name.
   QAction* CommandAction(const char* name) const;
+
+  // --- what happened: each installs or writes the outcome and refreshes the window ---
+  // A new user's empty portfolio, made by the new-user dialog: open, not yet saved anywhere.
+  void NewPortfolio(std::unique_ptr<qentro::TStockList> portfolio);
+  // A portfolio read from file, its password accepted: open, nothing unsaved.
+  void OpenPortfolio(std::unique_ptr<qentro::TStockList> portfolio, const std::string& file);
+  void HoldingBought(const qentro::PurchasePlan& plan);
+  void HoldingSold(const qentro::SalePlan& plan);
+  void HoldingEdited(const qentro::HoldingEdit& edit);    // the selected holding
+  void ExRightsBooked(const qentro::ExRightsPlan& plan);  // the selected holding
+  void CashChanged();
+  // Back to the window without a user; the portfolio and its unsaved changes are dropped.
+  void CloseUser();
 
   // --- user commands ---
   void N1Click();             // New user
@@ -94,9 +75,9 @@ class TForm1 final : public QMainWindow {
   void SpeedButton10Click();  // Buy
   void SpeedButton4Click();   // Help
   void A1Click();             // About
-  void CloseUser();
 
   // --- the detail panel's own controls ---
+  void ListBox1Click();     // shows the selected holding's details
   void ListBox1DblClick();  // Sell
   void KelNumEdit8Enter();
   void KelNumEdit8Change();
@@ -116,14 +97,40 @@ class TForm1 final : public QMainWindow {
   SaveOutcome SaveUser();  // reports what went wrong
   SaveOutcome SaveUserOrThrow();
   bool AskBeforeDiscarding();  // false: the command stops here
-  void ListBox1SelectionChanged();
+  const qentro::IFeeSchedule& Schedule();
+
+  // Every refresh that follows a change of the portfolio's figures.
+  void UpdateSummary();
+  // The portfolio now differs from its file: Save becomes available.
+  void MarkUnsaved();
+  // The enabled state of every command and of the detail panel's controls, from the state: a
+  // user open, holdings present, a holding selected, unsaved changes.
+  void UpdateCommands();
+  void ShowCashPanels();                 // "投入金额：" and "可用金额：" as "%.2f元"
+  void ShowAvailable();                  // "可用金额：" only
+  void ShowPortfolioPanels(bool shown);  // holdings list and detail panel
+  void RemoveHoldingLine(int index);     // leaves the list without a selection
+  void ShowQuantityDetail(int quantity);
+  void ClearHoldingDetails();  // the six fields and the price edit
+  // Puts text into the current-price edit through its own change handling.
+  void SetCurrentPriceText(const QString& text);
   void SetPriceEditActive(bool on);
+  void ListBox1SelectionChanged();
   void SetCashMode(const QString& caption, const QString& label);
 
   std::unique_ptr<Ui::TForm1> ui;
   TFormCost* cost_ = nullptr;
   const qentro::IFeeSchedule* schedule_ = nullptr;
   std::unique_ptr<qentro::IFeeSchedule> defaultSchedule_;
+
+  // The rates that the last pricing of the window's own valuation selected.
+  qentro::FeeRates currentRates_;
+  std::unique_ptr<qentro::TStockList> portfolio_;
+  bool userOpen_ = false;
+  bool unsaved_ = false;
+  bool priceEditedByUser_ = false;
+  std::string currentFile_;  // system encoding; empty while no user is open or never saved
+
   bool detailPictures_ = false;  // the detail panel's buttons have their pictures
   bool listHandlingDoubleClick_ = false;
 };

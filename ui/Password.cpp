@@ -5,18 +5,16 @@
 
 #include "controls/EnterAsTab.h"
 #include "core/numtext.h"
-#include "core/portfolio.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/password.h"
-#include "ui/Main.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_Password.h"
 
-TPassWordForm::TPassWordForm(TForm1* owner)
-    : QDialog(owner), ui(std::make_unique<Ui::PassWordForm>()), main_(owner) {
+TPassWordForm::TPassWordForm(QWidget* owner, const std::string& passwordVerifier)
+    : QDialog(owner), ui(std::make_unique<Ui::PassWordForm>()), verifier_(passwordVerifier) {
   ui->setupUi(this);
   qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 260, 105);
@@ -33,11 +31,7 @@ TPassWordForm::TPassWordForm(TForm1* owner)
 
 TPassWordForm::~TPassWordForm() = default;
 
-void TPassWordForm::FormCreate() {
-  attempts_ = 0;
-  // Only a verified password may leave the flag set, whatever an earlier prompt left behind.
-  main_->PasswordAccepted = false;
-}
+void TPassWordForm::FormCreate() { attempts_ = 0; }
 
 void TPassWordForm::KelNumEditNoPoint1Change() {
   ui->BitBtn1->setEnabled(!ui->KelNumEditNoPoint1->text().isEmpty());
@@ -46,14 +40,12 @@ void TPassWordForm::KelNumEditNoPoint1Change() {
 void TPassWordForm::BitBtn1Click() {
   ++attempts_;
   const bool lastAttempt = attempts_ == 3;
-  if (lastAttempt) main_->PasswordAccepted = false;
 
   bool matches = false;
   try {
     const std::string canonical = qentro::CanonicalPasswordText(
         qentro::platform::FromQString(ui->KelNumEditNoPoint1->text()));
-    matches =
-        main_->Portfolio && qentro::VerifyPassword(main_->Portfolio->PasswordVerifier, canonical);
+    matches = qentro::VerifyPassword(verifier_, canonical);
   } catch (const qentro::ConversionError&) {
     // Only pasting can bring anything but digits into the box; it counts as a wrong attempt.
     qentro::platform::Warning(this, QStringLiteral("密码只能由数字组成，请重输！"));
@@ -62,7 +54,6 @@ void TPassWordForm::BitBtn1Click() {
     return;
   }
   if (matches) {
-    main_->PasswordAccepted = true;
     accept();
     return;
   }
@@ -71,7 +62,4 @@ void TPassWordForm::BitBtn1Click() {
   if (lastAttempt) reject();
 }
 
-void TPassWordForm::BitBtn2Click() {
-  main_->PasswordAccepted = false;
-  reject();
-}
+void TPassWordForm::BitBtn2Click() { reject(); }

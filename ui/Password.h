@@ -1,19 +1,20 @@
 #pragma once
-// The password prompt for a portfolio just loaded: three attempts against its verifier.
+// The password prompt for a portfolio just loaded: three attempts against its verifier. It is
+// accepted only when a password matched.
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class PassWordForm;
 }
-class TForm1;
 
 class TPassWordForm final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TPassWordForm(TForm1* owner);
+  TPassWordForm(QWidget* owner, const std::string& passwordVerifier);
   ~TPassWordForm() override;
 
   void KelNumEditNoPoint1Change();
@@ -24,6 +25,6 @@ class TPassWordForm final : public QDialog {
   void FormCreate();
 
   std::unique_ptr<Ui::PassWordForm> ui;
-  TForm1* main_;
+  const std::string verifier_;
   int attempts_ = 0;
 };

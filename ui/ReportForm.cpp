@@ -5,7 +5,6 @@
 #include "controls/EnterAsTab.h"
 #include "core/report.h"
 #include "platform/text.h"
-#include "ui/Main.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
@@ -26,7 +25,12 @@ class FixedRowHeight final : public QStyledItemDelegate {
 
 }  // namespace
 
-TReport::TReport(TForm1* main) : QDialog(main), ui(std::make_unique<Ui::TReport>()), main_(main) {
+TReport::TReport(QWidget* owner, const qentro::TStockList& portfolio,
+                 const qentro::IFeeSchedule& schedule)
+    : QDialog(owner),
+      ui(std::make_unique<Ui::TReport>()),
+      portfolio_(portfolio),
+      schedule_(schedule) {
   ui->setupUi(this);
   namespace look = qentro::ui;
   setFont(look::SystemFont(12));
@@ -50,9 +54,9 @@ TReport::~TReport() = default;
 
 void TReport::FormCreate() {
   ui->CaptionLabel->setText(qentro::platform::ToQString(qentro::ReportHeaderText()));
-  if (!main_->Portfolio) return;
-  for (const std::string& row :
-       qentro::ReportRows(*main_->Portfolio, main_->CurrentRates, main_->Schedule()))
+  // Each row selects its holding's own rates before it prices anything.
+  qentro::FeeRates rates;
+  for (const std::string& row : qentro::ReportRows(portfolio_, rates, schedule_))
     ui->ListBox1->addItem(qentro::platform::ToQString(row));
 }
 

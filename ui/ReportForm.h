@@ -1,20 +1,23 @@
 #pragma once
-// The profit-and-loss report: one fixed-column line per holding of the open portfolio, computed
-// once when the window is built, with the fee rates in force at that moment.
+// The profit-and-loss report: one fixed-column line per holding of a portfolio, computed once when
+// the window is built, with the fee rates in force at that moment.
 
 #include <QDialog>
 #include <memory>
 
+#include "core/fees.h"
+#include "core/portfolio.h"
+
 namespace Ui {
 class TReport;
 }
-class TForm1;
 
 class TReport final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TReport(TForm1* main);
+  TReport(QWidget* owner, const qentro::TStockList& portfolio,
+          const qentro::IFeeSchedule& schedule);
   ~TReport() override;
 
   void FormCreate();
@@ -22,5 +25,6 @@ class TReport final : public QDialog {
 
  private:
   std::unique_ptr<Ui::TReport> ui;
-  TForm1* main_;
+  const qentro::TStockList& portfolio_;
+  const qentro::IFeeSchedule& schedule_;
 };

@@ -5,7 +5,6 @@
 #include "core/numtext.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "ui/Main.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
@@ -26,8 +25,13 @@ void SetBoxText(QLineEdit* box, const QString& text) {
 
 }  // namespace
 
-TCalculate::TCalculate(TForm1* main)
-    : QDialog(main), ui(std::make_unique<Ui::TCalculate>()), main_(main) {
+TCalculate::TCalculate(QWidget* owner, const qentro::TStock& holding, float available,
+                       const qentro::IFeeSchedule& schedule)
+    : QDialog(owner),
+      ui(std::make_unique<Ui::TCalculate>()),
+      holding_(holding),
+      available_(available),
+      schedule_(schedule) {
   ui->setupUi(this);
   setFont(look::SystemFont(12));
   SetFixedDialogFrame(*this, 385, 168);
@@ -61,11 +65,7 @@ TCalculate::TCalculate(TForm1* main)
 TCalculate::~TCalculate() = default;
 
 void TCalculate::FormCreate() {
-  const int i = main_->SelectedIndex();
-  if (!main_->Portfolio || i < 0 || i >= static_cast<int>(main_->Portfolio->Stocks.size())) return;
-  holding_ = main_->Portfolio->Stocks[i].get();
-
-  const bool shenzhen = qentro::IsShenzhenVariant(holding_->TypeIndex);
+  const bool shenzhen = qentro::IsShenzhenVariant(holding_.TypeIndex);
   ui->Panel1->setVisible(!shenzhen);
   ui->Panel4->setVisible(shenzhen);
   if (!shenzhen) {
@@ -73,10 +73,10 @@ void TCalculate::FormCreate() {
     ui->BitBtn2->move(ui->BitBtn2->x(), 128);
   }
   const Variant& variant = shenzhen ? shenzhen_ : shanghai_;
-  (shenzhen ? ui->Panel5 : ui->Panel2)->setText(Q(qentro::ExRightsNameText(*holding_)));
+  (shenzhen ? ui->Panel5 : ui->Panel2)->setText(Q(qentro::ExRightsNameText(holding_)));
   // Runs the computation once with every other box empty; it settles the rights box and, in the
   // Shanghai variant, shows the current price as the result.
-  SetBoxText(variant.closePrice, QString::fromLatin1(qentro::Fixed2(holding_->CurrentPrice)));
+  SetBoxText(variant.closePrice, QString::fromLatin1(qentro::Fixed2(holding_.CurrentPrice)));
 }
 
 void TCalculate::KelNumEdit1Change() { Compute(shanghai_); }
@@ -84,11 +84,10 @@ void TCalculate::KelNumEdit1Change() { Compute(shanghai_); }
 void TCalculate::KelNumEdit12Change() { Compute(shenzhen_); }
 
 void TCalculate::Compute(const Variant& variant) {
-  if (!holding_) return;
   const qentro::ExRightsBoxes boxes{
       G(variant.closePrice),     G(variant.rightsPrice), G(variant.totalCapital), G(variant.bonus),
       G(variant.capitalisation), G(variant.rights),      G(variant.dividend)};
-  const qentro::ExRightsUpdate update = qentro::ComputeExRights(boxes, *holding_, values_);
+  const qentro::ExRightsUpdate update = qentro::ComputeExRights(boxes, holding_, values_);
   if (!update.message.empty()) platform::Warning(this, Q(update.message));
   if (update.stop == qentro::ExRightsStop::ClosePriceTooLow)
     SetBoxText(variant.closePrice, Q(update.closePriceRefill));
@@ -98,22 +97,12 @@ void TCalculate::Compute(const Variant& variant) {
 }
 
 void TCalculate::BitBtn1Click() {
-  if (!holding_ || !main_->Portfolio) {
-    accept();
-    return;
-  }
-  const qentro::ExRightsBooking booking = qentro::BookExRights(
-      *main_->Portfolio, *holding_, values_, main_->CurrentRates, main_->Schedule());
-  if (booking.result != qentro::ExRightsBookingResult::Booked) {
-    // Without a computed figure OK closes as it would after booking, with nothing to say.
-    if (!booking.message.empty()) platform::Warning(this, Q(booking.message));
-    accept();
-    return;
-  }
-  main_->EnableSave(true);
-  main_->ListBox1Click();
-  main_->ShowAvailable();
-  main_->UpdateSummary();
+  qentro::ExRightsPlan plan = qentro::PlanExRights(holding_, available_, values_, schedule_);
+  // Booked or not, OK closes the window; without a computed figure it has nothing to say.
+  if (plan.result == qentro::ExRightsBookingResult::Booked)
+    result_ = std::move(plan);
+  else if (!plan.message.empty())
+    platform::Warning(this, Q(plan.message));
   accept();
 }
 

@@ -1,34 +1,42 @@
 #pragma once
-// The ex-rights / ex-dividend price calculator for the holding selected in the main window, with
-// a Shanghai and a Shenzhen variant, and the booking of the corporate action on OK.
+// The ex-rights / ex-dividend price calculator for one holding, with a Shanghai and a Shenzhen
+// variant. OK works out the booking of the corporate action and hands it back to the command that
+// opened the window.
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 #include "core/exrights.h"
+#include "core/fees.h"
+#include "core/portfolio.h"
 
 namespace Ui {
 class TCalculate;
 }
 class QLabel;
-class TForm1;
 class TKelNumEdit;
 
 class TCalculate final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TCalculate(TForm1* main);
+  // For holding and the cash available to pay its rights; the booking prices the holding with
+  // schedule. holding and schedule must outlive the window.
+  TCalculate(QWidget* owner, const qentro::TStock& holding, float available,
+             const qentro::IFeeSchedule& schedule);
   ~TCalculate() override;
 
   void FormCreate();
   void KelNumEdit1Change();   // any of the Shanghai boxes
   void KelNumEdit12Change();  // any of the Shenzhen boxes
-  void BitBtn1Click();        // book, then close
+  void BitBtn1Click();        // work out the booking, then close
   void BitBtn2Click();        // close without booking
 
   // What OK would book, as the last complete computation left it.
   const qentro::ExRightsValues& Values() const { return values_; }
+  // The booking, once OK has closed the window with one; none when it booked nothing.
+  const std::optional<qentro::ExRightsPlan>& Result() const { return result_; }
 
  private:
   // One variant's boxes and result panel; the Shanghai variant has no total-capital box.
@@ -45,9 +53,11 @@ class TCalculate final : public QDialog {
   void Compute(const Variant& variant);
 
   std::unique_ptr<Ui::TCalculate> ui;
-  TForm1* main_;
-  qentro::TStock* holding_ = nullptr;
+  const qentro::TStock& holding_;
+  const float available_;
+  const qentro::IFeeSchedule& schedule_;
   qentro::ExRightsValues values_;
+  std::optional<qentro::ExRightsPlan> result_;
   Variant shanghai_{};
   Variant shenzhen_{};
 };

@@ -87,7 +87,7 @@ QLineEdit* TFormCost::SettingBox(int k) const {
 }
 
 void TFormCost::FormCreate() {
-  Modified = false;
+  modified_ = false;
   if (QFileInfo::exists(QString::fromLatin1(qentro::kCostFileName)))
     LoadCostFile();
   else
@@ -109,7 +109,7 @@ void TFormCost::LoadCostFile() {
   if (!content.valid) platform::Warning(MessageOwner(), QStringLiteral("文件[Cost.cst]无效！"));
   try {
     qentro::RewriteCostFileAfterLoad(*this);
-    Modified = false;
+    modified_ = false;
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(MessageOwner(), error);
   }
@@ -128,7 +128,7 @@ bool TFormCost::SaveCostFile() {
 void TFormCost::KelNumEdit1Change(int k) {
   const QString text = BoxText(k);
   texts_[k - 1] = platform::FromQString(text);
-  Modified = true;
+  modified_ = true;
   if (text.isEmpty()) {
     PutText(k, kZero);
     return;
@@ -149,8 +149,8 @@ void TFormCost::KelNumEdit1Change(int k) {
 }
 
 void TFormCost::BitBtn1Click() {
-  if (Modified && platform::Question(MessageOwner(), QStringLiteral("是否保存修改？")) ==
-                      platform::Answer::Yes) {
+  if (modified_ && platform::Question(MessageOwner(), QStringLiteral("是否保存修改？")) ==
+                       platform::Answer::Yes) {
     // A failed save keeps the window open with the edits, so that nothing typed is lost unseen.
     if (!SaveCostFile()) return;
   }
@@ -163,7 +163,7 @@ void TFormCost::done(int result) {
 }
 
 void TFormCost::FormClose() {
-  if (Modified) LoadCostFile();
+  if (modified_) LoadCostFile();
 }
 
 void TFormCost::PutText(int k, const QString& text) {
@@ -179,4 +179,3 @@ void TFormCost::PutText(int k, const QString& text) {
   boxTexts_[k - 1] = kept;
   KelNumEdit1Change(k);
 }
-

@@ -3,14 +3,13 @@
 #include "controls/EnterAsTab.h"
 #include "core/forecast.h"
 #include "platform/text.h"
-#include "ui/Main.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_forecastForm.h"
 
-TForeCast::TForeCast(TForm1* main)
-    : QDialog(main), ui(std::make_unique<Ui::TForeCast>()), main_(main) {
+TForeCast::TForeCast(QWidget* owner, const qentro::TStock& holding)
+    : QDialog(owner), ui(std::make_unique<Ui::TForeCast>()), holding_(holding) {
   ui->setupUi(this);
   namespace look = qentro::ui;
   setFont(look::SystemFont(12));
@@ -34,10 +33,7 @@ TForeCast::TForeCast(TForm1* main)
 TForeCast::~TForeCast() = default;
 
 void TForeCast::FormCreate() {
-  const int i = main_->SelectedIndex();
-  if (!main_->Portfolio || i < 0 || i >= static_cast<int>(main_->Portfolio->Stocks.size())) return;
-  const qentro::TStock& h = *main_->Portfolio->Stocks[i];
-  const qentro::ForecastTexts texts = qentro::ComputeForecast(h.Name, h.CurrentPrice);
+  const qentro::ForecastTexts texts = qentro::ComputeForecast(holding_.Name, holding_.CurrentPrice);
 
   ui->Label1->setText(qentro::platform::ToQString(texts.title));
   QLabel* const lines[qentro::kForecastLines] = {ui->Label3, ui->Label4, ui->Label5, ui->Label6,

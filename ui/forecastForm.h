@@ -1,25 +1,26 @@
 #pragma once
-// The next day's price ladder of the holding selected in the main window: the limit prices and
-// four levels on each side of its current price. It only displays.
+// The next day's price ladder of a holding: the limit prices and four levels on each side of its
+// current price. It only displays.
 
 #include <QDialog>
 #include <memory>
 
+#include "core/portfolio.h"
+
 namespace Ui {
 class TForeCast;
 }
-class TForm1;
 
 class TForeCast final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForeCast(TForm1* main);
+  TForeCast(QWidget* owner, const qentro::TStock& holding);
   ~TForeCast() override;
 
   void FormCreate();
 
  private:
   std::unique_ptr<Ui::TForeCast> ui;
-  TForm1* main_;
+  const qentro::TStock& holding_;
 };

@@ -6,7 +6,6 @@
 #include "platform/date.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "ui/Main.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
@@ -18,8 +17,13 @@ namespace platform = qentro::platform;
 
 }  // namespace
 
-TSellForm::TSellForm(TForm1* main)
-    : QDialog(main), ui(std::make_unique<Ui::TSellForm>()), main_(main) {
+TSellForm::TSellForm(QWidget* owner, const qentro::TStockList& portfolio, int index,
+                     const qentro::IFeeSchedule& schedule)
+    : QDialog(owner),
+      ui(std::make_unique<Ui::TSellForm>()),
+      portfolio_(portfolio),
+      index_(index),
+      schedule_(schedule) {
   ui->setupUi(this);
 
   SetFixedDialogFrame(*this, 288, 160);
@@ -50,7 +54,6 @@ void TSellForm::FormCreate() { ui->DateTimePicker1->setDate(QDate::currentDate()
 void TSellForm::Warn(const QString& text) { platform::Warning(this, text); }
 
 void TSellForm::BitBtn1Click() {
-  if (!main_->Portfolio) return;
   const QString priceText = ui->KelNumEdit1->text();
   const QString quantityText = ui->KelNumEditNoPoint1->text();
   if (priceText.isEmpty() || quantityText.isEmpty()) {
@@ -74,10 +77,8 @@ void TSellForm::BitBtn1Click() {
   }
   order.date = platform::LongDateText(ui->DateTimePicker1->date());
 
-  const int index = main_->SelectedIndex();
-  const qentro::SaleResult result =
-      qentro::SellStock(*main_->Portfolio, index, main_->CurrentRates, main_->Schedule(), order);
-  switch (result.status) {
+  const qentro::SalePlan plan = qentro::PlanSale(portfolio_, index_, schedule_, order);
+  switch (plan.status) {
     case qentro::SaleStatus::NoHolding:
       // The main window opens this dialog only for a selected holding.
       return;
@@ -88,27 +89,13 @@ void TSellForm::BitBtn1Click() {
       Warn(QStringLiteral("卖出数量必须大于或等于1！"));
       return;
     case qentro::SaleStatus::NotEnoughShares:
-      Warn(QStringLiteral("只有%1股可卖，请重输！").arg(result.sharesHeld));
+      Warn(QStringLiteral("只有%1股可卖，请重输！").arg(plan.sharesHeld));
       ui->KelNumEditNoPoint1->clear();
       return;
     case qentro::SaleStatus::Sold:
       break;
   }
-
-  main_->ShowAvailable();
-  if (result.holdingRemoved) {
-    // The holding and its list line go at the same index, so the two stay aligned.
-    main_->RemoveHoldingLine(index);
-    main_->ClearHoldingDetails();
-    main_->EnableExRights(false);
-  } else {
-    main_->ShowQuantityDetail(result.remainingShares);
-    // Through the price edit's own change handling, as though the price had been shown anew.
-    main_->SetCurrentPriceText(QString::fromLatin1(result.priceText));
-  }
-  main_->EnableSave(true);
-  main_->UpdateSummary();
-  if (main_->Portfolio->Stocks.empty()) main_->EnableReport(false);
+  result_ = plan;
   accept();
 }
 

@@ -1,29 +1,42 @@
 #pragma once
-// The sell dialog: records the sale of shares of the holding selected in the main window.
+// The sell dialog: plans the sale of shares of one holding, and hands the planned sale back to
+// the command that opened it.
 
 #include <QDialog>
 #include <QString>
 #include <memory>
 
+#include "core/fees.h"
+#include "core/portfolio.h"
+#include "core/trade.h"
+
 namespace Ui {
 class TSellForm;
 }
-class TForm1;
 
 class TSellForm final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TSellForm(TForm1* main);
+  // Sells from the holding at index of portfolio (the selected one); the dialog does not show
+  // which. Prices with schedule; portfolio and schedule must outlive the dialog.
+  TSellForm(QWidget* owner, const qentro::TStockList& portfolio, int index,
+            const qentro::IFeeSchedule& schedule);
   ~TSellForm() override;
 
   void FormCreate();
   void BitBtn1Click();  // OK: checks and books the sale
   void BitBtn2Click();  // Cancel
 
+  // The planned sale, once the dialog has been accepted.
+  const qentro::SalePlan& Result() const { return result_; }
+
  private:
   void Warn(const QString& text);
 
   std::unique_ptr<Ui::TSellForm> ui;
-  TForm1* main_;
+  const qentro::TStockList& portfolio_;
+  const int index_;
+  const qentro::IFeeSchedule& schedule_;
+  qentro::SalePlan result_;
 };

@@ -10,13 +10,12 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/password.h"
-#include "ui/Main.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_user.h"
 
-TForm2::TForm2(TForm1* owner) : QDialog(owner), ui(std::make_unique<Ui::Form2>()), main_(owner) {
+TForm2::TForm2(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::Form2>()) {
   ui->setupUi(this);
   qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 271, 167);
@@ -29,8 +28,6 @@ TForm2::TForm2(TForm1* owner) : QDialog(owner), ui(std::make_unique<Ui::Form2>()
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
   qentro::InstallEnterAsTab(this);
-  // Only a successful OK may leave the flag set, whatever an earlier dialog left behind.
-  main_->NewUserConfirmed = false;
 }
 
 TForm2::~TForm2() = default;
@@ -75,8 +72,8 @@ void TForm2::BitBtn1Click() {
     return;
   }
 
-  // The verifier is made before anything in the main window changes, so that a failure of the
-  // hashing leaves no half-made user behind.
+  // The verifier is made before the portfolio, so that a failure of the hashing leaves no
+  // half-made user behind.
   std::string verifier;
   try {
     verifier = qentro::MakeVerifier(password);
@@ -86,21 +83,9 @@ void TForm2::BitBtn1Click() {
     return;
   }
 
-  const std::string userName = qentro::platform::FromQString(ui->KelEdit1->text());
-  main_->ShowPortfolioPanels(true);
-  main_->Portfolio = std::make_unique<qentro::TStockList>();
-  main_->SetTitleForUser(userName);
-  main_->Portfolio->UserName = userName;
-  main_->Portfolio->Invested = 0;
-  main_->Portfolio->Available = 0;
-  main_->Portfolio->PasswordVerifier = std::move(verifier);
-  main_->EnableSave(true);
-  main_->EnableCloseUser(true);
-  main_->NewUserConfirmed = true;
+  result_ =
+      qentro::MakeEmptyPortfolio(qentro::platform::FromQString(ui->KelEdit1->text()), verifier);
   accept();
 }
 
-void TForm2::BitBtn2Click() {
-  main_->NewUserConfirmed = false;
-  reject();
-}
+void TForm2::BitBtn2Click() { reject(); }

@@ -1,27 +1,31 @@
 #pragma once
-// The new-user dialog: a user name and a numeric password typed twice; on success it installs a
-// fresh, empty portfolio into the main window.
+// The new-user dialog: a user name and a numeric password typed twice; on success it makes a
+// fresh, empty portfolio and hands it to the command that opened it.
 
 #include <QDialog>
 #include <memory>
 
+#include "core/portfolio.h"
+
 namespace Ui {
 class Form2;
 }
-class TForm1;
 
 class TForm2 final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm2(TForm1* owner);
+  explicit TForm2(QWidget* owner);
   ~TForm2() override;
 
   void Edit1Change();
   void BitBtn1Click();
   void BitBtn2Click();
 
+  // The new portfolio, once the dialog has been accepted; none before, and none once taken.
+  std::unique_ptr<qentro::TStockList> TakeResult() { return std::move(result_); }
+
  private:
   std::unique_ptr<Ui::Form2> ui;
-  TForm1* main_;
+  std::unique_ptr<qentro::TStockList> result_;
 };

@@ -56,6 +56,14 @@ constexpr ExRightsValues kEarlier{1, 2, 3, 4};
 constexpr int kShanghai = 0;  // 上海A股
 constexpr int kShenzhen = 1;  // 深圳A股
 
+// Plans the booking against the holding and the cash, then applies it, as the main window does.
+ExRightsPlan Book(TStockList& list, TStock& stock, const ExRightsValues& values,
+                  const IFeeSchedule& schedule) {
+  const ExRightsPlan plan = PlanExRights(stock, list.Available, values, schedule);
+  ApplyExRights(list, stock, plan);
+  return plan;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(ExRightsBoxes)
@@ -308,10 +316,20 @@ void ExRightsTest::booking() {
   QCOMPARE(ComputeExRights(boxes, stock, values).stop, ExRightsStop::None);
 
   PlainFeeSchedule schedule;
-  FeeRates rates;
-  const ExRightsBooking booking = BookExRights(list, stock, values, rates, schedule);
+  const ExRightsPlan booking = PlanExRights(stock, list.Available, values, schedule);
   QCOMPARE(booking.result, ExRightsBookingResult::Booked);
   QCOMPARE(Bytes(booking.message), QByteArray());
+  // The plan holds the figures; the holding and the cash change only when it is applied.
+  QCOMPARE(Exact(booking.buyPrice), Exact(newBuyPrice));
+  QCOMPARE(booking.quantity, newQuantity);
+  QCOMPARE(Exact(booking.currentPrice), Exact(newCurrentPrice));
+  QCOMPARE(Exact(booking.availableAfter), Exact(newAvailable));
+  QCOMPARE(stock.Quantity, quantity);
+  QCOMPARE(Exact(stock.BuyPrice), Exact(buyPrice));
+  QCOMPARE(Exact(stock.CurrentPrice), Exact(currentPrice));
+  QCOMPARE(Exact(list.Available), Exact(available));
+
+  QVERIFY(ApplyExRights(list, stock, booking));
   QCOMPARE(Exact(stock.BuyPrice), Exact(newBuyPrice));
   QCOMPARE(stock.Quantity, newQuantity);
   QCOMPARE(Exact(stock.CurrentPrice), Exact(newCurrentPrice));
@@ -334,8 +352,7 @@ void ExRightsTest::bookingRefusedForRightsBeyondCash() {
   ComputeExRights(Example(), stock, values);
 
   PlainFeeSchedule schedule;
-  FeeRates rates;
-  const ExRightsBooking booking = BookExRights(list, stock, values, rates, schedule);
+  const ExRightsPlan booking = Book(list, stock, values, schedule);
   QCOMPARE(booking.result, ExRightsBookingResult::NotEnoughCash);
   QCOMPARE(Bytes(booking.message), QByteArray("可用金额不够，不能配股，请存足资金再试！"));
   QCOMPARE(Exact(list.Available), Exact(1499.99f));
@@ -355,8 +372,7 @@ void ExRightsTest::bookingRefusedForShareCountBeyondRange() {
            ExRightsStop::None);
 
   PlainFeeSchedule schedule;
-  FeeRates rates;
-  const ExRightsBooking booking = BookExRights(list, stock, values, rates, schedule);
+  const ExRightsPlan booking = Book(list, stock, values, schedule);
   QCOMPARE(booking.result, ExRightsBookingResult::QuantityOutOfRange);
   QVERIFY(!booking.message.empty());
   QCOMPARE(stock.Quantity, 1000000);
@@ -375,9 +391,7 @@ void ExRightsTest::bookingWithoutSharesKeepsBuyPrice() {
   ComputeExRights(Boxes("10", "", "", "3", "", "", ""), stock, values);
 
   PlainFeeSchedule schedule;
-  FeeRates rates;
-  QCOMPARE(BookExRights(list, stock, values, rates, schedule).result,
-           ExRightsBookingResult::Booked);
+  QCOMPARE(Book(list, stock, values, schedule).result, ExRightsBookingResult::Booked);
   QCOMPARE(Exact(stock.BuyPrice), Exact(8));
   QCOMPARE(stock.Quantity, 0);
   QCOMPARE(Exact(stock.CurrentPrice), Exact(7.6923075f));
@@ -419,8 +433,7 @@ void ExRightsTest::bookingWithNothingComputedChangesNothing() {
   QCOMPARE(Exact(values), Exact(ExRightsValues{}));
 
   PlainFeeSchedule schedule;
-  FeeRates rates;
-  const ExRightsBooking booking = BookExRights(list, stock, values, rates, schedule);
+  const ExRightsPlan booking = Book(list, stock, values, schedule);
   QCOMPARE(booking.result, ExRightsBookingResult::NothingComputed);
   QCOMPARE(Bytes(booking.message), QByteArray());
   QCOMPARE(stock.Quantity, 1000);
@@ -442,9 +455,7 @@ void ExRightsTest::shenzhenPriceGoneWhenCapitalEmptied() {
   QCOMPARE(Bytes(emptied.priceText), QByteArray());
 
   PlainFeeSchedule schedule;
-  FeeRates rates;
-  QCOMPARE(BookExRights(list, stock, values, rates, schedule).result,
-           ExRightsBookingResult::Booked);
+  QCOMPARE(Book(list, stock, values, schedule).result, ExRightsBookingResult::Booked);
   QCOMPARE(Exact(stock.CurrentPrice), Exact(10));
   QCOMPARE(stock.Quantity, 1800);
 }

@@ -1,4 +1,4 @@
-// Looking up a holding by its code.
+// A new user's empty portfolio, and looking up a holding by its code.
 
 #include "core/portfolio.h"
 
@@ -10,9 +10,31 @@ class PortfolioTest final : public QObject {
   Q_OBJECT
 
  private slots:
+  void emptyPortfolio_data();
+  void emptyPortfolio();
   void findHoldingByCode_data();
   void findHoldingByCode();
 };
+
+void PortfolioTest::emptyPortfolio_data() {
+  QTest::addColumn<QByteArray>("name");
+  QTest::newRow("Chinese name") << QByteArray("张三");
+  QTest::newRow("blanks only, kept as typed") << QByteArray("  ");
+  QTest::newRow("blanks around a name, kept") << QByteArray(" 李四 ");
+}
+
+void PortfolioTest::emptyPortfolio() {
+  QFETCH(QByteArray, name);
+  const std::string verifier = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA";
+  const std::unique_ptr<TStockList> list = MakeEmptyPortfolio(name.toStdString(), verifier);
+  QVERIFY(list);
+  QCOMPARE(QByteArray::fromStdString(list->UserName), name);
+  QCOMPARE(list->PasswordVerifier, verifier);
+  QCOMPARE(list->Invested, 0.0f);
+  QCOMPARE(list->Available, 0.0f);
+  QVERIFY(list->Stocks.empty());
+  QVERIFY(list->PendingHistory.empty());
+}
 
 void PortfolioTest::findHoldingByCode_data() {
   QTest::addColumn<QList<QByteArray>>("codes");

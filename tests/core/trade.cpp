@@ -46,6 +46,36 @@ PurchaseOrder Order(const std::string& code, float price, int lots, int type) {
   return {"浦发银行", code, price, lots, type, "2024年3月1日"};
 }
 
+// Plans and applies, as the buy dialog and the main window do one after the other.
+PurchasePlan Buy(TStockList& list, const IFeeSchedule& fees, const PurchaseOrder& order) {
+  const PurchasePlan plan = PlanPurchase(list, fees, order);
+  ApplyPurchase(list, plan);
+  return plan;
+}
+
+SalePlan Sell(TStockList& list, int index, const IFeeSchedule& fees, const SaleOrder& order) {
+  const SalePlan plan = PlanSale(list, index, fees, order);
+  ApplySale(list, plan);
+  return plan;
+}
+
+// Everything a holding holds, for telling whether it changed.
+QByteArray Dump(const TStock& s) {
+  char figures[96];
+  std::snprintf(figures, sizeof figures, "|%.9g|%d|%d|%.9g|", s.BuyPrice, s.Quantity, s.TypeIndex,
+                s.CurrentPrice);
+  return QByteArray::fromStdString(s.Name + "|" + s.Code + figures + s.BuyDate);
+}
+
+QByteArray Dump(const TStockList& list) {
+  char figures[64];
+  std::snprintf(figures, sizeof figures, "%.9g|%.9g", list.Invested, list.Available);
+  QByteArray dump = figures;
+  for (const auto& s : list.Stocks) dump += "\n" + Dump(*s);
+  for (const auto& h : list.PendingHistory) dump += "\nrecord " + Bytes(h->Line);
+  return dump;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(PurchaseStatus)
@@ -77,6 +107,10 @@ class TradeTest final : public QObject {
   void refusedSaleChangesNothing();
   void buyThenSellWithDefaultFees();
   void costBasisUsesTheRatesInForceAtTheSale();
+  void planChangesNothingUntilApplied_data();
+  void planChangesNothingUntilApplied();
+  void planThatNoLongerFitsIsNotApplied_data();
+  void planThatNoLongerFitsIsNotApplied();
 
  private:
   PlainFeeSchedule fees_;
@@ -191,8 +225,7 @@ void TradeTest::newHolding() {
   TStockList list;
   list.Available = 20000;
   list.Invested = 20000;
-  FeeRates rates;
-  const PurchaseResult r = BuyStock(list, rates, fees_, Order("600000", 10.0f, 10, 0));
+  const PurchasePlan r = Buy(list, fees_, Order("600000", 10.0f, 10, 0));
 
   QCOMPARE(r.status, PurchaseStatus::Booked);
   QCOMPARE(r.shares, 1000);
@@ -212,8 +245,6 @@ void TradeTest::newHolding() {
   // 10.00 + 2 x 0.079 + 0.01
   QCOMPARE(Exact(s.CurrentPrice), Exact(10.17f));
   QVERIFY(list.PendingHistory.empty());
-  // Pricing left the purchase type's rates in force.
-  QCOMPARE(Exact(rates.MinCommission), Exact(10.0f));
 }
 
 void TradeTest::initialCurrentPrice_data() {
@@ -258,8 +289,7 @@ void TradeTest::fundsCheck() {
 
   TStockList list;
   list.Available = available;
-  FeeRates rates;
-  const PurchaseResult r = BuyStock(list, rates, fees_, Order("600000", 10.0f, 10, 0));
+  const PurchasePlan r = Buy(list, fees_, Order("600000", 10.0f, 10, 0));
   QCOMPARE(r.status, status);
   QCOMPARE(Exact(r.cost), Exact(10079.0f));
   QCOMPARE(Exact(list.Available), Exact(availableAfter));
@@ -297,8 +327,7 @@ void TradeTest::refusedPurchaseChangesNothing() {
   TStockList list;
   list.Available = 50000;
   AddHolding(list, "浦发银行", "600000", 9.0f, 2000000000, 0, 9.5f, "2024年1月5日");
-  FeeRates rates;
-  const PurchaseResult r = BuyStock(list, rates, fees_, Order(code.toStdString(), price, lots, 0));
+  const PurchasePlan r = Buy(list, fees_, Order(code.toStdString(), price, lots, 0));
 
   QCOMPARE(r.status, status);
   QCOMPARE(Exact(list.Available), Exact(50000.0f));
@@ -312,10 +341,8 @@ void TradeTest::mergeKeepsNameTypeAndCurrentPrice() {
   TStockList list;
   list.Available = 10000;
   AddHolding(list, "浦发银行", "600000", 9.0f, 1000, 0, 9.5f, "2024年1月5日");
-  FeeRates rates;
   // Priced as a Shenzhen share: no transfer fee, minimum commission 5.
-  const PurchaseResult r =
-      BuyStock(list, rates, fees_, {"新名字", "600000", 12.0f, 5, 1, "2024年3月1日"});
+  const PurchasePlan r = Buy(list, fees_, {"新名字", "600000", 12.0f, 5, 1, "2024年3月1日"});
 
   QCOMPARE(r.status, PurchaseStatus::Booked);
   QCOMPARE(r.merged, true);
@@ -339,8 +366,7 @@ void TradeTest::mergeGoesToLastHoldingOfTheCode() {
   AddHolding(list, "甲", "600000", 10.0f, 100, 0, 10.0f, "d1");
   AddHolding(list, "乙", "000001", 10.0f, 100, 1, 10.0f, "d2");
   AddHolding(list, "丙", "600000", 20.0f, 100, 0, 20.0f, "d3");
-  FeeRates rates;
-  const PurchaseResult r = BuyStock(list, rates, fees_, Order("600000", 10.0f, 1, 0));
+  const PurchasePlan r = Buy(list, fees_, Order("600000", 10.0f, 1, 0));
 
   QCOMPARE(r.merged, true);
   QCOMPARE(r.index, 2);
@@ -349,7 +375,7 @@ void TradeTest::mergeGoesToLastHoldingOfTheCode() {
   QCOMPARE(Exact(list.Stocks[2]->BuyPrice), Exact(15.0f));
 
   // A code that differs by a trailing blank is another holding.
-  const PurchaseResult other = BuyStock(list, rates, fees_, Order("600000 ", 10.0f, 1, 0));
+  const PurchasePlan other = Buy(list, fees_, Order("600000 ", 10.0f, 1, 0));
   QCOMPARE(other.merged, false);
   QCOMPARE(other.index, 3);
   QCOMPARE(list.Stocks.size(), size_t{4});
@@ -383,8 +409,7 @@ void TradeTest::partialSale() {
   list.Available = 1000;
   list.Invested = 20000;
   AddHolding(list, "浦发银行", "600000", 10.0f, 1000, 0, 10.17f, "2024年1月5日");
-  FeeRates rates;
-  const SaleResult r = SellStock(list, 0, rates, fees_, {price, quantity, "2024年2月10日"});
+  const SalePlan r = Sell(list, 0, fees_, {price, quantity, "2024年2月10日"});
 
   QCOMPARE(r.status, SaleStatus::Sold);
   QCOMPARE(r.holdingRemoved, false);
@@ -412,8 +437,7 @@ void TradeTest::fullSaleRemovesOnlyThatHolding() {
   AddHolding(list, "丙", "600001", 20.0f, 100, 0, 20.0f, "d3");
   list.PendingHistory.push_back(std::make_unique<THistory>());
   list.PendingHistory.back()->Line = "earlier sale";
-  FeeRates rates;
-  const SaleResult r = SellStock(list, 1, rates, fees_, {11.0f, 700, "d4"});
+  const SalePlan r = Sell(list, 1, fees_, {11.0f, 700, "d4"});
 
   QCOMPARE(r.status, SaleStatus::Sold);
   QCOMPARE(r.holdingRemoved, true);
@@ -424,8 +448,12 @@ void TradeTest::fullSaleRemovesOnlyThatHolding() {
   QCOMPARE(list.PendingHistory.size(), size_t{2});
   QCOMPARE(Bytes(list.PendingHistory[0]->Line), QByteArray("earlier sale"));
   QVERIFY(Bytes(list.PendingHistory[1]->Line).startsWith("      乙"));
-  // Sold with the holding's own type: minimum commission of a Shenzhen share.
-  QCOMPARE(Exact(rates.MinCommission), Exact(5.0f));
+  // Priced both ways with the holding's own type: a Shenzhen share pays no transfer fee, where a
+  // Shanghai one would pay one yuan more on each side.
+  // 7000 + 24.5 commission + 28 stamp tax + 3 other fee.
+  QCOMPARE(Exact(r.costBasis), Exact(7055.5f));
+  // 7700 - 26.95 commission - 30.8 stamp tax - 3 other fee.
+  QCOMPARE(Exact(r.proceeds), Exact(7639.25f));
 }
 
 void TradeTest::refusedSaleChangesNothing_data() {
@@ -452,8 +480,7 @@ void TradeTest::refusedSaleChangesNothing() {
   TStockList list;
   list.Available = 1000;
   AddHolding(list, "浦发银行", "600000", 10.0f, 1000, 0, 10.17f, "2024年1月5日");
-  FeeRates rates;
-  const SaleResult r = SellStock(list, index, rates, fees_, {price, quantity, "2024年2月10日"});
+  const SalePlan r = Sell(list, index, fees_, {price, quantity, "2024年2月10日"});
 
   QCOMPARE(r.status, status);
   if (status == SaleStatus::NotEnoughShares) QCOMPARE(r.sharesHeld, 1000);
@@ -468,12 +495,11 @@ void TradeTest::buyThenSellWithDefaultFees() {
   TStockList list;
   list.Invested = 10079;
   list.Available = 10079;
-  FeeRates rates;
-  const PurchaseResult bought = BuyStock(list, rates, fees_, Order("600000", 10.0f, 10, 0));
+  const PurchasePlan bought = Buy(list, fees_, Order("600000", 10.0f, 10, 0));
   QCOMPARE(bought.status, PurchaseStatus::Booked);
   QCOMPARE(Exact(list.Available), Exact(0.0f));
 
-  const SaleResult sold = SellStock(list, 0, rates, fees_, {11.0f, 1000, "2024年2月10日"});
+  const SalePlan sold = Sell(list, 0, fees_, {11.0f, 1000, "2024年2月10日"});
   QCOMPARE(sold.status, SaleStatus::Sold);
   QCOMPARE(Exact(sold.costBasis), Exact(10079.0f));
   // 11000 - 38.5 commission - 1 transfer - 44 stamp tax - 3 other fee.
@@ -495,17 +521,102 @@ void TradeTest::buyThenSellWithDefaultFees() {
 void TradeTest::costBasisUsesTheRatesInForceAtTheSale() {
   TStockList list;
   list.Available = 10079;
-  FeeRates rates;
   PlainFeeSchedule fees;
-  QCOMPARE(BuyStock(list, rates, fees, Order("600000", 10.0f, 10, 0)).status,
-           PurchaseStatus::Booked);
+  QCOMPARE(Buy(list, fees, Order("600000", 10.0f, 10, 0)).status, PurchaseStatus::Booked);
   fees.Set(1, "0.50");  // Shanghai A commission raised after the purchase
 
-  const SaleResult sold = SellStock(list, 0, rates, fees, {10.0f, 1000, "2024年2月10日"});
+  const SalePlan sold = Sell(list, 0, fees, {10.0f, 1000, "2024年2月10日"});
   // 10000 + 50 commission + 1 transfer + 40 stamp tax + 3 other fee, not the 10079 paid.
   QCOMPARE(Exact(sold.costBasis), Exact(10094.0f));
   // 10000 - 50 - 1 - 40 - 3.
   QCOMPARE(Exact(sold.proceeds), Exact(9906.0f));
+}
+
+void TradeTest::planChangesNothingUntilApplied_data() {
+  QTest::addColumn<QString>("trade");
+  QTest::newRow("purchase of a new holding") << "buy 600001";
+  QTest::newRow("purchase merged into a holding") << "buy 600000";
+  QTest::newRow("partial sale") << "sell 300";
+  QTest::newRow("full sale") << "sell 1000";
+}
+
+// A dialog plans while it is open; the portfolio changes only when the main window applies the
+// plan, and then exactly by the figures the plan holds.
+void TradeTest::planChangesNothingUntilApplied() {
+  QFETCH(QString, trade);
+  TStockList list;
+  list.Invested = 20000;
+  list.Available = 20000;
+  AddHolding(list, "浦发银行", "600000", 9.0f, 1000, 0, 9.5f, "2024年1月5日");
+  AddHolding(list, "深发展A", "000001", 10.0f, 500, 1, 10.5f, "2024年1月6日");
+  const QByteArray before = Dump(list);
+  const QStringList words = trade.split(u' ');
+
+  if (words[0] == QLatin1String("buy")) {
+    const PurchasePlan plan = PlanPurchase(list, fees_, Order(words[1].toStdString(), 10.0f, 5, 0));
+    QCOMPARE(plan.status, PurchaseStatus::Booked);
+    QCOMPARE(Dump(list), before);
+    QVERIFY(ApplyPurchase(list, plan));
+    QCOMPARE(Exact(list.Available), Exact(plan.availableAfter));
+    QCOMPARE(Exact(list.Available), Exact(20000.0f - plan.cost));
+    QCOMPARE(Dump(*list.Stocks.at(static_cast<size_t>(plan.index))), Dump(plan.holding));
+    QCOMPARE(list.Stocks.size(), size_t{plan.merged ? 2u : 3u});
+  } else {
+    const SalePlan plan = PlanSale(list, 0, fees_, {12.5f, words[1].toInt(), "2024年2月10日"});
+    QCOMPARE(plan.status, SaleStatus::Sold);
+    QCOMPARE(Dump(list), before);
+    QVERIFY(ApplySale(list, plan));
+    QCOMPARE(Exact(list.Available), Exact(plan.availableAfter));
+    QCOMPARE(list.PendingHistory.size(), size_t{1});
+    QCOMPARE(Bytes(list.PendingHistory[0]->Line), Bytes(plan.record));
+    QCOMPARE(list.Stocks.size(), size_t{plan.holdingRemoved ? 1u : 2u});
+    QCOMPARE(Bytes(list.Stocks.back()->Name), QByteArray("深发展A"));
+    if (!plan.holdingRemoved) QCOMPARE(list.Stocks[0]->Quantity, plan.remainingShares);
+  }
+  QVERIFY(Dump(list) != before);
+  QCOMPARE(Exact(list.Invested), Exact(20000.0f));
+}
+
+void TradeTest::planThatNoLongerFitsIsNotApplied_data() {
+  QTest::addColumn<QString>("trade");
+  QTest::newRow("new holding, the list grew since") << "buy new";
+  QTest::newRow("merge, its holding gone since") << "buy merge";
+  QTest::newRow("refused purchase") << "buy refused";
+  QTest::newRow("sale, its holding gone since") << "sell gone";
+  QTest::newRow("refused sale") << "sell refused";
+}
+
+// Applying is writing what was worked out; a plan that names no place in the list as it now is
+// (or was refused) writes nothing, rather than writing past the end of the holdings.
+void TradeTest::planThatNoLongerFitsIsNotApplied() {
+  QFETCH(QString, trade);
+  TStockList planned;
+  planned.Available = 20000;
+  AddHolding(planned, "甲", "600000", 10.0f, 100, 0, 10.0f, "d1");
+  AddHolding(planned, "乙", "000001", 10.0f, 700, 1, 10.0f, "d2");
+
+  TStockList now;
+  now.Available = 20000;
+  AddHolding(now, "甲", "600000", 10.0f, 100, 0, 10.0f, "d1");
+  if (trade == QLatin1String("buy new"))
+    AddHolding(now, "乙", "000001", 10.0f, 700, 1, 10.0f, "d2");
+  if (trade == QLatin1String("buy new")) AddHolding(now, "丙", "600001", 9.0f, 100, 0, 9.0f, "d3");
+  const QByteArray before = Dump(now);
+
+  bool written = true;
+  if (trade == QLatin1String("buy new")) {
+    written = ApplyPurchase(now, PlanPurchase(planned, fees_, Order("600002", 10.0f, 1, 0)));
+  } else if (trade == QLatin1String("buy merge")) {
+    written = ApplyPurchase(now, PlanPurchase(planned, fees_, Order("000001", 10.0f, 1, 1)));
+  } else if (trade == QLatin1String("buy refused")) {
+    written = ApplyPurchase(now, PlanPurchase(planned, fees_, Order("600002", 10.0f, 1000, 0)));
+  } else if (trade == QLatin1String("sell gone")) {
+    written = ApplySale(now, PlanSale(planned, 1, fees_, {11.0f, 100, "d4"}));
+  } else {
+    written = ApplySale(now, PlanSale(planned, 0, fees_, {11.0f, 101, "d4"}));
+  }
+  QVERIFY(!written);
+  QCOMPARE(Dump(now), before);
 }
 
 QTEST_APPLESS_MAIN(TradeTest)

@@ -63,16 +63,9 @@ int main(int argc, char** argv) {
   list->Stocks.push_back(Holding(QStringLiteral("深发展A"), "000001", 12.34f, 300, 1, 15.67f));
   list->Stocks.push_back(Holding(QStringLiteral("中国石油化工"), "600028", 6.5f, 12000, 0, 5.2f));
   list->Stocks.push_back(Holding(QStringLiteral("ABC"), "500001", 1.02f, 50000, 2, 1.1f));
-  form.Portfolio = std::move(list);
-  form.ShowPortfolioPanels(true);
-  for (const auto& stock : form.Portfolio->Stocks) form.AppendHoldingLine(stock->Name);
-  form.ShowCashPanels();
-  // The commands a user with holdings has, as opening the user enables them.
-  form.EnableCloseUser(true);
-  form.EnableHistory(true);
-  form.EnableBuy(true);
-  form.EnableReport(true);
-  form.UserOpen = true;
+  list->UserName = qentro::platform::FromQString(QStringLiteral("张三"));
+  // Opened as Select user opens it: the commands of a user with holdings, the valuation shown.
+  form.OpenPortfolio(std::move(list), {});
   form.show();
 
   auto* holdings = form.findChild<QListWidget*>(QStringLiteral("ListBox1"));
@@ -82,11 +75,7 @@ int main(int argc, char** argv) {
   holdings->setCurrentRow(row);
 
   // "main": the main window alone, with the first holding selected.
-  if (which == QLatin1String("main")) {
-    form.SetTitleForUser(qentro::platform::FromQString(QStringLiteral("张三")));
-    form.UpdateSummary();
-    return QApplication::exec();
-  }
+  if (which == QLatin1String("main")) return QApplication::exec();
 
   QTimer::singleShot(0, &form, [&] {
     if (which == QLatin1String("report"))

@@ -31,11 +31,8 @@ QLineEdit* Box(QDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("KelN
 QPushButton* Ok(QDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("BitBtn1")); }
 QPushButton* Cancel(QDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("BitBtn2")); }
 
-// A main window with a loaded portfolio whose password is canonical.
-void LoadPortfolio(TForm1& main, const std::string& canonical) {
-  main.Portfolio = std::make_unique<qentro::TStockList>();
-  main.Portfolio->PasswordVerifier = qentro::MakeVerifier(canonical);
-}
+// What the command that opened the prompt reads: whether a password matched.
+bool Accepted(const QDialog& prompt) { return prompt.result() == QDialog::Accepted; }
 
 }  // namespace
 
@@ -97,9 +94,7 @@ void PasswordPromptTest::attempts() {
 
   MessageRecorder recorder;
   TForm1 main;
-  LoadPortfolio(main, password.toStdString());
-  main.PasswordAccepted = true;  // left over from an earlier opening
-  TPassWordForm prompt(&main);
+  TPassWordForm prompt(&main, qentro::MakeVerifier(password.toStdString()));
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     for (qsizetype i = 0; i < typed.size(); ++i) {
       QVERIFY(d.isVisible());
@@ -122,14 +117,13 @@ void PasswordPromptTest::attempts() {
     QCOMPARE(message.title, QStringLiteral("警告"));
     QCOMPARE(message.owner.data(), &prompt);
   }
-  QCOMPARE(main.PasswordAccepted, accepted);
+  QCOMPARE(Accepted(prompt), accepted);
   QCOMPARE(result, int(accepted ? QDialog::Accepted : QDialog::Rejected));
 }
 
 void PasswordPromptTest::emptyBoxKeepsOkDisabled() {
   TForm1 main;
-  LoadPortfolio(main, "123");
-  TPassWordForm prompt(&main);
+  TPassWordForm prompt(&main, qentro::MakeVerifier("123"));
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     QVERIFY(!Ok(d)->isEnabled());
     // Enter with an empty box moves past the disabled OK and spends no attempt.
@@ -151,14 +145,11 @@ void PasswordPromptTest::closingWithoutPassword_data() {
   QTest::newRow("close box") << true;
 }
 
-// Also when an earlier opening in the same run left the flag set.
 void PasswordPromptTest::closingWithoutPassword() {
   QFETCH(bool, closeBox);
   MessageRecorder recorder;
   TForm1 main;
-  LoadPortfolio(main, "123");
-  main.PasswordAccepted = true;
-  TPassWordForm prompt(&main);
+  TPassWordForm prompt(&main, qentro::MakeVerifier("123"));
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     qentro::test::Type(Box(d), QStringLiteral("123"));
     // Escape does nothing: there is no cancel button.
@@ -171,7 +162,7 @@ void PasswordPromptTest::closingWithoutPassword() {
     QVERIFY(!d.isVisible());
   });
   QCOMPARE(qentro::platform::ShowModal(prompt), int(QDialog::Rejected));
-  QCOMPARE(main.PasswordAccepted, false);
+  QCOMPARE(Accepted(prompt), false);
   QCOMPARE(recorder.Texts(), QStringList());
 }
 
@@ -180,8 +171,7 @@ void PasswordPromptTest::closingWithoutPassword() {
 void PasswordPromptTest::textNoKeyCanTypeIsRefused() {
   MessageRecorder recorder;
   TForm1 main;
-  LoadPortfolio(main, "123");
-  TPassWordForm prompt(&main);
+  TPassWordForm prompt(&main, qentro::MakeVerifier("123"));
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     Box(d)->setText(QStringLiteral("+123"));
     QTest::mouseClick(Ok(d), Qt::LeftButton);
@@ -192,7 +182,7 @@ void PasswordPromptTest::textNoKeyCanTypeIsRefused() {
     QTest::mouseClick(Cancel(d), Qt::LeftButton);
   });
   qentro::platform::ShowModal(prompt);
-  QCOMPARE(main.PasswordAccepted, false);
+  QCOMPARE(Accepted(prompt), false);
 }
 
 void PasswordPromptTest::pastingAPassword_data() {
@@ -215,8 +205,7 @@ void PasswordPromptTest::pastingAPassword() {
   QFETCH(bool, accepted);
   MessageRecorder recorder;
   TForm1 main;
-  LoadPortfolio(main, "123");
-  TPassWordForm prompt(&main);
+  TPassWordForm prompt(&main, qentro::MakeVerifier("123"));
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     Box(d)->setFocus();
     QGuiApplication::clipboard()->setText(clipboard);
@@ -239,14 +228,13 @@ void PasswordPromptTest::pastingAPassword() {
     QVERIFY(!d.isVisible());
   });
   qentro::platform::ShowModal(prompt);
-  QCOMPARE(main.PasswordAccepted, accepted);
+  QCOMPARE(Accepted(prompt), accepted);
 }
 
 void PasswordPromptTest::enterMovesToOkAndClicksIt() {
   MessageRecorder recorder;
   TForm1 main;
-  LoadPortfolio(main, "123");
-  TPassWordForm prompt(&main);
+  TPassWordForm prompt(&main, qentro::MakeVerifier("123"));
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     Box(d)->setFocus();
     qentro::test::Type(Box(d), QStringLiteral("0123\r"));
@@ -255,7 +243,7 @@ void PasswordPromptTest::enterMovesToOkAndClicksIt() {
     QVERIFY(!d.isVisible());
   });
   QCOMPARE(qentro::platform::ShowModal(prompt), int(QDialog::Accepted));
-  QCOMPARE(main.PasswordAccepted, true);
+  QCOMPARE(Accepted(prompt), true);
   QCOMPARE(recorder.Texts(), QStringList());
 }
 
@@ -264,8 +252,7 @@ void PasswordPromptTest::enterMovesToOkAndClicksIt() {
 void PasswordPromptTest::enterOnOkAfterAWrongPasswordEndsOnCancel() {
   MessageRecorder recorder;
   TForm1 main;
-  LoadPortfolio(main, "123");
-  TPassWordForm prompt(&main);
+  TPassWordForm prompt(&main, qentro::MakeVerifier("123"));
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     Box(d)->setFocus();
     qentro::test::Type(Box(d), QStringLiteral("124\r"));
@@ -289,7 +276,7 @@ void PasswordPromptTest::enterOnOkAfterAWrongPasswordEndsOnCancel() {
     QVERIFY(!d.isVisible());
   });
   QCOMPARE(qentro::platform::ShowModal(prompt), int(QDialog::Accepted));
-  QCOMPARE(main.PasswordAccepted, true);
+  QCOMPARE(Accepted(prompt), true);
   QCOMPARE(recorder.Texts(), QStringList{kWrong});
 }
 

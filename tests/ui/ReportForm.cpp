@@ -78,8 +78,8 @@ class ProfitAndLossReport : public QObject {
     holdings.push_back(test::Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
     holdings.push_back(test::Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
     Open(std::move(holdings));
-    const QList<qentro::TStock> before = {*form_->Portfolio->Stocks[0],
-                                          *form_->Portfolio->Stocks[1]};
+    const QList<qentro::TStock> before = {*form_->Portfolio()->Stocks[0],
+                                          *form_->Portfolio()->Stocks[1]};
 
     Report([&](TReport& report) {
       QCOMPARE(report.windowTitle(), QStringLiteral("盈亏报告"));
@@ -104,8 +104,8 @@ class ProfitAndLossReport : public QObject {
 
     // A snapshot: nothing in the portfolio changed.
     for (int i = 0; i < 2; ++i) {
-      QCOMPARE(form_->Portfolio->Stocks[i]->CurrentPrice, before[i].CurrentPrice);
-      QCOMPARE(form_->Portfolio->Stocks[i]->BuyPrice, before[i].BuyPrice);
+      QCOMPARE(form_->Portfolio()->Stocks[i]->CurrentPrice, before[i].CurrentPrice);
+      QCOMPARE(form_->Portfolio()->Stocks[i]->BuyPrice, before[i].BuyPrice);
     }
     QVERIFY(!form_->SaveEnabled());
   }

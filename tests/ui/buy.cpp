@@ -229,8 +229,8 @@ class BuyDialog : public QObject, private test::TradingFixture {
     QCOMPARE(user->messages[0].title, QStringLiteral("警告"));
     QVERIFY(after.open);
     QCOMPARE(after.boxes, QStringList({name, code, price, lotsAfter}));
-    QCOMPARE(form->Portfolio->Available, available);
-    QVERIFY(form->Portfolio->Stocks.empty());
+    QCOMPARE(form->Portfolio()->Available, available);
+    QVERIFY(form->Portfolio()->Stocks.empty());
     QCOMPARE(List()->count(), 0);
     QVERIFY(!form->SaveEnabled());
     QVERIFY(!form->CommandAction("Report")->isEnabled());
@@ -246,12 +246,12 @@ class BuyDialog : public QObject, private test::TradingFixture {
 
     QVERIFY(!after.open);
     QVERIFY(user->messages.isEmpty());
-    QCOMPARE(form->Portfolio->Available, 9921.f);
+    QCOMPARE(form->Portfolio()->Available, 9921.f);
     QCOMPARE(Panel("Panel6"), QStringLiteral("9921.00元"));
     QCOMPARE(Panel("Panel3"), QStringLiteral("20000.00元"));
-    QCOMPARE(form->Portfolio->Invested, 20000.f);
-    QCOMPARE(form->Portfolio->Stocks.size(), std::size_t(1));
-    const qentro::TStock& s = *form->Portfolio->Stocks[0];
+    QCOMPARE(form->Portfolio()->Invested, 20000.f);
+    QCOMPARE(form->Portfolio()->Stocks.size(), std::size_t(1));
+    const qentro::TStock& s = *form->Portfolio()->Stocks[0];
     QCOMPARE(test::FromGbk(s.Name), QStringLiteral("浦发银行"));
     QCOMPARE(s.Code, std::string("600000"));
     QCOMPARE(s.BuyPrice, 10.f);
@@ -314,12 +314,12 @@ class BuyDialog : public QObject, private test::TradingFixture {
     Open(available);
     Buy(test::FillBuy({QStringLiteral("某股票"), code, price, lots, handType}));
     QVERIFY(user->messages.isEmpty());
-    QCOMPARE(form->Portfolio->Available, availableAfter);
+    QCOMPARE(form->Portfolio()->Available, availableAfter);
     QCOMPARE(Panel("Panel6"), test::FromGbk(qentro::Fixed2(availableAfter)) + QStringLiteral("元"));
-    QCOMPARE(form->Portfolio->Stocks.size(), std::size_t(1));
-    QCOMPARE(form->Portfolio->Stocks[0]->Quantity, shares);
-    QCOMPARE(form->Portfolio->Stocks[0]->TypeIndex, type);
-    QCOMPARE(form->Portfolio->Stocks[0]->CurrentPrice, currentPrice);
+    QCOMPARE(form->Portfolio()->Stocks.size(), std::size_t(1));
+    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, shares);
+    QCOMPARE(form->Portfolio()->Stocks[0]->TypeIndex, type);
+    QCOMPARE(form->Portfolio()->Stocks[0]->CurrentPrice, currentPrice);
     QVERIFY(form->SaveEnabled());
   }
 
@@ -339,21 +339,21 @@ class BuyDialog : public QObject, private test::TradingFixture {
                          Holding(QStringLiteral("浦发银行"), "600000", 9.f, 1000, 0, 9.5f)));
     if (selected >= 0) Select(selected);
     const QString shownQuantity = Panel("Panel12");
-    // Every purchase enables the report, one that only merges too.
-    form->EnableReport(false);
+    // Every purchase sets the report command afresh, one that only merges too.
+    form->CommandAction("Report")->setEnabled(false);
 
     Buy(test::FillBuy({QStringLiteral("新名字"), "600000", "12", "5", 1, QDate(2026, 3, 9)}));
 
     QVERIFY(user->messages.isEmpty());
     QCOMPARE(Names(), QStringList({"深发展A", "浦发银行"}));
     QCOMPARE(Lines(), QStringList({"深发展A", "浦发银行"}));
-    const qentro::TStock& s = *form->Portfolio->Stocks[1];
+    const qentro::TStock& s = *form->Portfolio()->Stocks[1];
     QCOMPARE(s.Quantity, 1500);
     QCOMPARE(s.BuyPrice, 10.f);
     QCOMPARE(s.TypeIndex, 0);
     QCOMPARE(s.CurrentPrice, 9.5f);
     QCOMPARE(test::FromGbk(s.BuyDate), QStringLiteral("2026年3月9日"));
-    QCOMPARE(form->Portfolio->Available, 3952.f);
+    QCOMPARE(form->Portfolio()->Available, 3952.f);
     QVERIFY(form->SaveEnabled());
     QVERIFY(form->CommandAction("Report")->isEnabled());
 
@@ -375,8 +375,8 @@ class BuyDialog : public QObject, private test::TradingFixture {
     QCOMPARE(user->Texts(), QStringList{"买入数量超出范围！"});
     QCOMPARE(user->messages[0].kind, QStringLiteral("warning"));
     QVERIFY(after.open);
-    QCOMPARE(form->Portfolio->Stocks[0]->Quantity, 2147000000);
-    QCOMPARE(form->Portfolio->Available, 1e9f);
+    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, 2147000000);
+    QCOMPARE(form->Portfolio()->Available, 1e9f);
     QVERIFY(!form->SaveEnabled());
   }
 
@@ -391,8 +391,8 @@ class BuyDialog : public QObject, private test::TradingFixture {
       QVERIFY(!d.isVisible());
       QCOMPARE(d.result(), int(QDialog::Rejected));
     });
-    QVERIFY(form->Portfolio->Stocks.empty());
-    QCOMPARE(form->Portfolio->Available, 20000.f);
+    QVERIFY(form->Portfolio()->Stocks.empty());
+    QCOMPARE(form->Portfolio()->Available, 20000.f);
     QVERIFY(!form->SaveEnabled());
   }
 

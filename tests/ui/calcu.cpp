@@ -81,21 +81,24 @@ class ExRightsCalculator : public QObject {
   std::unique_ptr<test::ScriptedUser> user_;
   std::unique_ptr<TForm1> form_;
 
-  // One holding of 1000 shares bought at 8.00 and now at 10.00, selected in the main window.
-  qentro::TStock& Open(int type, float available) {
+  // One holding of 1000 shares bought at 8.00 and now at 10.00 (unless adjust changes it), opened
+  // and selected in the main window; the capital put in is the cash unless given.
+  const qentro::TStock& Open(int type, float available, float invested = -1,
+                             const std::function<void(qentro::TStock&)>& adjust = {}) {
     auto list = std::make_unique<qentro::TStockList>();
-    list->Invested = available;
+    list->Invested = invested < 0 ? available : invested;
     list->Available = available;
     list->Stocks.push_back(
         test::Holding(QStringLiteral("浦发银行"), "600000", 8.0f, 1000, 0, 9.5f));
     list->Stocks.push_back(
         test::Holding(type % 2 ? QStringLiteral("万科") : QStringLiteral("宝钢股份"),
                       type % 2 ? "000002" : "600019", 8.0f, 1000, type, 10.0f));
+    if (adjust) adjust(*list->Stocks.back());
     test::InstallPortfolio(*form_, std::move(list));
     auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
                       holdings->visualItemRect(holdings->item(1)).center());
-    return *form_->Portfolio->Stocks[1];
+    return *form_->Portfolio()->Stocks[1];
   }
 
   // Opens the calculator with the main window's command and lets driver work in it.
@@ -158,7 +161,7 @@ class ExRightsCalculator : public QObject {
     QFETCH(QString, result);
     QFETCH(int, buttonsTop);
     QFETCH(QByteArray, bookedBuyPrice);
-    qentro::TStock& holding = Open(type, 5000);
+    const qentro::TStock& holding = Open(type, 5000);
     const VariantNames& names = NamesFor(type);
 
     Calculate([&](TCalculate& dialog) {
@@ -179,7 +182,7 @@ class ExRightsCalculator : public QObject {
     QCOMPARE(Exact(holding.BuyPrice), bookedBuyPrice);
     QCOMPARE(holding.Quantity, 1000);
     QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
-    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
+    QCOMPARE(Exact(form_->Portfolio()->Available), QByteArray("5000"));
     QVERIFY(form_->SaveEnabled());
   }
 
@@ -230,8 +233,7 @@ class ExRightsCalculator : public QObject {
   }
 
   void holdingPricedAtZeroWarnsOnceOnOpening() {
-    qentro::TStock& holding = Open(kShanghaiA, 5000);
-    holding.CurrentPrice = 0;
+    Open(kShanghaiA, 5000, -1, [](qentro::TStock& h) { h.CurrentPrice = 0; });
 
     Calculate([&](TCalculate& dialog) {
       // The refill puts back the text the box already shows, which is no change.
@@ -256,7 +258,7 @@ class ExRightsCalculator : public QObject {
   void workedExample() {
     QFETCH(int, type);
     QFETCH(QByteArray, bookedBuyPrice);
-    qentro::TStock& holding = Open(type, 2000);
+    const qentro::TStock& holding = Open(type, 2000);
     const VariantNames& names = NamesFor(type);
 
     Calculate([&](TCalculate& dialog) {
@@ -273,8 +275,8 @@ class ExRightsCalculator : public QObject {
     QCOMPARE(holding.Quantity, 1800);
     // Booked as 6.3333335, then taken back from the main window's two-decimal price text.
     QCOMPARE(Exact(holding.CurrentPrice), QByteArray("6.33"));
-    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("600"));
-    QCOMPARE(Exact(form_->Portfolio->Invested), QByteArray("2000"));
+    QCOMPARE(Exact(form_->Portfolio()->Available), QByteArray("600"));
+    QCOMPARE(Exact(form_->Portfolio()->Invested), QByteArray("2000"));
     QCOMPARE(MainPanel("Panel12"), QStringLiteral("1800股"));
     QCOMPARE(MainPanel("Panel11"), QStringLiteral("5.26元"));
     QCOMPARE(MainPanel("Panel6"), QStringLiteral("600.00元"));
@@ -303,7 +305,7 @@ class ExRightsCalculator : public QObject {
     QFETCH(QByteArray, buyPrice);
     QFETCH(int, quantity);
     QFETCH(QByteArray, availableAfter);
-    qentro::TStock& holding = Open(kShanghaiA, available);
+    const qentro::TStock& holding = Open(kShanghaiA, available);
 
     Calculate([&](TCalculate& dialog) {
       EnterExample(dialog, kShanghai);
@@ -314,7 +316,7 @@ class ExRightsCalculator : public QObject {
     QCOMPARE(user_->Texts(), messages);
     QCOMPARE(Exact(holding.BuyPrice), buyPrice);
     QCOMPARE(holding.Quantity, quantity);
-    QCOMPARE(Exact(form_->Portfolio->Available), availableAfter);
+    QCOMPARE(Exact(form_->Portfolio()->Available), availableAfter);
     QCOMPARE(form_->SaveEnabled(), messages.isEmpty());
     if (!messages.isEmpty()) {
       QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
@@ -427,7 +429,7 @@ class ExRightsCalculator : public QObject {
 
   void rightsPriceEmptiedStillCountsTheRights() {
     QFETCH(int, type);
-    qentro::TStock& holding = Open(type, 5000);
+    const qentro::TStock& holding = Open(type, 5000);
     const VariantNames& names = NamesFor(type);
 
     Calculate([&](TCalculate& dialog) {
@@ -447,7 +449,7 @@ class ExRightsCalculator : public QObject {
 
     QVERIFY(user_->messages.isEmpty());
     QCOMPARE(holding.Quantity, 1300);
-    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
+    QCOMPARE(Exact(form_->Portfolio()->Available), QByteArray("5000"));
     QCOMPARE(Exact(holding.CurrentPrice), QByteArray("7.69"));
   }
 
@@ -461,7 +463,7 @@ class ExRightsCalculator : public QObject {
 
   void shenzhenWithoutTotalCapitalShowsAndBooksNoPrice() {
     QFETCH(QStringList, capitalInputs);
-    qentro::TStock& holding = Open(kShenzhenA, 5000);
+    const qentro::TStock& holding = Open(kShenzhenA, 5000);
 
     Calculate([&](TCalculate& dialog) {
       Retype(Box(dialog, kShenzhen.closePrice), QStringLiteral("12.00"));
@@ -526,9 +528,9 @@ class ExRightsCalculator : public QObject {
 
   void okWithNothingComputedBooksNothing() {
     QFETCH(int, type);
-    qentro::TStock& holding = Open(type, 5000);
     // A price of 0 shows as 0.00, which the close-price check refuses: no figure is computed.
-    holding.CurrentPrice = 0;
+    const qentro::TStock& holding =
+        Open(type, 5000, -1, [](qentro::TStock& h) { h.CurrentPrice = 0; });
 
     Calculate([&](TCalculate& dialog) {
       QCOMPARE(Exact(dialog.Values()), QByteArray("0 0 0 0"));
@@ -540,14 +542,14 @@ class ExRightsCalculator : public QObject {
     QCOMPARE(holding.Quantity, 1000);
     QCOMPARE(Exact(holding.BuyPrice), QByteArray("8"));
     QCOMPARE(Exact(holding.CurrentPrice), QByteArray("0"));
-    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
+    QCOMPARE(Exact(form_->Portfolio()->Available), QByteArray("5000"));
     QVERIFY(!form_->SaveEnabled());
   }
 
   void shareCountBeyondRangeBooksNothing() {
-    qentro::TStock& holding = Open(kShanghaiA, 5000);
     // A million shares with 99999 bonus shares per 10 make about 1e10 shares.
-    holding.Quantity = 1000000;
+    const qentro::TStock& holding =
+        Open(kShanghaiA, 5000, -1, [](qentro::TStock& h) { h.Quantity = 1000000; });
 
     Calculate([&](TCalculate& dialog) {
       Retype(Box(dialog, kShanghai.bonus), QStringLiteral("99999"));
@@ -562,7 +564,7 @@ class ExRightsCalculator : public QObject {
     QCOMPARE(holding.Quantity, 1000000);
     QCOMPARE(Exact(holding.BuyPrice), QByteArray("8"));
     QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
-    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("5000"));
+    QCOMPARE(Exact(form_->Portfolio()->Available), QByteArray("5000"));
     QVERIFY(!form_->SaveEnabled());
   }
 
@@ -589,8 +591,7 @@ class ExRightsCalculator : public QObject {
     QFETCH(QStringList, inputs);
     QFETCH(QString, price);
     QFETCH(QStringList, panels);
-    qentro::TStock& holding = Open(kShanghaiA, available);
-    form_->Portfolio->Invested = 20000;
+    const qentro::TStock& holding = Open(kShanghaiA, available, 20000);
     // Whatever the panels showed, the booking must put the new figures there.
     for (const char* panel : {"Panel4", "Panel13", "Panel7"})
       Child<QLabel>(form_.get(), panel)->clear();
@@ -612,7 +613,7 @@ class ExRightsCalculator : public QObject {
   }
 
   void escapeStaysAndTheCloseBoxBooksNothing() {
-    qentro::TStock& holding = Open(kShanghaiA, 2000);
+    const qentro::TStock& holding = Open(kShanghaiA, 2000);
 
     Calculate([&](TCalculate& dialog) {
       EnterExample(dialog, kShanghai);
@@ -631,7 +632,7 @@ class ExRightsCalculator : public QObject {
     QCOMPARE(Exact(holding.BuyPrice), QByteArray("8"));
     QCOMPARE(holding.Quantity, 1000);
     QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
-    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("2000"));
+    QCOMPARE(Exact(form_->Portfolio()->Available), QByteArray("2000"));
     QVERIFY(!form_->SaveEnabled());
   }
 
@@ -667,7 +668,7 @@ class ExRightsCalculator : public QObject {
   }
 
   void cancelBooksNothing() {
-    qentro::TStock& holding = Open(kShanghaiA, 2000);
+    const qentro::TStock& holding = Open(kShanghaiA, 2000);
 
     Calculate([&](TCalculate& dialog) {
       EnterExample(dialog, kShanghai);
@@ -678,7 +679,7 @@ class ExRightsCalculator : public QObject {
     QCOMPARE(Exact(holding.BuyPrice), QByteArray("8"));
     QCOMPARE(holding.Quantity, 1000);
     QCOMPARE(Exact(holding.CurrentPrice), QByteArray("10"));
-    QCOMPARE(Exact(form_->Portfolio->Available), QByteArray("2000"));
+    QCOMPARE(Exact(form_->Portfolio()->Available), QByteArray("2000"));
     QVERIFY(!form_->SaveEnabled());
   }
 

@@ -126,7 +126,7 @@ class ChangeDialog : public QObject, private test::TradingFixture {
       Ok(d)->click();
       QVERIFY(!d.isVisible());
     });
-    const qentro::TStock& s = *form->Portfolio->Stocks[1];
+    const qentro::TStock& s = *form->Portfolio()->Stocks[1];
     QCOMPARE(test::FromGbk(s.Name), name);
     QCOMPARE(test::FromGbk(s.BuyDate), buyDate);
     QCOMPARE(s.Quantity, 200);
@@ -147,7 +147,7 @@ class ChangeDialog : public QObject, private test::TradingFixture {
       QVERIFY(!d.isVisible());
       QCOMPARE(d.result(), int(QDialog::Accepted));
     });
-    QCOMPARE(test::FromGbk(form->Portfolio->Stocks[1]->Name), QStringLiteral("深发展AX"));
+    QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展AX"));
     QVERIFY(form->SaveEnabled());
   }
 
@@ -172,8 +172,8 @@ class ChangeDialog : public QObject, private test::TradingFixture {
       QVERIFY(!d.isVisible());
       QCOMPARE(d.result(), int(QDialog::Rejected));
     });
-    QCOMPARE(test::FromGbk(form->Portfolio->Stocks[1]->Name), QStringLiteral("深发展A"));
-    QCOMPARE(test::FromGbk(form->Portfolio->Stocks[1]->BuyDate), kOldDate);
+    QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展A"));
+    QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->BuyDate), kOldDate);
     QCOMPARE(Lines(), QStringList({"浦发银行", "深发展A"}));
     QVERIFY(!form->SaveEnabled());
   }

@@ -300,7 +300,7 @@ void CostWindowTest::startUp() {
   QCOMPARE(look.built, std::vector<bool>(messages.size(), true));
   for (auto it = texts.cbegin(); it != texts.cend(); ++it)
     QCOMPARE(BoxText(cost, it.key()), it.value());
-  QCOMPARE(cost.Modified, false);
+  QCOMPARE(cost.Modified(), false);
 
   // Whatever was read, the file is now a fresh copy of the boxes, and the schedule read by the fee
   // rules is what the boxes show.
@@ -328,7 +328,7 @@ void CostWindowTest::unreadableFileAtStartUpIsReportedAndLeftAlone() {
   QCOMPARE(recorder.Messages().front().title, QStringLiteral("错误"));
   QCOMPARE(recorder.Messages().front().owner.data(), &cost);
   QCOMPARE(BoxText(cost, 9), QStringLiteral("10"));
-  QCOMPARE(cost.Modified, false);
+  QCOMPARE(cost.Modified(), false);
   QVERIFY(QFileInfo(QStringLiteral("Cost.cst")).isDir());
   QCOMPARE(QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"Cost.cst"});
 }
@@ -409,7 +409,7 @@ void CostWindowTest::changeValidation() {
 
   MessageRecorder recorder;
   TFormCost cost;
-  QCOMPARE(cost.Modified, false);
+  QCOMPARE(cost.Modified(), false);
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
     cost.findChild<QTabWidget*>(QStringLiteral("KelTabbedNotebook1"))->setCurrentIndex(3);
     if (typed) {
@@ -428,7 +428,7 @@ void CostWindowTest::changeValidation() {
     }
     QCOMPARE(BoxText(cost, k), shown);
     QCOMPARE(cost.SettingText(k), qentro::platform::FromQString(shown));
-    QCOMPARE(cost.Modified, true);
+    QCOMPARE(cost.Modified(), true);
     // Every other setting is untouched.
     QCOMPARE(BoxText(cost, 28), QStringLiteral("0.20"));
     QTest::mouseClick(cost.findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
@@ -476,7 +476,7 @@ void CostWindowTest::textPutInBeforeTheWindowIsShown() {
   for (const auto& message : recorder.Messages()) QCOMPARE(message.owner.data(), &cost);
   QCOMPARE(look.built, std::vector<bool>(messages.size(), true));
   QCOMPARE(cost.SettingText(k), qentro::platform::FromQString(shown));
-  QCOMPARE(cost.Modified, modified);
+  QCOMPARE(cost.Modified(), modified);
 
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
     QCOMPARE(BoxText(cost, k), shown);
@@ -569,7 +569,7 @@ void CostWindowTest::closing() {
     QCOMPARE(recorder.Texts(), QStringList());
   }
   QCOMPARE(BoxText(cost, 1), after);
-  QCOMPARE(cost.Modified, false);
+  QCOMPARE(cost.Modified(), false);
   const std::vector<long double> values = CostFileValues();
   QCOMPARE(values.size(), size_t{31});
   QCOMPARE(values[0], stored);
@@ -612,7 +612,7 @@ void CostWindowTest::failedSaveKeepsTheWindowOpen() {
   // The reload on closing cannot read the vanished file either: reported, the edit stays in force.
   QCOMPARE(recorder.Messages().size(), size_t{1});
   QCOMPARE(BoxText(cost, 1), QStringLiteral("0.5"));
-  QCOMPARE(cost.Modified, true);
+  QCOMPARE(cost.Modified(), true);
 }
 
 QTEST_MAIN(CostWindowTest)

@@ -43,9 +43,12 @@ class HistoryViewer : public QObject, private test::TradingFixture {
 
   // A user saved as 张三.usr, so that the history command looks for 张三.hst. The main window
   // holds paths in the file system's encoding.
-  void OpenSaved() {
-    Open(1000);
-    form->CurrentFile = test::SystemPath(scratch->Path(QStringLiteral("张三.usr")));
+  void OpenSaved() { Open(1000, {}, scratch->Path(QStringLiteral("张三.usr"))); }
+
+  // The history file the viewer shows and would clear.
+  static std::string ViewedFile(QDialog& viewer) {
+    const auto* history = qobject_cast<THistoryForm*>(&viewer);
+    return history ? history->HistoryFile() : "(no history viewer)";
   }
 
   void ShowHistory(std::function<void(QDialog&)> driver) {
@@ -60,7 +63,9 @@ class HistoryViewer : public QObject, private test::TradingFixture {
   void showsTheFileUnderTheHeader() {
     OpenSaved();
     WriteHistory(QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n" + kLine2 + "\r\n")));
-    ShowHistory([](QDialog& d) {
+    std::string viewed;
+    ShowHistory([&viewed](QDialog& d) {
+      viewed = ViewedFile(d);
       QCOMPARE(d.windowTitle(), QStringLiteral("历史交易记录"));
       QCOMPARE(Child<QLabel>(&d, "Panel1")->text(), kHeader);
       QCOMPARE(Memo(d)->toPlainText(), kLine1 + "\n" + kLine2);
@@ -76,7 +81,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
       QVERIFY(!(d.windowFlags() & Qt::WindowMinimizeButtonHint));
       QVERIFY(d.minimumSize() != d.maximumSize());
     });
-    QVERIFY(form->HistoryFile.size() > 0);
+    QCOMPARE(test::PathText(viewed), HistoryPath());
   }
 
   // Records stand under the header only in a font where a Chinese character is two columns.
@@ -192,10 +197,14 @@ class HistoryViewer : public QObject, private test::TradingFixture {
   }
 
   void clearingAsksThenDeletes() {
-    OpenSaved();
+    // A saved user with a sale not yet saved.
+    auto list = std::make_unique<qentro::TStockList>();
+    list->PendingHistory.push_back(std::make_unique<qentro::THistory>());
+    test::InstallPortfolio(*form, std::move(list),
+                           test::SystemPath(scratch->Path(QStringLiteral("张三.usr"))));
     const QByteArray bytes = QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n"));
     WriteHistory(bytes);
-    form->Portfolio->PendingHistory.push_back(std::make_unique<qentro::THistory>());
+    std::string viewedAfter = "(not cleared)";
     user->Reply(Answer::No);
     user->Reply(Answer::Yes);
     ShowHistory([&](QDialog& d) {
@@ -207,6 +216,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
       QVERIFY(!QFile::exists(HistoryPath()));
       QCOMPARE(Memo(d)->toPlainText(), QString());
       clear->click();  // nothing left
+      viewedAfter = ViewedFile(d);
     });
     QCOMPARE(user->Texts(), QStringList({"是否清除历史交易记录？", "是否清除历史交易记录？",
                                          "成功清除！", "无历史交易记录！"}));
@@ -215,9 +225,9 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     QCOMPARE(user->messages[0].buttons, QStringLiteral("yes-no"));
     QCOMPARE(user->messages[2].kind, QStringLiteral("information"));
     QCOMPARE(user->messages[2].title, QStringLiteral("信息"));
-    QVERIFY(form->HistoryFile.empty());
+    QVERIFY(viewedAfter.empty());
     // Neither the portfolio nor its pending records are touched.
-    QCOMPARE(form->Portfolio->PendingHistory.size(), std::size_t(1));
+    QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(1));
     QVERIFY(!form->SaveEnabled());
   }
 
@@ -226,10 +236,12 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     OpenSaved();
     WriteHistory(QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n")));
     user->Reply(Answer::Yes);
+    std::string viewedAfter;
     ShowHistory([&](QDialog& d) {
       QVERIFY(QFile::remove(HistoryPath()));
       Child<QPushButton>(&d, "BitBtn2")->click();
       QCOMPARE(Memo(d)->toPlainText(), kLine1);
+      viewedAfter = ViewedFile(d);
     });
     QCOMPARE(user->messages.size(), 2);
     const test::Message& failure = user->messages[1];
@@ -238,7 +250,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     QCOMPARE(failure.text, QStringLiteral("无法删除文件") + HistoryPath() +
                                QStringLiteral("：没有那个文件或文件夹"));
     QVERIFY(!user->Texts().contains(QStringLiteral("成功清除！")));
-    QCOMPARE(test::PathText(form->HistoryFile), HistoryPath());
+    QCOMPARE(test::PathText(viewedAfter), HistoryPath());
   }
 
   // A history "file" that is a directory can be neither read nor deleted as a file.

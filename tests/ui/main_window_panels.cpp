@@ -41,8 +41,10 @@ class MainWindowPanels : public QObject {
   std::unique_ptr<test::ScriptedUser> user_;
   std::unique_ptr<TForm1> form_;
 
-  // A portfolio with cash and two holdings, open and without unsaved changes.
-  void OpenPortfolio(float invested, float available, bool withHoldings = true) {
+  // A portfolio with cash and two holdings, open and without unsaved changes, saved to file
+  // (empty: never saved).
+  void OpenPortfolio(float invested, float available, bool withHoldings = true,
+                     const QString& file = {}) {
     auto list = std::make_unique<qentro::TStockList>();
     list->UserName = test::ToGbk(QStringLiteral("张三"));
     list->Invested = invested;
@@ -51,7 +53,8 @@ class MainWindowPanels : public QObject {
       list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10.5f, 1000, 0, 10.0f));
       list->Stocks.push_back(Holding(QStringLiteral("深发展A"), "000001", 8.25f, 200, 1, 8.126f));
     }
-    test::InstallPortfolio(*form_, std::move(list));
+    test::InstallPortfolio(*form_, std::move(list),
+                           file.isEmpty() ? std::string() : test::SystemPath(file));
   }
 
   void Select(int row) {
@@ -184,8 +187,8 @@ class MainWindowPanels : public QObject {
       QCOMPARE(m.title, QStringLiteral("警告"));
       QCOMPARE(m.owner.data(), form_.get());
     }
-    QCOMPARE(form_->Portfolio->Invested, invested);
-    QCOMPARE(form_->Portfolio->Available, available);
+    QCOMPARE(form_->Portfolio()->Invested, invested);
+    QCOMPARE(form_->Portfolio()->Available, available);
     QCOMPARE(form_->SaveEnabled(), saveEnabled);
     QCOMPARE(Child<QLineEdit>(form_.get(), "KelNumEdit1")->text(), editAfter);
     if (saveEnabled) {
@@ -255,7 +258,7 @@ class MainWindowPanels : public QObject {
       QCOMPARE(m.title, QStringLiteral("警告"));
       QCOMPARE(m.owner.data(), form_.get());
     }
-    QCOMPARE(form_->Portfolio->Available, available);
+    QCOMPARE(form_->Portfolio()->Available, available);
     QCOMPARE(form_->SaveEnabled(), messages.isEmpty());
     QCOMPARE(amount->text(), messages.isEmpty() ? QString() : editAfterPaste);
   }
@@ -283,7 +286,7 @@ class MainWindowPanels : public QObject {
     form_->activateWindow();
     cash->setFocus();
     QTest::keyClick(cash, Qt::Key(key), modifiers);
-    QCOMPARE(form_->Portfolio->Available, available);
+    QCOMPARE(form_->Portfolio()->Available, available);
     QCOMPARE(form_->SaveEnabled(), available != 500.f);
   }
 
@@ -315,8 +318,8 @@ class MainWindowPanels : public QObject {
     Cash("RadioButton3", "5000");  // the correction raises the cash above what was put in
     QCOMPARE(PanelText(*form_, "Panel13"), QStringLiteral("+4000.00元"));
     Cash("RadioButton2", "3000");
-    QCOMPARE(form_->Portfolio->Invested, -2000.f);
-    QCOMPARE(form_->Portfolio->Available, 2000.f);
+    QCOMPARE(form_->Portfolio()->Invested, -2000.f);
+    QCOMPARE(form_->Portfolio()->Available, 2000.f);
     QCOMPARE(PanelText(*form_, "Panel3"), QStringLiteral("-2000.00元"));
     // Nothing is put in any more: the results keep what they showed.
     QCOMPARE(PanelText(*form_, "Panel13"), QStringLiteral("+4000.00元"));
@@ -376,7 +379,6 @@ class MainWindowPanels : public QObject {
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("1234567890123-"));
     QCOMPARE(box->text(), kept);
-    form_->EnableSave(false);
   }
 
   void selectingAHoldingShowsItsDetails() {
@@ -400,7 +402,7 @@ class MainWindowPanels : public QObject {
 
     // 8.126 shows as 8.13 and is stored so, without counting as a change.
     QCOMPARE(price->text(), QStringLiteral("8.13"));
-    QCOMPARE(form_->Portfolio->Stocks[1]->CurrentPrice, 8.13f);
+    QCOMPARE(form_->Portfolio()->Stocks[1]->CurrentPrice, 8.13f);
     QVERIFY(!form_->SaveEnabled());
 
     // Selecting another and back is no change either.
@@ -450,8 +452,8 @@ class MainWindowPanels : public QObject {
     ClickInto(price);
     price->selectAll();
     QTest::keyClicks(price, QStringLiteral("9.5"));
-    QCOMPARE(form_->Portfolio->Stocks[1]->CurrentPrice, 9.5f);
-    QCOMPARE(form_->Portfolio->Stocks[0]->CurrentPrice, 10.f);
+    QCOMPARE(form_->Portfolio()->Stocks[1]->CurrentPrice, 9.5f);
+    QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 10.f);
     QVERIFY(form_->SaveEnabled());
   }
 
@@ -477,7 +479,7 @@ class MainWindowPanels : public QObject {
 
     QTest::keyClick(list, Qt::Key(key));
     QCOMPARE(form_->SelectedIndex(), shown);
-    QCOMPARE(PanelText(*form_, "Panel8"), test::FromGbk(form_->Portfolio->Stocks[shown]->Name));
+    QCOMPARE(PanelText(*form_, "Panel8"), test::FromGbk(form_->Portfolio()->Stocks[shown]->Name));
     QVERIFY(Child<QLineEdit>(form_.get(), "KelNumEdit8")->isEnabled());
     QVERIFY(form_->CommandAction("ExRights")->isEnabled());
   }
@@ -485,11 +487,15 @@ class MainWindowPanels : public QObject {
   void sameTextShownAgainRunsNoChangeHandling() {
     OpenPortfolio(10000, 500);
     Select(0);
-    // The price now differs from what the edit shows, but reselecting shows the same text.
-    form_->Portfolio->Stocks[0]->CurrentPrice = 10.001f;
+    // A sale of one share at 10.001 leaves that price in the holding while the edit shows the
+    // same 10.00 as before, so it runs no change handling; nor does reselecting.
+    form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
+                                        {10.001f, 1, "2026年2月10日"}));
+    QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 10.001f);
+    QCOMPARE(Child<QLineEdit>(form_.get(), "KelNumEdit8")->text(), QStringLiteral("10.00"));
     const QString before = PanelText(*form_, "Panel4");
     Select(0);
-    QCOMPARE(form_->Portfolio->Stocks[0]->CurrentPrice, 10.001f);
+    QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 10.001f);
     QCOMPARE(PanelText(*form_, "Panel4"), before);
   }
 
@@ -523,15 +529,15 @@ class MainWindowPanels : public QObject {
 
     QLineEdit* edit = Child<QLineEdit>(form_.get(), "KelNumEdit8");
     ClickInto(edit);
-    QVERIFY(form_->PriceEditedByUser);
+    QVERIFY(form_->PriceEditedByUser());
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     // Emptied: the price stays and Save is on.
-    QCOMPARE(form_->Portfolio->Stocks[0]->CurrentPrice, 10.f);
+    QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 10.f);
     QVERIFY(form_->SaveEnabled());
     QTest::keyClicks(edit, typed);
 
-    QCOMPARE(form_->Portfolio->Stocks[0]->CurrentPrice, price);
+    QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, price);
     QCOMPARE(user_->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(PanelText(*form_, "Panel4"), marketValue);
   }
@@ -571,7 +577,6 @@ class MainWindowPanels : public QObject {
     list->Stocks.push_back(
         Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, currentPrice));
     test::InstallPortfolio(*form_, std::move(list));
-    form_->UpdateSummary();
 
     QCOMPARE(PanelText(*form_, "Panel4"), marketValue);
     QCOMPARE(PanelText(*form_, "Panel13"), profit);
@@ -588,7 +593,6 @@ class MainWindowPanels : public QObject {
     list->Invested = 10000;
     list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, 10));
     test::InstallPortfolio(*form_, std::move(list));
-    form_->UpdateSummary();
     // 10000 - 50 commission - 1 transfer - 40 stamp tax - 3 other.
     QCOMPARE(PanelText(*form_, "Panel4"), QStringLiteral("9906.00元"));
     form_->CloseUser();
@@ -596,7 +600,6 @@ class MainWindowPanels : public QObject {
 
   void noCapitalLeavesTheResultsAlone() {
     OpenPortfolio(0, 0);
-    form_->UpdateSummary();
     QCOMPARE(PanelText(*form_, "Panel4"), QString());
     QCOMPARE(PanelText(*form_, "Panel13"), QString());
     QCOMPARE(PanelText(*form_, "Panel7"), QString());
@@ -619,8 +622,8 @@ class MainWindowPanels : public QObject {
     QCOMPARE(Child<QListWidget>(form_.get(), "ListBox1")->count(), 0);
     QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn3")->isEnabled());
     QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn1")->isEnabled());
-    QVERIFY(!form_->UserOpen);
-    QVERIFY(!form_->Portfolio);
+    QVERIFY(!form_->UserOpen());
+    QVERIFY(!form_->Portfolio());
     QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5"));
   }
 
@@ -656,8 +659,7 @@ class MainWindowPanels : public QObject {
 
   // Alt+F, S saves: the menu opens at once and S picks its Save.
   void altFThenSSaves() {
-    OpenPortfolio(10000, 500);
-    form_->CurrentFile = test::SystemPath(scratch_->Path(QStringLiteral("zhang.usr")));
+    OpenPortfolio(10000, 500, true, scratch_->Path(QStringLiteral("zhang.usr")));
     Activate();
     Select(0);
     Cash("RadioButton1", "100");
@@ -701,7 +703,6 @@ class MainWindowPanels : public QObject {
       QTest::keyClick(forecast, how == QLatin1String("space") ? Qt::Key_Space : Qt::Key_Return);
     }
     QCOMPARE(opened, QStringLiteral("TForeCast"));
-    form_->EnableSave(false);
   }
 
   // A double-click anywhere in the holdings list sells the selected holding; with nothing
@@ -745,7 +746,7 @@ class MainWindowPanels : public QObject {
 
     QCOMPARE(opened, sold >= 0 ? QStringList{"TSellForm"} : QStringList());
     QCOMPARE(selectedInDialog, sold);
-    QCOMPARE(form_->Portfolio->Stocks.size(), std::size_t(2));
+    QCOMPARE(form_->Portfolio()->Stocks.size(), std::size_t(2));
   }
 
   // Going into the price edit counts as the user's edit only when the user went there: by the
@@ -770,13 +771,13 @@ class MainWindowPanels : public QObject {
     OpenPortfolio(10000, 500);
     Activate();
     Select(0);
-    QVERIFY(!form_->PriceEditedByUser);
+    QVERIFY(!form_->PriceEditedByUser());
     QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
     QVERIFY(!price->hasFocus());
 
     price->setFocus(Qt::FocusReason(reason));
     QVERIFY(price->hasFocus());
-    QCOMPARE(form_->PriceEditedByUser, counted);
+    QCOMPARE(form_->PriceEditedByUser(), counted);
   }
 
   // The price edit has the focus when the holding is shown anew (as the ex-rights calculator
@@ -786,9 +787,9 @@ class MainWindowPanels : public QObject {
     Select(0);
     QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
     ClickInto(price);
-    QVERIFY(form_->PriceEditedByUser);
+    QVERIFY(form_->PriceEditedByUser());
     form_->ListBox1Click();
-    QVERIFY(!form_->PriceEditedByUser);
+    QVERIFY(!form_->PriceEditedByUser());
 
     QWidget other;
     other.show();
@@ -796,7 +797,7 @@ class MainWindowPanels : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&other));
     Activate();
     QVERIFY(price->hasFocus());
-    QVERIFY(!form_->PriceEditedByUser);
+    QVERIFY(!form_->PriceEditedByUser());
   }
 
   // The widest text each value panel can be given fits it at 12 pixels, measured with the panel's
@@ -906,7 +907,6 @@ class MainWindowPanels : public QObject {
         Holding(QStringLiteral("中国石油化工"), "600028", buyPrice, quantity, 0, currentPrice));
     test::InstallPortfolio(*form_, std::move(list));
     Select(0);
-    form_->UpdateSummary();
 
     const auto* label = Child<ValueLabel>(form_.get(), panel.toLatin1().constData());
     if (!text.isEmpty()) QCOMPARE(label->text(), text);
@@ -932,12 +932,14 @@ class MainWindowPanels : public QObject {
   void removingTheSelectedLineLeavesNoSelection() {
     OpenPortfolio(10000, 500);
     Select(0);
-    form_->Portfolio->Stocks.erase(form_->Portfolio->Stocks.begin());
-    form_->RemoveHoldingLine(0);
+    // All 1000 shares of the selected holding sold: its line goes.
+    form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
+                                        {10.0f, 1000, "2026年2月10日"}));
     QCOMPARE(form_->SelectedIndex(), -1);
-    // The remaining holding was not shown in its place.
-    QCOMPARE(PanelText(*form_, "Panel8"), QStringLiteral("浦发银行"));
-    form_->ClearHoldingDetails();
+    QCOMPARE(Child<QListWidget>(form_.get(), "ListBox1")->count(), 1);
+    // The remaining holding was not shown in its place: showing it would have taken its price
+    // of 8.126 to two decimals.
+    QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 8.126f);
     QCOMPARE(PanelText(*form_, "Panel8"), QString());
     QVERIFY(!Child<QLineEdit>(form_.get(), "KelNumEdit8")->isEnabled());
   }

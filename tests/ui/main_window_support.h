@@ -1,7 +1,7 @@
 #pragma once
 // What the main window's tests share: a scripted user who answers the message boxes, the file
 // choosers and the modal windows through the platform's hooks, a scratch working directory per
-// test, and helpers that put a portfolio into the window the way the dialogs do.
+// test, and helpers that open a portfolio in the window the way Select user does.
 
 #include <QApplication>
 #include <QDialog>
@@ -168,17 +168,11 @@ inline std::function<void(QDialog&)> PasswordAttempt(const QString& password) {
 // Closes a dialog the way its title bar's close box does.
 inline void CloseBox(QDialog& dialog) { dialog.close(); }
 
-// Puts a portfolio into the window the way the new-user dialog and a successful open leave it.
-inline void InstallPortfolio(TForm1& form, std::unique_ptr<qentro::TStockList> list) {
-  form.Portfolio = std::move(list);
-  form.ShowPortfolioPanels(true);
-  for (const auto& stock : form.Portfolio->Stocks) form.AppendHoldingLine(stock->Name);
-  form.ShowCashPanels();
-  form.EnableCloseUser(true);
-  form.EnableHistory(true);
-  form.EnableBuy(true);
-  form.EnableReport(!form.Portfolio->Stocks.empty());
-  form.UserOpen = true;
+// Opens a portfolio in the window as Select user does once the password is accepted: nothing
+// unsaved, saved to file (system encoding; empty: never saved).
+inline void InstallPortfolio(TForm1& form, std::unique_ptr<qentro::TStockList> list,
+                             const std::string& file = {}) {
+  form.OpenPortfolio(std::move(list), file);
 }
 
 inline std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code,

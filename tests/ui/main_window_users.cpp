@@ -15,8 +15,12 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/portfolio.h"
 #include "main_window_support.h"
+#include "storage/fee_settings_file.h"
+#include "storage/password.h"
 #include "storage/user_file.h"
+#include "ui/History.h"
 #include "ui/cost.h"
 
 using test::Answer;
@@ -83,6 +87,20 @@ class MainWindowUsers : public QObject {
     return list;
   }
 
+  // A new user's portfolio, as the new-user dialog makes it, that already holds these sale
+  // records (and this cash), installed as the new-user command installs it.
+  void NewUserWithRecords(const QStringList& records, float cash = 0) {
+    auto list = qentro::MakeEmptyPortfolio(test::ToGbk(QStringLiteral("张三")),
+                                           qentro::MakeVerifier("1234"));
+    list->Invested = cash;
+    list->Available = cash;
+    for (const QString& record : records) {
+      list->PendingHistory.push_back(std::make_unique<qentro::THistory>());
+      list->PendingHistory.back()->Line = test::ToGbk(record);
+    }
+    form_->NewPortfolio(std::move(list));
+  }
+
   void NewUser(const QString& name, const QString& password = QStringLiteral("1234")) {
     user_->Drive(test::NewUserDialog(name, password));
     form_->N1Click();
@@ -107,9 +125,9 @@ class MainWindowUsers : public QObject {
   }
 
   void ExpectNoUser() {
-    QVERIFY(!form_->UserOpen);
-    QVERIFY(!form_->Portfolio);
-    QVERIFY(form_->CurrentFile.empty());
+    QVERIFY(!form_->UserOpen());
+    QVERIFY(!form_->Portfolio());
+    QVERIFY(form_->CurrentFile().empty());
     QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5"));
     QVERIFY(!Child<QWidget>(form_.get(), "ListBox1")->isVisible());
     QVERIFY(!Child<QWidget>(form_.get(), "Panel2")->isVisible());
@@ -235,6 +253,70 @@ class MainWindowUsers : public QObject {
                                  "History", "FeeSettings", "Help", "About", "CloseUser"}));
   }
 
+  // Which commands and detail controls are available follows from the state alone, whichever
+  // outcome brought the window there.
+  void commandsFollowTheState_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("enabled");  // beyond the commands that are always available
+    QTest::addColumn<bool>("detail");          // the price edit, Forecast and Change
+    const QStringList open = {"CloseUser", "History", "Buy"};
+    QTest::newRow("no user") << "" << QStringList() << false;
+    QTest::newRow("a new user") << "new" << open + QStringList{"Save"} << false;
+    QTest::newRow("opened without holdings") << "open 0" << open << false;
+    QTest::newRow("opened with holdings") << "open 2" << open + QStringList{"Report"} << false;
+    QTest::newRow("a holding selected")
+        << "open 2, select" << open + QStringList{"Report", "ExRights"} << true;
+    QTest::newRow("part of the selected holding sold")
+        << "open 2, select, sell 100" << open + QStringList{"Report", "ExRights", "Save"} << true;
+    QTest::newRow("the selected holding sold out, another left")
+        << "open 2, select, sell 1000" << open + QStringList{"Report", "Save"} << false;
+    QTest::newRow("the only holding sold out")
+        << "open 1, select, sell 1000" << open + QStringList{"Save"} << false;
+    QTest::newRow("a first purchase by a new user")
+        << "new, buy" << open + QStringList{"Report", "Save"} << false;
+    QTest::newRow("a purchase while a holding is selected")
+        << "open 2, select, buy" << open + QStringList{"Report", "ExRights", "Save"} << true;
+    QTest::newRow("closed again") << "open 2, select, sell 100, close" << QStringList() << false;
+  }
+
+  void commandsFollowTheState() {
+    QFETCH(QString, steps);
+    QFETCH(QStringList, enabled);
+    QFETCH(bool, detail);
+    const qentro::FeeScheduleTable fees;
+    const std::string date = test::ToGbk(QStringLiteral("2026年2月10日"));
+    for (const QString& step : steps.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+      if (step == QLatin1String("new")) {
+        auto list = qentro::MakeEmptyPortfolio("zhang", "verifier");
+        list->Available = 20000;
+        form_->NewPortfolio(std::move(list));
+      } else if (step.startsWith(QLatin1String("open "))) {
+        auto list = std::make_unique<qentro::TStockList>();
+        list->Invested = list->Available = 20000;
+        for (int i = 0; i < step.mid(5).toInt(); ++i)
+          list->Stocks.push_back(
+              test::Holding(QStringLiteral("浦发银行"), i ? "600001" : "600000", 10, 1000, 0, 10));
+        test::InstallPortfolio(*form_, std::move(list));
+      } else if (step == QLatin1String("select")) {
+        Child<QListWidget>(form_.get(), "ListBox1")->setCurrentRow(0);
+      } else if (step.startsWith(QLatin1String("sell "))) {
+        form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), form_->SelectedIndex(), fees,
+                                            {10, step.mid(5).toInt(), date}));
+      } else if (step == QLatin1String("buy")) {
+        form_->HoldingBought(
+            qentro::PlanPurchase(*form_->Portfolio(), fees,
+                                 {test::ToGbk(QStringLiteral("万科")), "000002", 10, 1, 1, date}));
+      } else if (step == QLatin1String("close")) {
+        form_->CloseUser();
+      }
+    }
+    QCOMPARE(EnabledSorted(), Plus(kAlways, enabled));
+    QCOMPARE(form_->SaveEnabled(), enabled.contains(QStringLiteral("Save")));
+    for (const char* control : {"KelNumEdit8", "BitBtn3", "BitBtn1"})
+      QCOMPARE(Child<QWidget>(form_.get(), control)->isEnabled(), detail);
+    QVERIFY(user_->messages.isEmpty());
+  }
+
   void startsWithoutAUser() {
     ExpectNoUser();
     QVERIFY(Child<QWidget>(form_.get(), "Label8")->isVisible());
@@ -246,7 +328,7 @@ class MainWindowUsers : public QObject {
     QCOMPARE(user_->Texts(), QStringList{kDepositFirst});
     QCOMPARE(user_->messages.first().kind, QStringLiteral("information"));
     QCOMPARE(user_->messages.first().title, QStringLiteral("信息"));
-    QVERIFY(form_->UserOpen);
+    QVERIFY(form_->UserOpen());
     QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
     QCOMPARE(EnabledSorted(), Plus(kAlways, {"Save", "CloseUser", "History", "Buy"}));
 
@@ -270,7 +352,7 @@ class MainWindowUsers : public QObject {
     // Opening another user closes this one first; without holdings there is no report.
     Open(file, QStringLiteral("1234"));
     QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy"}));
-    QCOMPARE(form_->Portfolio->Invested, 10000.f);
+    QCOMPARE(form_->Portfolio()->Invested, 10000.f);
     QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
     QCOMPARE(user_->messages.size(), 1);
   }
@@ -306,16 +388,16 @@ class MainWindowUsers : public QObject {
 
     QCOMPARE(user_->Texts(),
              confirm ? QStringList({kQuestion, kDepositFirst}) : QStringList({kQuestion}));
-    QCOMPARE(form_->NewUserConfirmed, confirm);
+    QCOMPARE(form_->UserOpen(), confirm);
     if (!confirm) {
       ExpectNoUser();
       return;
     }
-    QVERIFY(form_->UserOpen);
+    QVERIFY(form_->UserOpen());
     QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-  "));
-    QCOMPARE(form_->Portfolio->Invested, 0.f);
-    QVERIFY(form_->Portfolio->Stocks.empty());
-    QVERIFY(form_->CurrentFile.empty());
+    QCOMPARE(form_->Portfolio()->Invested, 0.f);
+    QVERIFY(form_->Portfolio()->Stocks.empty());
+    QVERIFY(form_->CurrentFile().empty());
     QVERIFY(Child<QWidget>(form_.get(), "Panel2")->isVisible());
   }
 
@@ -360,7 +442,7 @@ class MainWindowUsers : public QObject {
     Open(path, password);
 
     QVERIFY(user_->messages.isEmpty());
-    QVERIFY(form_->UserOpen);
+    QVERIFY(form_->UserOpen());
     QCOMPARE(form_->windowTitle(), title);
     QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
     QStringList shown;
@@ -370,7 +452,7 @@ class MainWindowUsers : public QObject {
     QCOMPARE(Child<QLabel>(form_.get(), "Panel6")->text(), available);
     QVERIFY(!Child<QLabel>(form_.get(), "Panel4")->text().isEmpty());
     QVERIFY(!form_->SaveEnabled());
-    QCOMPARE(test::PathText(form_->CurrentFile), path);
+    QCOMPARE(test::PathText(form_->CurrentFile()), path);
     list->setCurrentRow(0);
     QCOMPARE(Child<QLabel>(form_.get(), "Panel5")->text(), buyDate);
 
@@ -453,12 +535,12 @@ class MainWindowUsers : public QObject {
     QCOMPARE(user_->Texts(), QStringList{QStringLiteral("文件%1无效！").arg(invalid)});
 
     NewUser(QStringLiteral("李四"));
-    QVERIFY(form_->CurrentFile.empty());
+    QVERIFY(form_->CurrentFile().empty());
     const QString chosen = scratch_->Path(QStringLiteral("lisi.usr"));
     user_->Choose(chosen);
     QVERIFY(form_->SpeedButton2Click());
     QVERIFY(user_->AllUsed());  // the name was asked for
-    QCOMPARE(test::PathText(form_->CurrentFile), chosen);
+    QCOMPARE(test::PathText(form_->CurrentFile()), chosen);
     QVERIFY(QFileInfo(chosen).isFile());
     QCOMPARE(FileBytes(invalid), before);
   }
@@ -483,7 +565,7 @@ class MainWindowUsers : public QObject {
     // An earlier successful open in the same run.
     const QString path = Copy("current.usr");
     Open(path, QStringLiteral("1234"));
-    QVERIFY(form_->UserOpen);
+    QVERIFY(form_->UserOpen());
 
     user_->Choose(path);
     user_->Drive([attempts](QDialog& prompt) {
@@ -500,9 +582,9 @@ class MainWindowUsers : public QObject {
     form_->SpeedButton7Click();
 
     QCOMPARE(user_->Texts(), QStringList(warnings, QStringLiteral("密码不正确！")));
-    QCOMPARE(form_->PasswordAccepted, opened);
+    QCOMPARE(form_->UserOpen(), opened);
     if (opened) {
-      QVERIFY(form_->UserOpen);
+      QVERIFY(form_->UserOpen());
       QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
     } else {
       ExpectNoUser();
@@ -517,26 +599,23 @@ class MainWindowUsers : public QObject {
 
   void saving() {
     QFETCH(int, pending);
-    NewUser(QStringLiteral("张三"));
+    QStringList records;
+    for (int i = 0; i < pending; ++i) records << QStringLiteral("line %1").arg(i + 1);
+    NewUserWithRecords(records);
     Deposit(QStringLiteral("500"));
-    for (int i = 0; i < pending; ++i) {
-      auto line = std::make_unique<qentro::THistory>();
-      line->Line = "line " + std::to_string(i + 1);
-      form_->Portfolio->PendingHistory.push_back(std::move(line));
-    }
 
     // The first save asks for a name; cancelling it writes nothing.
     user_->Choose(QString());
     QVERIFY(!form_->SpeedButton2Click());
     QVERIFY(form_->SaveEnabled());
-    QVERIFY(form_->CurrentFile.empty());
+    QVERIFY(form_->CurrentFile().empty());
 
     const QString file = scratch_->Path(QStringLiteral("zhang.usr"));
     const QString history = scratch_->Path(QStringLiteral("zhang.hst"));
     user_->Choose(file);
     QVERIFY(form_->SpeedButton2Click());
     QVERIFY(!form_->SaveEnabled());
-    QVERIFY(form_->Portfolio->PendingHistory.empty());
+    QVERIFY(form_->Portfolio()->PendingHistory.empty());
     const QByteArray lines = pending ? QByteArray("line 1\r\nline 2\r\n") : QByteArray();
     QCOMPARE(QFile::exists(history), pending > 0);
     QCOMPARE(FileBytes(history), lines);
@@ -548,7 +627,7 @@ class MainWindowUsers : public QObject {
     qentro::TStockList reread;
     QVERIFY(qentro::LoadFromFile(reread, test::SystemPath(file)));
     QCOMPARE(reread.Available, 501.f);
-    QVERIFY(user_->messages.size() == 1);  // only the deposit notice
+    QVERIFY(user_->messages.isEmpty());
   }
 
   void failedSave_data() {
@@ -584,11 +663,7 @@ class MainWindowUsers : public QObject {
     QFETCH(QByteArray, history);
     if (!folder.isEmpty()) QDir(scratch_->Path({})).mkdir(folder);
 
-    NewUser(QStringLiteral("张三"));
-    auto line = std::make_unique<qentro::THistory>();
-    line->Line = "sale";
-    form_->Portfolio->PendingHistory.push_back(std::move(line));
-    user_->messages.clear();
+    NewUserWithRecords({QStringLiteral("sale")});
 
     const QString path = scratch_->Path(file);
     user_->Choose(path);
@@ -598,8 +673,8 @@ class MainWindowUsers : public QObject {
     QCOMPARE(user_->messages[0].kind, QStringLiteral("error"));
     QCOMPARE(user_->messages[0].text, report.arg(scratch_->Path(failing)));
     QVERIFY(form_->SaveEnabled());
-    QCOMPARE(test::PathText(form_->CurrentFile), path);
-    QCOMPARE(form_->Portfolio->PendingHistory.size(), std::size_t(stillPending));
+    QCOMPARE(test::PathText(form_->CurrentFile()), path);
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(stillPending));
     QVERIFY(!QFileInfo(path).isFile());
     if (!history.isEmpty())
       QCOMPARE(FileBytes(scratch_->Path(QStringLiteral("zhang.hst"))), history);
@@ -613,21 +688,28 @@ class MainWindowUsers : public QObject {
 
   void portfolioItsFileCannotHoldIsNotSaved() {
     QFETCH(bool, savedBefore);
-    NewUser(QStringLiteral("张三"));
-    Deposit(QStringLiteral("500"));
     const QString file = scratch_->Path(QStringLiteral("zhang.usr"));
     const QString history = scratch_->Path(QStringLiteral("zhang.hst"));
     if (savedBefore) {
+      NewUser(QStringLiteral("张三"));
+      Deposit(QStringLiteral("500"));
       user_->Choose(file);
       QVERIFY(form_->SpeedButton2Click());
-      Deposit(QStringLiteral("1"));
     }
     const QByteArray before = FileBytes(file);
-    auto line = std::make_unique<qentro::THistory>();
-    line->Line = "sale";
-    form_->Portfolio->PendingHistory.push_back(std::move(line));
     // Say, cash gone wrong through an overflow: a file holding it would never open again.
-    form_->Portfolio->Available = std::numeric_limits<float>::quiet_NaN();
+    auto list = qentro::MakeEmptyPortfolio(test::ToGbk(QStringLiteral("张三")),
+                                           qentro::MakeVerifier("1234"));
+    list->Invested = 500;
+    list->Available = std::numeric_limits<float>::quiet_NaN();
+    list->PendingHistory.push_back(std::make_unique<qentro::THistory>());
+    list->PendingHistory.back()->Line = "sale";
+    if (savedBefore) {
+      form_->OpenPortfolio(std::move(list), test::SystemPath(file));
+      Deposit(QStringLiteral("1"));
+    } else {
+      form_->NewPortfolio(std::move(list));
+    }
     user_->messages.clear();
 
     // Refused before anything is asked or written.
@@ -638,8 +720,8 @@ class MainWindowUsers : public QObject {
     QVERIFY(form_->SaveEnabled());
     QCOMPARE(FileBytes(file), before);
     QVERIFY(!QFile::exists(history));
-    QCOMPARE(form_->Portfolio->PendingHistory.size(), std::size_t(1));
-    QCOMPARE(form_->CurrentFile.empty(), !savedBefore);
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(1));
+    QCOMPARE(form_->CurrentFile().empty(), !savedBefore);
   }
 
   void questionBeforeDroppingChanges_data() {
@@ -710,9 +792,9 @@ class MainWindowUsers : public QObject {
     if (goesOn) {
       ExpectNoUser();
     } else {
-      QVERIFY(form_->UserOpen);
+      QVERIFY(form_->UserOpen());
       QVERIFY(form_->SaveEnabled());
-      QCOMPARE(form_->Portfolio->Available, 100.f);
+      QCOMPARE(form_->Portfolio()->Available, 100.f);
       QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
     }
   }
@@ -769,9 +851,9 @@ class MainWindowUsers : public QObject {
     QCOMPARE(last.owner.data(), static_cast<QWidget*>(form_.get()));
     QCOMPARE(user_->messages.size(), command == QLatin1String("Save") ? 1 : 2);
     QVERIFY(form_->isVisible());
-    QVERIFY(form_->UserOpen);
+    QVERIFY(form_->UserOpen());
     QVERIFY(form_->SaveEnabled());
-    QCOMPARE(form_->Portfolio->Available, 100.f);
+    QCOMPARE(form_->Portfolio()->Available, 100.f);
     QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
   }
 
@@ -821,11 +903,11 @@ class MainWindowUsers : public QObject {
       QVERIFY(user_->messages.isEmpty());
     }
     if (closes) {
-      QVERIFY(!form_->UserOpen);
-      QVERIFY(!form_->Portfolio);
+      QVERIFY(!form_->UserOpen());
+      QVERIFY(!form_->Portfolio());
     } else {
       QCOMPARE(user_->messages.last().kind, QStringLiteral("error"));
-      QVERIFY(form_->UserOpen);
+      QVERIFY(form_->UserOpen());
       QVERIFY(form_->SaveEnabled());
     }
   }
@@ -853,10 +935,14 @@ class MainWindowUsers : public QObject {
       QFile file(scratch_->Path(saved ? QStringLiteral("zhang.hst") : QStringLiteral(".hst")));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    user_->Drive(test::CloseBox);  // the viewer opens on what the command found
+    // The viewer opens on what the command found.
+    std::string found = "(no viewer)";
+    user_->Drive([&found](QDialog& dialog) {
+      if (const auto* viewer = qobject_cast<THistoryForm*>(&dialog)) found = viewer->HistoryFile();
+      dialog.close();
+    });
     form_->SpeedButton11Click();
-    QCOMPARE(test::PathText(form_->HistoryFile),
-             saved && present ? scratch_->Path(expected) : expected);
+    QCOMPARE(test::PathText(found), saved && present ? scratch_->Path(expected) : expected);
   }
 
   void feeSettingsWindowIsShownAndPricesTheTrades() {
@@ -871,11 +957,17 @@ class MainWindowUsers : public QObject {
     QCOMPARE(shown, static_cast<QDialog*>(&cost));
 
     // The boxes are the schedule in force: 1000 Shanghai A shares at 10 sell for 9921 with the
-    // defaults, 50 - 35 less with a 0.5 % commission.
-    QCOMPARE(form_->ComputeTradeAmount(1000, 0, false, 10), 9921.f);
+    // defaults, 50 - 35 less with a 0.5 % commission, as the market value shows at the next
+    // revaluation (here a deposit of 0).
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = 10000;
+    list->Stocks.push_back(test::Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, 10));
+    test::InstallPortfolio(*form_, std::move(list));
+    QCOMPARE(Child<QLabel>(form_.get(), "Panel4")->text(), QStringLiteral("9921.00元"));
     cost.SetSettingText(1, "0.5");
-    QCOMPARE(form_->ComputeTradeAmount(1000, 0, false, 10), 9906.f);
-    QCOMPARE(form_->CurrentRates.CommissionPercent, 0.5f);
+    Deposit(QStringLiteral("0"));
+    QCOMPARE(Child<QLabel>(form_.get(), "Panel4")->text(), QStringLiteral("9906.00元"));
+    form_->CloseUser();
     form_->SetFeeSettings(nullptr);
   }
 

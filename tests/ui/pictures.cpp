@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "main_window_support.h"
+#include "storage/fee_settings_file.h"
 #include "tests/support/gui.h"
 #include "ui/Buy.h"
 #include "ui/ChangeForm.h"
@@ -312,29 +313,32 @@ class Pictures : public QObject {
     QFETCH(QString, picture);
     OpenUserWithHolding();
     TForm1* main = form_.get();
+    const qentro::TStockList& portfolio = *main->Portfolio();
+    const qentro::TStock& holding = *main->SelectedHolding();
+    const qentro::FeeScheduleTable fees;
     std::unique_ptr<QDialog> window;
     if (dialog == QLatin1String("buy"))
-      window = std::make_unique<TBuyForm>(main);
+      window = std::make_unique<TBuyForm>(main, portfolio, fees);
     else if (dialog == QLatin1String("sell"))
-      window = std::make_unique<TSellForm>(main);
+      window = std::make_unique<TSellForm>(main, portfolio, main->SelectedIndex(), fees);
     else if (dialog == QLatin1String("change"))
-      window = std::make_unique<TChange>(main);
+      window = std::make_unique<TChange>(main, holding);
     else if (dialog == QLatin1String("report"))
-      window = std::make_unique<TReport>(main);
+      window = std::make_unique<TReport>(main, portfolio, fees);
     else if (dialog == QLatin1String("calculator"))
-      window = std::make_unique<TCalculate>(main);
+      window = std::make_unique<TCalculate>(main, holding, portfolio.Available, fees);
     else if (dialog == QLatin1String("forecast"))
-      window = std::make_unique<TForeCast>(main);
+      window = std::make_unique<TForeCast>(main, holding);
     else if (dialog == QLatin1String("new user"))
       window = std::make_unique<TForm2>(main);
     else if (dialog == QLatin1String("password"))
-      window = std::make_unique<TPassWordForm>(main);
+      window = std::make_unique<TPassWordForm>(main, portfolio.PasswordVerifier);
     else if (dialog == QLatin1String("fee settings")) {
       auto cost = std::make_unique<TFormCost>(main);
       cost->SettingBox(1);  // makes its controls, which it otherwise does when first shown
       window = std::move(cost);
     } else if (dialog == QLatin1String("history"))
-      window = std::make_unique<THistoryForm>(main);
+      window = std::make_unique<THistoryForm>(main, "");
     else if (dialog == QLatin1String("about"))
       window = std::make_unique<TAboutBox>(main);
     QVERIFY(window);

@@ -123,9 +123,9 @@ class SellDialog : public QObject, private test::TradingFixture {
     QCOMPARE(user->messages[0].title, QStringLiteral("警告"));
     QVERIFY(after.open);
     QCOMPARE(after.boxes, QStringList({price, quantityAfter}));
-    QCOMPARE(form->Portfolio->Stocks[0]->Quantity, 1000);
-    QCOMPARE(form->Portfolio->Available, 1000.f);
-    QVERIFY(form->Portfolio->PendingHistory.empty());
+    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, 1000);
+    QCOMPARE(form->Portfolio()->Available, 1000.f);
+    QVERIFY(form->Portfolio()->PendingHistory.empty());
     QVERIFY(!form->SaveEnabled());
   }
 
@@ -137,17 +137,17 @@ class SellDialog : public QObject, private test::TradingFixture {
 
     QVERIFY(!after.open);
     QVERIFY(user->messages.isEmpty());
-    const qentro::TStock& s = *form->Portfolio->Stocks[0];
+    const qentro::TStock& s = *form->Portfolio()->Stocks[0];
     QCOMPARE(s.Quantity, 700);
     QCOMPARE(s.BuyPrice, 10.f);
     QCOMPARE(s.CurrentPrice, 12.5f);
     QCOMPARE(Panel("Panel12"), QStringLiteral("700股"));
     QCOMPARE(Panel("Panel11"), QStringLiteral("10.00元"));
     QCOMPARE(PriceEdit()->text(), QStringLiteral("12.50"));
-    QCOMPARE(form->Portfolio->Available, 4717.875f);
+    QCOMPARE(form->Portfolio()->Available, 4717.875f);
     QCOMPARE(Panel("Panel6"), QStringLiteral("4717.88元"));
-    QCOMPARE(form->Portfolio->Invested, 1000.f);
-    QCOMPARE(form->Portfolio->PendingHistory.size(), std::size_t(1));
+    QCOMPARE(form->Portfolio()->Invested, 1000.f);
+    QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(1));
     QCOMPARE(Lines(), QStringList({"浦发银行", "深发展A"}));
     QCOMPARE(form->SelectedIndex(), 0);
     QVERIFY(form->SaveEnabled());
@@ -164,8 +164,8 @@ class SellDialog : public QObject, private test::TradingFixture {
     Open(1000, TwoHoldings());
     Sell(0, test::FillSell({"10.5", "1"}));
     QCOMPARE(PriceEdit()->text(), QStringLiteral("10.50"));
-    QCOMPARE(form->Portfolio->Stocks[0]->CurrentPrice, 10.5f);
-    QCOMPARE(form->Portfolio->Stocks[0]->Quantity, 999);
+    QCOMPARE(form->Portfolio()->Stocks[0]->CurrentPrice, 10.5f);
+    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, 999);
   }
 
   // The edit shows 10.50. A sale price whose two-decimal text differs goes through the edit's
@@ -192,8 +192,8 @@ class SellDialog : public QObject, private test::TradingFixture {
 
     QVERIFY(user->messages.isEmpty());
     QCOMPARE(PriceEdit()->text(), shown);
-    QCOMPARE(Bits(form->Portfolio->Stocks[0]->CurrentPrice), Bits(currentPrice));
-    QCOMPARE(form->Portfolio->Stocks[0]->Quantity, 900);
+    QCOMPARE(Bits(form->Portfolio()->Stocks[0]->CurrentPrice), Bits(currentPrice));
+    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, 900);
   }
 
   void fullSaleRemovesTheHolding_data() {
@@ -206,8 +206,8 @@ class SellDialog : public QObject, private test::TradingFixture {
     QFETCH(bool, onlyHolding);
     auto holdings = TwoHoldings();
     if (onlyHolding) holdings.pop_back();
+    if (!onlyHolding) holdings[1]->CurrentPrice = 8.126f;
     Open(1000, std::move(holdings));
-    if (!onlyHolding) form->Portfolio->Stocks[1]->CurrentPrice = 8.126f;
     Sell(0, test::FillSell({"11", "1000"}));
 
     QVERIFY(user->messages.isEmpty());
@@ -224,14 +224,14 @@ class SellDialog : public QObject, private test::TradingFixture {
     QVERIFY(!form->CommandAction("ExRights")->isEnabled());
     QCOMPARE(form->CommandAction("Report")->isEnabled(), !onlyHolding);
     // 11000 - 38.5 - 1 - 44 - 3.
-    QCOMPARE(form->Portfolio->Available, 11913.5f);
+    QCOMPARE(form->Portfolio()->Available, 11913.5f);
     QCOMPARE(Panel("Panel6"), QStringLiteral("11913.50元"));
-    QCOMPARE(form->Portfolio->PendingHistory.size(), std::size_t(1));
+    QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(1));
     QVERIFY(form->SaveEnabled());
     if (!onlyHolding) {
       // The holding that moved up into the removed line's place was not selected on the way:
       // a selection would have taken its price to two decimals.
-      QCOMPARE(form->Portfolio->Stocks[0]->CurrentPrice, 8.126f);
+      QCOMPARE(form->Portfolio()->Stocks[0]->CurrentPrice, 8.126f);
       Select(0);
       QCOMPARE(Panel("Panel8"), QStringLiteral("深发展A"));
     }
@@ -253,7 +253,7 @@ class SellDialog : public QObject, private test::TradingFixture {
     Open(1000, ThreeHoldingsAtThirdDecimals());
     QStringList names = Names();
     QList<quint32> prices;
-    for (const auto& s : form->Portfolio->Stocks) prices << Bits(s->CurrentPrice);
+    for (const auto& s : form->Portfolio()->Stocks) prices << Bits(s->CurrentPrice);
     names.removeAt(row);
     prices.removeAt(row);
 
@@ -263,7 +263,7 @@ class SellDialog : public QObject, private test::TradingFixture {
     QCOMPARE(Names(), names);
     QCOMPARE(Lines(), names);
     QList<quint32> after;
-    for (const auto& s : form->Portfolio->Stocks) after << Bits(s->CurrentPrice);
+    for (const auto& s : form->Portfolio()->Stocks) after << Bits(s->CurrentPrice);
     QCOMPARE(after, prices);
     QCOMPARE(form->SelectedIndex(), -1);
     QVERIFY(List()->selectedItems().isEmpty());
@@ -278,15 +278,15 @@ class SellDialog : public QObject, private test::TradingFixture {
     Open(1000, TwoHoldings());
     Sell(1, test::FillSell({"8", "200"}));
     Sell(0, test::FillSell({"9", "100"}));
-    QCOMPARE(form->Portfolio->PendingHistory.size(), std::size_t(2));
-    QVERIFY(test::FromGbk(form->Portfolio->PendingHistory[0]->Line).startsWith(" 深发展A"));
-    QVERIFY(test::FromGbk(form->Portfolio->PendingHistory[1]->Line).startsWith("浦发银行"));
+    QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(2));
+    QVERIFY(test::FromGbk(form->Portfolio()->PendingHistory[0]->Line).startsWith(" 深发展A"));
+    QVERIFY(test::FromGbk(form->Portfolio()->PendingHistory[1]->Line).startsWith("浦发银行"));
   }
 
   void doubleClickWithoutASelectionOpensNothing() {
     Open(1000, TwoHoldings());
     form->ListBox1DblClick();  // no window is planned: one would be a surprise
-    QCOMPARE(form->Portfolio->Stocks.size(), std::size_t(2));
+    QCOMPARE(form->Portfolio()->Stocks.size(), std::size_t(2));
   }
 
   void cancelChangesNothing() {
@@ -297,8 +297,8 @@ class SellDialog : public QObject, private test::TradingFixture {
       Child<QPushButton>(&d, "BitBtn2")->click();
       QVERIFY(!d.isVisible());
     });
-    QCOMPARE(form->Portfolio->Stocks.size(), std::size_t(2));
-    QVERIFY(form->Portfolio->PendingHistory.empty());
+    QCOMPARE(form->Portfolio()->Stocks.size(), std::size_t(2));
+    QVERIFY(form->Portfolio()->PendingHistory.empty());
     QVERIFY(!form->SaveEnabled());
   }
 };

@@ -29,20 +29,21 @@ class TradingFixture {
 
   // Every planned answer used, nothing unplanned, no window left open.
   void TearDown() {
-    if (form && form->Portfolio) form->EnableSave(false);  // closing asks nothing
+    // Closing the window answers No to the question about unsaved changes.
     const QStringList problems = MainWindowSession{scratch, user, form}.End();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
   }
 
-  // An open portfolio with this cash and these holdings, nothing unsaved.
-  void Open(float available, std::vector<std::unique_ptr<qentro::TStock>> holdings = {}) {
+  // An open portfolio with this cash and these holdings, nothing unsaved, saved to file (empty:
+  // never saved).
+  void Open(float available, std::vector<std::unique_ptr<qentro::TStock>> holdings = {},
+            const QString& file = {}) {
     auto list = std::make_unique<qentro::TStockList>();
     list->UserName = ToGbk(QStringLiteral("张三"));
     list->Invested = available;
     list->Available = available;
     for (auto& h : holdings) list->Stocks.push_back(std::move(h));
-    InstallPortfolio(*form, std::move(list));
-    form->UpdateSummary();
+    InstallPortfolio(*form, std::move(list), file.isEmpty() ? std::string() : SystemPath(file));
   }
 
   QListWidget* List() const { return Child<QListWidget>(form.get(), "ListBox1"); }
@@ -62,7 +63,7 @@ class TradingFixture {
   }
   QStringList Names() const {
     QStringList names;
-    for (const auto& s : form->Portfolio->Stocks) names << FromGbk(s->Name);
+    for (const auto& s : form->Portfolio()->Stocks) names << FromGbk(s->Name);
     return names;
   }
 

@@ -1,5 +1,6 @@
 // The new-user dialog: when OK is enabled, the password checks and their order, the portfolio it
-// installs into the main window, and the keyboard (Enter as Tab, no Escape).
+// makes and what installing it does to the main window, and the keyboard (Enter as Tab, no
+// Escape).
 
 #include "ui/user.h"
 
@@ -236,17 +237,17 @@ void NewUserDialogTest::ok() {
     QCOMPARE(recorder.Messages().front().title, QStringLiteral("警告"));
     QCOMPARE(recorder.Messages().front().owner.data(), &dialog);
     QCOMPARE(result, int(QDialog::Rejected));
-    QVERIFY(!main.Portfolio);
-    QCOMPARE(main.NewUserConfirmed, false);
+    QVERIFY(!dialog.TakeResult());
+    QVERIFY(!main.Portfolio());
     QCOMPARE(main.windowTitle(), QStringLiteral("Qentro 1.5"));
     QVERIFY(!main.SaveEnabled());
     return;
   }
   QCOMPARE(recorder.Texts(), QStringList());
   QCOMPARE(result, int(QDialog::Accepted));
-  QCOMPARE(main.NewUserConfirmed, true);
-  QVERIFY(main.Portfolio);
-  const qentro::TStockList& made = *main.Portfolio;
+  std::unique_ptr<qentro::TStockList> portfolio = dialog.TakeResult();
+  QVERIFY(portfolio);
+  const qentro::TStockList& made = *portfolio;
   QCOMPARE(qentro::platform::ToQString(made.UserName), name);
   QCOMPARE(made.Invested, 0.0f);
   QCOMPARE(made.Available, 0.0f);
@@ -254,6 +255,12 @@ void NewUserDialogTest::ok() {
   QVERIFY(made.PendingHistory.empty());
   QVERIFY(qentro::VerifyPassword(made.PasswordVerifier, canonical.toStdString()));
   QVERIFY(!qentro::VerifyPassword(made.PasswordVerifier, canonical.toStdString() + "0"));
+
+  // The dialog leaves the main window alone; the new-user command installs what it made.
+  QVERIFY(!main.Portfolio());
+  QCOMPARE(main.windowTitle(), QStringLiteral("Qentro 1.5"));
+  main.NewPortfolio(std::move(portfolio));
+  QCOMPARE(main.Portfolio(), &made);
   QCOMPARE(main.windowTitle(), QStringLiteral("Qentro 1.5-") + name);
   QVERIFY(main.SaveEnabled());
   QVERIFY(main.CommandAction("Save")->isEnabled());
@@ -302,9 +309,9 @@ void NewUserDialogTest::textNoKeyCanTypeIsRefused() {
     QCOMPARE(Confirmation(d)->text(), QString());
     QTest::mouseClick(Cancel(d), Qt::LeftButton);
   });
-  qentro::platform::ShowModal(dialog);
-  QVERIFY(!main.Portfolio);
-  QCOMPARE(main.NewUserConfirmed, false);
+  QCOMPARE(qentro::platform::ShowModal(dialog), int(QDialog::Rejected));
+  QVERIFY(!dialog.TakeResult());
+  QVERIFY(!main.Portfolio());
 }
 
 void NewUserDialogTest::pastingAPassword_data() {
@@ -355,10 +362,10 @@ void NewUserDialogTest::pastingAPassword() {
     QTest::mouseClick(Ok(d), Qt::LeftButton);
     QVERIFY(!d.isVisible());
   });
-  qentro::platform::ShowModal(dialog);
-  QCOMPARE(main.NewUserConfirmed, warning.isEmpty());
-  QCOMPARE(bool(main.Portfolio), warning.isEmpty());
-  if (main.Portfolio) QVERIFY(qentro::VerifyPassword(main.Portfolio->PasswordVerifier, "1234"));
+  QCOMPARE(qentro::platform::ShowModal(dialog) == QDialog::Accepted, warning.isEmpty());
+  const std::unique_ptr<qentro::TStockList> made = dialog.TakeResult();
+  QCOMPARE(bool(made), warning.isEmpty());
+  if (made) QVERIFY(qentro::VerifyPassword(made->PasswordVerifier, "1234"));
 }
 
 void NewUserDialogTest::closingOtherwiseMakesNoUser_data() {
@@ -368,12 +375,10 @@ void NewUserDialogTest::closingOtherwiseMakesNoUser_data() {
   QTest::newRow("close box") << std::function<void(QDialog&)>([](QDialog& d) { d.close(); });
 }
 
-// Also after an earlier new user in the same run, whose flag is still set.
 void NewUserDialogTest::closingOtherwiseMakesNoUser() {
   QFETCH(std::function<void(QDialog&)>, close);
   MessageRecorder recorder;
   TForm1 main;
-  main.NewUserConfirmed = true;
   TForm2 dialog(&main);
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     TypeInto(Name(d), QStringLiteral("王五"));
@@ -386,8 +391,8 @@ void NewUserDialogTest::closingOtherwiseMakesNoUser() {
     QVERIFY(!d.isVisible());
   });
   QCOMPARE(qentro::platform::ShowModal(dialog), int(QDialog::Rejected));
-  QCOMPARE(main.NewUserConfirmed, false);
-  QVERIFY(!main.Portfolio);
+  QVERIFY(!dialog.TakeResult());
+  QVERIFY(!main.Portfolio());
   QCOMPARE(main.windowTitle(), QStringLiteral("Qentro 1.5"));
   QVERIFY(!main.SaveEnabled());
   QCOMPARE(recorder.Texts(), QStringList());
@@ -459,8 +464,7 @@ void NewUserDialogTest::enterOnFocusedButtonsClicksThem() {
     QVERIFY(!d.isVisible());
   });
   QCOMPARE(qentro::platform::ShowModal(dialog), result);
-  QCOMPARE(main.NewUserConfirmed, confirmed);
-  QCOMPARE(bool(main.Portfolio), confirmed);
+  QCOMPARE(bool(dialog.TakeResult()), confirmed);
 }
 
 // A refused OK empties the confirmation, which turns OK off and hands the focus on to Cancel;
@@ -494,8 +498,8 @@ void NewUserDialogTest::enterOnOkAfterAMismatchEndsOnCancel() {
     QCOMPARE(Name(d)->text(), QStringLiteral("a"));
     QTest::mouseClick(Cancel(d), Qt::LeftButton);
   });
-  qentro::platform::ShowModal(dialog);
-  QCOMPARE(main.NewUserConfirmed, false);
+  QCOMPARE(qentro::platform::ShowModal(dialog), int(QDialog::Rejected));
+  QVERIFY(!dialog.TakeResult());
   QCOMPARE(recorder.Texts(), QStringList{kMismatch});
 }
 

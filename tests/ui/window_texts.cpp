@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "main_window_support.h"
+#include "storage/fee_settings_file.h"
 #include "tests/support/gui.h"
 #include "text_fit_support.h"
 #include "ui/Buy.h"
@@ -85,6 +86,7 @@ class WindowTexts : public QObject {
   std::unique_ptr<test::ScratchDir> scratch_;
   std::unique_ptr<test::ScriptedUser> user_;
   std::unique_ptr<TForm1> form_;
+  const qentro::FeeScheduleTable fees_;
 
   // A portfolio whose first holding, of the given type, is selected.
   void Open(int type, const QString& name) {
@@ -96,22 +98,27 @@ class WindowTexts : public QObject {
     auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
                       holdings->visualItemRect(holdings->item(0)).center());
-    form_->UpdateSummary();
   }
 
+  // The window over the open portfolio and its selected holding, given what its command gives it.
   std::unique_ptr<QWidget> Make(const QString& which) {
     TForm1* main = form_.get();
-    if (which == QLatin1String("buy")) return std::make_unique<TBuyForm>(main);
-    if (which == QLatin1String("sell")) return std::make_unique<TSellForm>(main);
-    if (which == QLatin1String("change")) return std::make_unique<TChange>(main);
-    if (which == QLatin1String("calculator")) return std::make_unique<TCalculate>(main);
-    if (which == QLatin1String("report")) return std::make_unique<TReport>(main);
-    if (which == QLatin1String("forecast")) return std::make_unique<TForeCast>(main);
-    if (which == QLatin1String("history")) return std::make_unique<THistoryForm>(main);
+    const qentro::TStockList& portfolio = *main->Portfolio();
+    const qentro::TStock& holding = *main->SelectedHolding();
+    if (which == QLatin1String("buy")) return std::make_unique<TBuyForm>(main, portfolio, fees_);
+    if (which == QLatin1String("sell"))
+      return std::make_unique<TSellForm>(main, portfolio, main->SelectedIndex(), fees_);
+    if (which == QLatin1String("change")) return std::make_unique<TChange>(main, holding);
+    if (which == QLatin1String("calculator"))
+      return std::make_unique<TCalculate>(main, holding, portfolio.Available, fees_);
+    if (which == QLatin1String("report")) return std::make_unique<TReport>(main, portfolio, fees_);
+    if (which == QLatin1String("forecast")) return std::make_unique<TForeCast>(main, holding);
+    if (which == QLatin1String("history")) return std::make_unique<THistoryForm>(main, "");
     if (which == QLatin1String("about")) return std::make_unique<TAboutBox>(main);
     if (which == QLatin1String("fee settings")) return std::make_unique<TFormCost>();
     if (which == QLatin1String("new user")) return std::make_unique<TForm2>(main);
-    if (which == QLatin1String("password")) return std::make_unique<TPassWordForm>(main);
+    if (which == QLatin1String("password"))
+      return std::make_unique<TPassWordForm>(main, portfolio.PasswordVerifier);
     return nullptr;
   }
 
@@ -122,7 +129,6 @@ class WindowTexts : public QObject {
   }
 
   void cleanup() {
-    if (form_) form_->EnableSave(false);
     const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
   }
