@@ -135,6 +135,8 @@ class FileIoTest final : public QObject {
   void unreadableFileIsOpenError_data();
   void unreadableFileIsOpenError();
   void failedReadIsNoOpenError();
+  void openFileIsReadFromWhereItStands();
+  void openDescriptorOfNoRegularFileIsRefused();
   void replacementHoldsExactlyTheNewBytes();
   void replacementKeepsThePermissions();
   void readOnlyFileIsNotReplaced_data();
@@ -235,6 +237,44 @@ void FileIoTest::failedReadIsNoOpenError() {
     QVERIFY(e.Path() == Local(path));
     QCOMPARE(QString::fromStdString(e.Reason()), QString::fromLocal8Bit(std::strerror(EIO)));
   }
+}
+
+// A file handed over already open (the fuzz targets hand over files in memory) is read from its
+// position on, and what is left of it is measured from there.
+void FileIoTest::openFileIsReadFromWhereItStands() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.usr");
+  WriteFile(path, "headTEXT");
+  const int fd = ::open(Local(path).c_str(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(fd >= 0);
+  QCOMPARE(::lseek(fd, 4, SEEK_SET), static_cast<off_t>(4));
+  InputFile file(fd, "named file");
+  QVERIFY(file.Path() == "named file");
+  QCOMPARE(file.BytesLeft(), std::uint64_t{4});
+  char buffer[16] = {};
+  QCOMPARE(file.Read(buffer, sizeof buffer), std::size_t{4});
+  QCOMPARE(QByteArray(buffer), QByteArray("TEXT"));
+  QCOMPARE(file.BytesLeft(), std::uint64_t{0});
+}
+
+void FileIoTest::openDescriptorOfNoRegularFileIsRefused() {
+  int ends[2];
+  QCOMPARE(::pipe(ends), 0);
+  try {
+    InputFile file(ends[0], "a pipe");
+    QFAIL("no error");
+  } catch (const FileOpenError& e) {
+    QVERIFY(e.Path() == "a pipe");
+    QCOMPARE(e.Code(), FileError::kNotRegularFile);
+  }
+  // The refused descriptor was closed: the pipe has no reader left.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  const ssize_t written = ::write(ends[1], "x", 1);
+  const int err = errno;
+  std::signal(SIGPIPE, previous);
+  ::close(ends[1]);
+  QCOMPARE(written, static_cast<ssize_t>(-1));
+  QCOMPARE(err, EPIPE);
 }
 
 void FileIoTest::replacementHoldsExactlyTheNewBytes() {
