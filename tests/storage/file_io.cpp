@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include "storage/errors.h"
 #include "storage/fee_settings_file.h"
 #include "storage/history_log.h"
+#include "storage/system_calls.h"
 #include "storage/user_file.h"
 #include "storage/value_stream.h"
 #include "storage_test_support.h"
@@ -45,9 +45,11 @@ std::function<void()> beforeRead;
 
 }  // namespace
 
-// Stands in for the C library's read in this test program, so that a test can change a file just
-// before it is read, or make the read fail after the file was opened.
-extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+namespace {
+
+// Stands in for storage's read, so that a test can change a file just before it is read, or make
+// the read fail after the file was opened.
+ssize_t TestRead(int fd, void* buffer, size_t count) {
   if (beforeRead) {
     const std::function<void()> hook = std::move(beforeRead);
     beforeRead = nullptr;
@@ -57,8 +59,16 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     errno = EIO;
     return -1;
   }
-  return ::syscall(SYS_read, fd, buffer, count);
+  return RealSystemCalls().read(fd, buffer, count);
 }
+
+SystemCalls TestCalls() {
+  SystemCalls calls = RealSystemCalls();
+  calls.read = TestRead;
+  return calls;
+}
+
+}  // namespace
 
 namespace {
 
@@ -127,6 +137,8 @@ std::string SomeBytes(std::size_t n) {
 
 class FileIoTest final : public QObject {
   Q_OBJECT
+
+  ScopedSystemCalls calls_{TestCalls()};
 
  private slots:
   void readsTheWholeFile_data();
