@@ -44,6 +44,9 @@ class InputFile final {
  public:
   // Throws FileOpenError with path and reason (FileError::kNotRegularFile for a pipe or device).
   explicit InputFile(const std::string& path);
+  // Takes over fd, a file already open for reading, read from where it stands; name is the path
+  // reported in errors. Throws FileOpenError (and closes fd) as the constructor above does.
+  InputFile(int fd, const std::string& name);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
@@ -62,6 +65,8 @@ class InputFile final {
   int fd_ = -1;
   unsigned mode_ = 0;
   std::uint64_t offset_ = 0;
+
+  void RefuseWhatIsNoRegularFile();
 };
 
 // Reads values from bytes in memory, or from a file a block at a time, so that a file is never
