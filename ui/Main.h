@@ -52,7 +52,7 @@ class TForm1 final : public QMainWindow {
   QAction* CommandAction(const char* name) const;
 
   // The price-limit rule the forecast draws by: the one kept from an earlier run, read when it is
-  // first needed (the Options menu opened, a forecast shown) rather than on the way to the first
+  // first needed (its submenu opened, a forecast shown) rather than on the way to the first
   // frame; then the one last chosen in 选项 › 涨跌停规则.
   qentro::PriceLimitRule ForecastRule();
 
