@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -39,6 +41,7 @@
 #include "ui/file_error.h"
 #include "ui/forecastForm.h"
 #include "ui/pictures.h"
+#include "ui/price_limit_rule.h"
 #include "ui/sell.h"
 #include "ui/user.h"
 #include "ui/value_label.h"
@@ -164,6 +167,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->ExRights, &QAction::triggered, this, &TForm1::SpeedButton9Click);
   connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
   connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
+  AddPriceLimitRuleMenu();
 
   // Every move of the selection, by mouse or keyboard, shows the holding; so does a click on the
   // selected line.
@@ -227,6 +231,53 @@ QAction* TForm1::CommandAction(const char* name) const {
   }
   return nullptr;
 }
+
+void TForm1::AddPriceLimitRuleMenu() {
+  // At the end of the Options menu, after whatever the form puts there.
+  ui->O1->addSeparator();
+  QMenu* rules = ui->O1->addMenu(QStringLiteral("涨跌停规则[&L]"));
+  rules->setObjectName(QStringLiteral("PriceLimitRules"));
+  auto* group = new QActionGroup(rules);
+  classicRule_ = group->addAction(QStringLiteral("传统规则[&C]"));
+  classicRule_->setObjectName(QStringLiteral("ClassicRule"));
+  byBoardRule_ = group->addAction(QStringLiteral("现行规则（按板块）[&B]"));
+  byBoardRule_->setObjectName(QStringLiteral("ByBoardRule"));
+  for (QAction* rule : group->actions()) {
+    rule->setCheckable(true);
+    rules->addAction(rule);
+  }
+  connect(classicRule_, &QAction::triggered, this, &TForm1::ClassicRuleClick);
+  connect(byBoardRule_, &QAction::triggered, this, &TForm1::ByBoardRuleClick);
+  // The check marks show only in the submenu: the kept rule is read when it first opens.
+  connect(rules, &QMenu::aboutToShow, this, [this] { ForecastRule(); });
+}
+
+qentro::PriceLimitRule TForm1::ForecastRule() {
+  if (!forecastRule_) {
+    forecastRule_ = qentro::ui::LoadPriceLimitRule();
+    (*forecastRule_ == qentro::PriceLimitRule::ByBoard ? byBoardRule_ : classicRule_)
+        ->setChecked(true);
+  }
+  return *forecastRule_;
+}
+
+void TForm1::ChooseForecastRule(qentro::PriceLimitRule rule) {
+  // Read first, so that choosing the rule already kept writes nothing.
+  const bool changed = ForecastRule() != rule;
+  forecastRule_ = rule;
+  (rule == qentro::PriceLimitRule::ByBoard ? byBoardRule_ : classicRule_)->setChecked(true);
+  if (!changed) return;
+  // A choice that cannot be kept still holds for this run.
+  try {
+    qentro::ui::SavePriceLimitRule(rule);
+  } catch (const qentro::FileError& error) {
+    qentro::ui::ReportFileError(this, error);
+  }
+}
+
+void TForm1::ClassicRuleClick() { ChooseForecastRule(qentro::PriceLimitRule::Classic); }
+
+void TForm1::ByBoardRuleClick() { ChooseForecastRule(qentro::PriceLimitRule::ByBoard); }
 
 // --- state ---
 
@@ -643,7 +694,7 @@ void TForm1::ListBox1DblClick() {
 void TForm1::BitBtn3Click() {
   const qentro::TStock* holding = SelectedHolding();
   if (!holding) return;
-  TForeCast forecast(this, *holding);
+  TForeCast forecast(this, *holding, ForecastRule());
   platform::ShowModal(forecast);
 }
 

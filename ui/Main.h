@@ -5,10 +5,12 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/exrights.h"
 #include "core/fees.h"
+#include "core/forecast.h"
 #include "core/portfolio.h"
 #include "core/trade.h"
 
@@ -49,6 +51,11 @@ class TForm1 final : public QMainWindow {
   // "ExRights", "Help", "About". Null for any other name.
   QAction* CommandAction(const char* name) const;
 
+  // The price-limit rule the forecast draws by: the one kept from an earlier run, read when it is
+  // first needed (its submenu opened, a forecast shown) rather than on the way to the first
+  // frame; then the one last chosen in 选项 › 涨跌停规则.
+  qentro::PriceLimitRule ForecastRule();
+
   // --- what happened: each installs or writes the outcome and refreshes the window ---
   // A new user's empty portfolio, made by the new-user dialog: open, not yet saved anywhere.
   void NewPortfolio(std::unique_ptr<qentro::TStockList> portfolio);
@@ -75,6 +82,9 @@ class TForm1 final : public QMainWindow {
   void SpeedButton10Click();  // Buy
   void SpeedButton4Click();   // Help
   void A1Click();             // About
+  // 选项 › 涨跌停规则 › "传统规则" and "现行规则（按板块）": the rule for this run and the next.
+  void ClassicRuleClick();
+  void ByBoardRuleClick();
 
   // --- the detail panel's own controls ---
   void ListBox1Click();     // shows the selected holding's details
@@ -117,6 +127,8 @@ class TForm1 final : public QMainWindow {
   void SetPriceEditActive(bool on);
   void ListBox1SelectionChanged();
   void SetCashMode(const QString& caption, const QString& label);
+  void AddPriceLimitRuleMenu();
+  void ChooseForecastRule(qentro::PriceLimitRule rule);
 
   std::unique_ptr<Ui::TForm1> ui;
   TFormCost* cost_ = nullptr;
@@ -133,4 +145,9 @@ class TForm1 final : public QMainWindow {
 
   bool detailPictures_ = false;  // the detail panel's buttons have their pictures
   bool listHandlingDoubleClick_ = false;
+
+  // Unknown until first needed; the menu's check follows it from then on.
+  std::optional<qentro::PriceLimitRule> forecastRule_;
+  QAction* classicRule_ = nullptr;
+  QAction* byBoardRule_ = nullptr;
 };
