@@ -83,6 +83,10 @@ void CheckSavable(const TStockList& list) {
 }
 
 void SaveToFile(const TStockList& list, const std::string& path) {
+  WriteFileReplacing(path, UserFileBytes(list));
+}
+
+std::string UserFileBytes(const TStockList& list) {
   CheckSavable(list);
   ValueWriter writer;
   // Roughly what a holding takes; saves the regrowth of a large portfolio's buffer.
@@ -104,7 +108,7 @@ void SaveToFile(const TStockList& list, const std::string& path) {
     writer.PutText(stock->BuyDate);
   }
   writer.EndList();
-  WriteFileReplacing(path, writer.Bytes());
+  return writer.Bytes();
 }
 
 bool LoadFromFile(TStockList& list, const std::string& path, std::unique_ptr<TStock>* newHolding) {

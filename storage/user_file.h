@@ -17,6 +17,9 @@ void CheckSavable(const TStockList& list);
 // CheckSavable) before anything on disk changes, FileError when the file cannot be written.
 void SaveToFile(const TStockList& list, const std::string& path);
 
+// The bytes SaveToFile writes. Throws UnsavableDataError (see CheckSavable).
+std::string UserFileBytes(const TStockList& list);
+
 // Fills an empty list from path in any of the three layouts, reading the file as a stream up to
 // the end of its list. False for a malformed file (or a TypeIndex outside 0..8), which the caller
 // reports as "文件<path>无效！": the fields and holdings read before the fault stay in list, the
