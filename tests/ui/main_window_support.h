@@ -22,6 +22,7 @@
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "tests/support/gui.h"
 #include "ui/Main.h"
@@ -122,16 +123,19 @@ inline void ScriptedUser::OnModal(QDialog& dialog) {
   driver(dialog);
 }
 
-// A scratch working directory for one test, so Cost.cst and user files land nowhere else.
+// A scratch working directory for one test, so Cost.cst and user files land nowhere else, and a
+// settings file of its own there, so no test reads or writes the user's settings.
 class ScratchDir final {
  public:
   ScratchDir() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
   ~ScratchDir() { QDir::setCurrent(previous_); }
   QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString SettingsFile() const { return Path(QStringLiteral("Qentro.conf")); }
 
  private:
   QTemporaryDir dir_;
   QString previous_;
+  platform::ScopedSettingsFile settings_{SettingsFile()};
 };
 
 inline QString FromGbk(const std::string& text) { return platform::ToQString(text); }
