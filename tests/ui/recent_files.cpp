@@ -98,7 +98,11 @@ class RecentFilesTest : public QObject {
     QFETCH(QByteArray, path);
     AddRecentFile("/first.usr");
     AddRecentFile(path.toStdString());
-    // A later run reads the file afresh.
+    // A later run reads the file afresh: a copy under another name, which this process has never
+    // held in memory.
+    const QString copy = dir_->filePath(QStringLiteral("next run.conf"));
+    QVERIFY(QFile::copy(dir_->filePath(QStringLiteral("Qentro.conf")), copy));
+    const ScopedSettingsFile nextRun(copy);
     const std::vector<std::string> files = RecentFiles();
     QCOMPARE(files.size(), std::size_t(2));
     QCOMPARE(QByteArray::fromStdString(files[0]), path);
