@@ -3,7 +3,7 @@
 // default extension ".usr". The open chooser accepts the name of a file that does not exist (the
 // command checks that itself). Before a save replaces an existing file the user is asked, in a
 // Yes/No question owned by the chooser's owner, under the name with its extension; No shows the
-// chooser again.
+// chooser again. A save that also replaces the file's sale log asks about the pair.
 
 #include <QPointer>
 #include <QString>
@@ -32,6 +32,13 @@ struct FileDialogRequest {
 // ".usr".
 std::optional<QString> ChooseOpenFile(QWidget* owner);
 std::optional<QString> ChooseSaveFile(QWidget* owner);
+
+// The sale log that saving under a path replaces too; empty when the save leaves the log there
+// alone.
+using ReplacedLogFor = std::function<QString(const QString& path)>;
+// As ChooseSaveFile, asking "<file>已存在。\n要替换它及其交易记录吗？" when the chosen file and its
+// log both exist, and about the log alone ("<log>已存在。\n要替换它吗？") when only the log does.
+std::optional<QString> ChooseSaveFile(QWidget* owner, const ReplacedLogFor& logFor);
 
 // "desc|pattern|desc|pattern" to Qt's "desc;;desc" (Qt reads the patterns from the descriptions).
 QString QtFilter(const QString& pipeFilter);

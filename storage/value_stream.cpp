@@ -552,31 +552,34 @@ void RefuseWhatIsNoRegularFile(const std::string& target, const std::string& pat
 }  // namespace
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes, FileStart start) {
-  const std::string target = ReplacedFile(path);
-  std::optional<InputFile> old;
+  StagedReplacement(path, bytes, start).Commit();
+}
+
+StagedReplacement::StagedReplacement(const std::string& path, std::string_view bytes,
+                                     FileStart start)
+    : path_(path), target_(ReplacedFile(path)) {
+  std::optional<InputFile>& old = old_;
   if (start == FileStart::OldContent) {
     try {
-      old.emplace(target);
+      old.emplace(target_);
     } catch (const FileOpenError& e) {
       if (e.Code() != ENOENT) throw FileOpenError(path, e.Code());
     }
   } else {
-    RefuseWhatIsNoRegularFile(target, path);
+    RefuseWhatIsNoRegularFile(target_, path);
   }
   // A rename asks only the folder's permission, so a file its owner made read-only would be
   // replaced all the same; it is left alone, as a write into it would be.
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+  if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0 &&
       (errno == EACCES || errno == EROFS || errno == EPERM)) {
     throw FileError(FileError::Op::Write, path, errno);
   }
 
-  std::string tempPath;
-  Descriptor temp(CreateTempBeside(target, tempPath));
-  if (temp.Get() < 0) throw FileError(FileError::Op::Create, path, errno);
+  fd_ = CreateTempBeside(target_, tempPath_);
+  if (fd_ < 0) throw FileError(FileError::Op::Create, path, errno);
 
   auto fail = [&](FileError::Op op, int err) {
-    if (temp.Get() >= 0) temp.Close();
-    Sys().unlink(tempPath.c_str());
+    Discard();
     throw FileError(op, path, err);
   };
 
@@ -584,10 +587,10 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes, FileSta
   std::optional<unsigned> mode;
   if (old) {
     mode = old->Mode();
-  } else if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+  } else if (struct stat info{}; ::stat(target_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     mode = info.st_mode & 07777;
   }
-  if (mode && Sys().fchmod(temp.Get(), *mode) != 0) fail(FileError::Op::Create, errno);
+  if (mode && Sys().fchmod(fd_, *mode) != 0) fail(FileError::Op::Create, errno);
 
   if (old) {
     std::unique_ptr<char[]> block;
@@ -604,22 +607,49 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes, FileSta
         fail(FileError::Op::Read, e.Code());
       }
       if (got == 0) break;
-      if (int err = WriteAll(temp.Get(), std::string_view(block.get(), got))) {
+      if (int err = WriteAll(fd_, std::string_view(block.get(), got))) {
         fail(FileError::Op::Write, err);
       }
     }
   }
-  if (int err = WriteAll(temp.Get(), bytes)) fail(FileError::Op::Write, err);
-  if (Sys().fsync(temp.Get()) != 0) fail(FileError::Op::Write, errno);
-  if (int err = temp.Close()) fail(FileError::Op::Write, err);
-  if (Sys().rename(tempPath.c_str(), target.c_str()) != 0) fail(FileError::Op::Replace, errno);
+  if (int err = WriteAll(fd_, bytes)) fail(FileError::Op::Write, err);
+  if (Sys().fsync(fd_) != 0) fail(FileError::Op::Write, errno);
+}
+
+StagedReplacement::~StagedReplacement() {
+  if (!committed_) Discard();
+}
+
+void StagedReplacement::Discard() noexcept {
+  if (fd_ >= 0) Sys().close(fd_);
+  fd_ = -1;
+  if (!tempPath_.empty()) Sys().unlink(tempPath_.c_str());
+  tempPath_.clear();
+}
+
+void StagedReplacement::Commit() {
+  if (committed_ || tempPath_.empty()) throw std::logic_error("replacement committed twice");
+  const int fd = fd_;
+  fd_ = -1;
+  if (Sys().close(fd) != 0) {
+    const int err = errno;
+    Discard();
+    throw FileError(FileError::Op::Write, path_, err);
+  }
+  if (Sys().rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    const int err = errno;
+    Discard();
+    throw FileError(FileError::Op::Replace, path_, err);
+  }
+  committed_ = true;
+  tempPath_.clear();
 
   // Makes the rename itself durable. The new file is in place whatever this gives, so a
   // failure here is no failure of the save; nor is one of the clean-up.
   Descriptor directory(
-      Sys().open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+      Sys().open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (directory.Get() >= 0) Sys().fsync(directory.Get());
-  RemoveAbandonedTemps(target);
+  RemoveAbandonedTemps(target_);
 }
 
 }  // namespace qentro

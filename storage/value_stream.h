@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -137,5 +138,35 @@ enum class FileStart {
 // permission bits.
 void WriteFileReplacing(const std::string& path, std::string_view bytes,
                         FileStart start = FileStart::Empty);
+
+// WriteFileReplacing in two steps, for files that change together: making it writes the new file
+// beside path and flushes it, refusing and failing as WriteFileReplacing does, with the old file
+// untouched; Commit renames it over the old file. The new file stays locked until then, and one
+// never committed is removed when its replacement goes.
+class StagedReplacement final {
+ public:
+  StagedReplacement(const std::string& path, std::string_view bytes,
+                    FileStart start = FileStart::Empty);
+  StagedReplacement(const StagedReplacement&) = delete;
+  StagedReplacement& operator=(const StagedReplacement&) = delete;
+  ~StagedReplacement();
+
+  // Puts the new file in place. Throws FileError naming path (Op::Write when the new file cannot
+  // be closed, Op::Replace when the rename fails); the old file is then whole and the new one
+  // gone. Once only.
+  void Commit();
+
+ private:
+  void Discard() noexcept;
+
+  std::string path_;
+  std::string target_;  // the file replaced: the one a link leads to
+  std::string tempPath_;
+  int fd_ = -1;
+  bool committed_ = false;
+  // The old file whose content starts the new one: open until the new file is in place or given
+  // up, so that nothing of its closing can come between writing and renaming.
+  std::optional<InputFile> old_;
+};
 
 }  // namespace qentro

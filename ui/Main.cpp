@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -15,8 +16,10 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <system_error>
 
 #include "core/cash.h"
 #include "core/numtext.h"
@@ -29,6 +32,7 @@
 #include "storage/errors.h"
 #include "storage/fee_settings_file.h"
 #include "storage/history_log.h"
+#include "storage/save_as.h"
 #include "storage/user_file.h"
 #include "ui/Buy.h"
 #include "ui/ChangeForm.h"
@@ -42,6 +46,7 @@
 #include "ui/forecastForm.h"
 #include "ui/pictures.h"
 #include "ui/price_limit_rule.h"
+#include "ui/recent_files.h"
 #include "ui/sell.h"
 #include "ui/user.h"
 #include "ui/value_label.h"
@@ -159,6 +164,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->SelectUser, &QAction::triggered, this, &TForm1::SpeedButton7Click);
   connect(ui->Buy, &QAction::triggered, this, &TForm1::SpeedButton10Click);
   connect(ui->Save, &QAction::triggered, this, [this] { SpeedButton2Click(); });
+  connect(ui->SaveAs, &QAction::triggered, this, [this] { SaveAsClick(); });
   connect(ui->CloseUser, &QAction::triggered, this, &TForm1::SpeedButton6Click);
   connect(ui->Exit, &QAction::triggered, this, &TForm1::N3Click);
   connect(ui->FeeSettings, &QAction::triggered, this, &TForm1::C1Click);
@@ -168,6 +174,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
   connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
   AddPriceLimitRuleMenu();
+
+  // The portfolios last opened or saved, after Select user. Read afresh whenever the File menu
+  // opens, so that it also shows what another run of the program added.
+  recentMenu_ = new QMenu(QStringLiteral("最近打开[&R]"), ui->F1);
+  recentMenu_->setToolTipsVisible(true);
+  ui->F1->insertMenu(ui->Buy, recentMenu_);
+  connect(ui->F1, &QMenu::aboutToShow, this, &TForm1::RefreshRecentMenu);
+  RefreshRecentMenu();
 
   // Every move of the selection, by mouse or keyboard, shows the holding; so does a click on the
   // selected line.
@@ -225,8 +239,8 @@ const qentro::IFeeSchedule& TForm1::Schedule() {
 
 QAction* TForm1::CommandAction(const char* name) const {
   for (QAction* action :
-       {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->CloseUser, ui->Exit, ui->FeeSettings,
-        ui->Report, ui->History, ui->ExRights, ui->Help, ui->About}) {
+       {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->SaveAs, ui->CloseUser, ui->Exit,
+        ui->FeeSettings, ui->Report, ui->History, ui->ExRights, ui->Help, ui->About}) {
     if (action->objectName() == QLatin1String(name)) return action;
   }
   return nullptr;
@@ -304,7 +318,8 @@ void TForm1::UpdateCommands() {
   const bool holdings = open && !portfolio_->Stocks.empty();
   const bool selected = open && SelectedHolding() != nullptr;
   ui->Save->setEnabled(unsaved_);
-  for (QAction* action : {ui->CloseUser, ui->History, ui->Buy}) action->setEnabled(open);
+  for (QAction* action : {ui->SaveAs, ui->CloseUser, ui->History, ui->Buy})
+    action->setEnabled(open);
   ui->Report->setEnabled(holdings);
   ui->ExRights->setEnabled(selected);
   ui->BitBtn3->setEnabled(selected);
@@ -340,6 +355,10 @@ void TForm1::OpenPortfolio(std::unique_ptr<qentro::TStockList> portfolio, const 
   unsaved_ = false;
   UpdateCommands();
   UpdateSummary();
+  if (!currentFile_.empty()) {
+    qentro::ui::AddRecentFile(currentFile_);
+    RefreshRecentMenu();
+  }
 }
 
 void TForm1::HoldingBought(const qentro::PurchasePlan& plan) {
@@ -538,10 +557,28 @@ void TForm1::SpeedButton7Click() {
     Warn(this, QStringLiteral("文件") + *chosen + QStringLiteral("不存在！"));
     return;
   }
+  OpenUserFile(SystemPath(*chosen));
+}
 
+void TForm1::OpenRecentFile(const std::string& file) {
+  if (!AskBeforeDiscarding()) return;
+  if (userOpen_) CloseUser();
+
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    // Gone from the list before the warning, so that whatever the warning meets, the list no
+    // longer offers it.
+    qentro::ui::RemoveRecentFile(file);
+    RefreshRecentMenu();
+    Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("不存在！"));
+    return;
+  }
+  OpenUserFile(file);
+}
+
+void TForm1::OpenUserFile(const std::string& file) {
   // Read and checked aside: the portfolio becomes the window's only once its password is given,
   // and whatever stops the opening on the way leaves no half-read user behind.
-  const std::string file = SystemPath(*chosen);
   auto portfolio = std::make_unique<qentro::TStockList>();
   bool loaded = false;
   try {
@@ -557,11 +594,45 @@ void TForm1::SpeedButton7Click() {
   OpenPortfolio(std::move(portfolio), file);
 }
 
-TForm1::SaveOutcome TForm1::SaveUser() {
+void TForm1::RefreshRecentMenu() {
+  // Taken out and deleted later, not at once: the item being chosen may be the one whose
+  // handling refreshes the list.
+  for (QAction* action : recentMenu_->actions()) {
+    recentMenu_->removeAction(action);
+    action->deleteLater();
+  }
+  const std::vector<std::string> files = qentro::ui::RecentFiles();
+  int number = 0;
+  for (const std::string& file : files) {
+    const QString path = PathText(file);
+    QString name = QFileInfo(path).fileName();
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = recentMenu_->addAction(QLatin1Char('&') + QString::number(++number) +
+                                           QLatin1Char(' ') + name);
+    item->setToolTip(QDir::toNativeSeparators(path));
+    item->setStatusTip(item->toolTip());
+    connect(item, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
+  }
+  if (!files.empty()) {
+    recentMenu_->addSeparator();
+    QAction* clear = recentMenu_->addAction(QStringLiteral("清除列表[&C]"));
+    connect(clear, &QAction::triggered, this, [this] {
+      qentro::ui::ClearRecentFiles();
+      RefreshRecentMenu();
+    });
+  }
+  recentMenu_->menuAction()->setEnabled(!files.empty());
+}
+
+TForm1::SaveOutcome TForm1::SaveUser() { return Reporting(&TForm1::SaveUserOrThrow); }
+
+TForm1::SaveOutcome TForm1::SaveUserAs() { return Reporting(&TForm1::SaveUserAsOrThrow); }
+
+TForm1::SaveOutcome TForm1::Reporting(SaveOutcome (TForm1::*save)()) {
   // Whatever stops a save is reported here, so that the command that asked for it (closing the
   // window, dropping the user) stops too instead of going on to lose the changes.
   try {
-    return SaveUserOrThrow();
+    return (this->*save)();
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(this, error);
   } catch (const std::bad_alloc&) {
@@ -575,31 +646,74 @@ TForm1::SaveOutcome TForm1::SaveUser() {
   return SaveOutcome::Failed;
 }
 
-TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
-  if (!portfolio_) return SaveOutcome::Failed;
+bool TForm1::Savable() {
   // A portfolio its file could not give back is not saved at all: neither the history file nor
   // the user file changes, and nothing is asked first.
   try {
     qentro::CheckSavable(*portfolio_);
+    return true;
   } catch (const qentro::UnsavableDataError&) {
     Warn(this, QStringLiteral("数据无效，无法保存！"));
-    return SaveOutcome::Failed;
+    return false;
   }
+}
+
+TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
+  if (!portfolio_ || !Savable()) return SaveOutcome::Failed;
   if (currentFile_.empty()) {
     const std::optional<QString> chosen = platform::ChooseSaveFile(this);
     if (!chosen) return SaveOutcome::Cancelled;
     currentFile_ = SystemPath(*chosen);
   }
+  return WriteCurrentFile();
+}
+
+TForm1::SaveOutcome TForm1::WriteCurrentFile() {
   // Sale records first: if they cannot be written the user file keeps its old content and the
   // records stay pending for the next try.
   qentro::AppendPendingHistory(*portfolio_, currentFile_);
   qentro::SaveToFile(*portfolio_, currentFile_);
+  return SaveDone();
+}
+
+TForm1::SaveOutcome TForm1::SaveUserAsOrThrow() {
+  if (!portfolio_ || !Savable()) return SaveOutcome::Failed;
+  // The sale log moves with the portfolio, so replacing a file replaces its log too; the
+  // current file keeps its own log, which a plain save only adds to.
+  const std::optional<QString> chosen = platform::ChooseSaveFile(this, [this](const QString& path) {
+    return IsCurrentFile(path) ? QString() : PathText(qentro::HistoryPathFor(SystemPath(path)));
+  });
+  if (!chosen) return SaveOutcome::Cancelled;
+  if (IsCurrentFile(*chosen)) return WriteCurrentFile();
+  // The new name becomes the current file only once both its files are written: a failure
+  // leaves the portfolio where it was, its records pending.
+  const std::string file = SystemPath(*chosen);
+  qentro::SaveAs(*portfolio_, currentFile_, file);
+  currentFile_ = file;
+  return SaveDone();
+}
+
+TForm1::SaveOutcome TForm1::SaveDone() {
   unsaved_ = false;
   UpdateCommands();
+  qentro::ui::AddRecentFile(currentFile_);
+  RefreshRecentMenu();
   return SaveOutcome::Saved;
 }
 
+bool TForm1::IsCurrentFile(const QString& path) const {
+  if (currentFile_.empty()) return false;
+  if (SystemPath(path) == currentFile_) return true;
+  const QFileInfo chosen(path);
+  const QFileInfo current(PathText(currentFile_));
+  if (chosen.exists() && current.exists())
+    return chosen.canonicalFilePath() == current.canonicalFilePath();
+  return QDir::cleanPath(chosen.absoluteFilePath()) == QDir::cleanPath(current.absoluteFilePath());
+}
+
 bool TForm1::SpeedButton2Click() { return SaveUser() == SaveOutcome::Saved; }
+
+bool TForm1::SaveAsClick() { return SaveUserAs() == SaveOutcome::Saved; }
 
 void TForm1::SpeedButton6Click() {
   if (!AskBeforeDiscarding()) return;

@@ -18,6 +18,7 @@ namespace Ui {
 class TForm1;
 }
 class QAction;
+class QMenu;
 class TFormCost;
 
 class TForm1 final : public QMainWindow {
@@ -47,8 +48,8 @@ class TForm1 final : public QMainWindow {
   const qentro::TStock* SelectedHolding() const;
 
   // The action that a menu item and its toolbar button share, by command: "NewUser",
-  // "SelectUser", "Buy", "Save", "CloseUser", "Exit", "FeeSettings", "Report", "History",
-  // "ExRights", "Help", "About". Null for any other name.
+  // "SelectUser", "Buy", "Save", "SaveAs", "CloseUser", "Exit", "FeeSettings", "Report",
+  // "History", "ExRights", "Help", "About". Null for any other name.
   QAction* CommandAction(const char* name) const;
 
   // The price-limit rule the forecast draws by: the one kept from an earlier run, read when it is
@@ -70,9 +71,12 @@ class TForm1 final : public QMainWindow {
   void CloseUser();
 
   // --- user commands ---
-  void N1Click();             // New user
-  void SpeedButton7Click();   // Select user
-  bool SpeedButton2Click();   // Save; false when it did not save (cancelled or failed)
+  void N1Click();            // New user
+  void SpeedButton7Click();  // Select user
+  bool SpeedButton2Click();  // Save; false when it did not save (cancelled or failed)
+  bool SaveAsClick();        // Save As; false when it did not save (cancelled or failed)
+  // Select user on a portfolio of the recent list, without the open chooser.
+  void OpenRecentFile(const std::string& file);
   void SpeedButton6Click();   // Close user
   void N3Click();             // Exit
   void C1Click();             // Fee settings
@@ -104,8 +108,20 @@ class TForm1 final : public QMainWindow {
 
  private:
   enum class SaveOutcome { Saved, Cancelled, Failed };
-  SaveOutcome SaveUser();  // reports what went wrong
+  SaveOutcome SaveUser();    // reports what went wrong
+  SaveOutcome SaveUserAs();  // reports what went wrong
+  SaveOutcome Reporting(SaveOutcome (TForm1::*save)());
   SaveOutcome SaveUserOrThrow();
+  SaveOutcome SaveUserAsOrThrow();
+  bool Savable();  // warns about a portfolio its file could not give back
+  SaveOutcome WriteCurrentFile();
+  SaveOutcome SaveDone();  // nothing unsaved; the file heads the recent list
+  // Whether path names the current file (the name it was opened or saved under, or the same file
+  // under another spelling).
+  bool IsCurrentFile(const QString& path) const;
+  // The rest of Select user once a file is chosen that exists: read, password, open.
+  void OpenUserFile(const std::string& file);
+  void RefreshRecentMenu();
   bool AskBeforeDiscarding();  // false: the command stops here
   const qentro::IFeeSchedule& Schedule();
 
@@ -131,6 +147,7 @@ class TForm1 final : public QMainWindow {
   void ChooseForecastRule(qentro::PriceLimitRule rule);
 
   std::unique_ptr<Ui::TForm1> ui;
+  QMenu* recentMenu_ = nullptr;  // "最近打开", in the File menu
   TFormCost* cost_ = nullptr;
   const qentro::IFeeSchedule* schedule_ = nullptr;
   std::unique_ptr<qentro::IFeeSchedule> defaultSchedule_;

@@ -32,10 +32,11 @@ int WriteFailure(const QString& path) {
   return EIO;
 }
 
-// The rule's text as the store holds it; empty for a store that cannot be read or is damaged, and
-// for a value that is no text (a list, say).
+// The rule's text as the store holds it; empty for a store that cannot be read and for a value
+// that is no text (a list, say). A line of the store that cannot be read leaves the others
+// readable: QSettings shares one reading of a file among all its objects, so whether a damaged
+// store reports its error depends on which object read it first, and the value is what counts.
 QString StoredText(const QSettings& settings) {
-  if (settings.status() != QSettings::NoError) return QString();
   const QVariant value = settings.value(kKey);
   return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
@@ -58,7 +59,8 @@ void SavePriceLimitRule(PriceLimitRule rule) {
   }
   // The store's status says nothing certain here: it keeps a read's error through a write that
   // went well (a damaged store is written whole again). What counts is what the next run reads.
-  if (StoredText(*platform::OpenSettings()) == text) return;
+  const auto check = platform::OpenSettings();
+  if (check->status() == QSettings::NoError && StoredText(*check) == text) return;
   throw FileError(FileError::Op::Write, platform::PathFromQString(path), WriteFailure(path));
 }
 

@@ -149,6 +149,73 @@ class FileDialogTest : public QObject {
     }
   }
 
+  // Saving where a sale log goes too (the log's name is the file's with ".hst"): replacing the
+  // log is part of the question, and a log alone under the new name is asked about as well.
+  void replacingTheLogIsAsked_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("logReplaced");  // whether the save replaces the log at all
+    QTest::addColumn<QString>("question");  // %1 the chosen file, %2 its log; empty: none
+    QTest::newRow("file and log") << "zhang" << true << "%1已存在。\n要替换它及其交易记录吗？";
+    QTest::newRow("file and log, the log left alone")
+        << "zhang" << false << "%1已存在。\n要替换它吗？";
+    QTest::newRow("file without a log") << "li" << true << "%1已存在。\n要替换它吗？";
+    QTest::newRow("a log without its file") << "wang" << true << "%2已存在。\n要替换它吗？";
+    QTest::newRow("a folder under the log's name") << "chen" << true << "%1已存在。\n要替换它吗？";
+    QTest::newRow("neither") << "zhao" << true << "";
+  }
+  void replacingTheLogIsAsked() {
+    QFETCH(QString, typed);
+    QFETCH(bool, logReplaced);
+    QFETCH(QString, question);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : {"zhang.usr", "zhang.hst", "li.usr", "wang.hst", "chen.usr"}) {
+      QFile file(dir.filePath(QLatin1String(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("chen.hst")));
+    const QString chosen = dir.filePath(typed + QStringLiteral(".usr"));
+    const QString log = dir.filePath(typed + QStringLiteral(".hst"));
+    QWidget owner;
+    int shown = 0;
+    ScopedFileDialogHook hook([&](const FileDialogRequest& request) -> std::optional<QString> {
+      if (shown++ > 0) return std::nullopt;
+      [&] { QCOMPARE(request.kind, FileDialogKind::Save); }();
+      return dir.filePath(typed);
+    });
+    QStringList asked;
+    const auto logFor = [&](const QString& path) {
+      asked << path;
+      return logReplaced ? path.chopped(4) + QStringLiteral(".hst") : QString();
+    };
+
+    // No: the chooser comes back (and is cancelled here); Yes: the name is taken.
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+      shown = 0;
+      MessageRecorder user;
+      user.QueueAnswer(answer);
+      const std::optional<QString> result = ChooseSaveFile(&owner, logFor);
+      const bool taken = question.isEmpty() || answer == Answer::Yes;
+      QCOMPARE(result, taken ? std::optional<QString>(chosen) : std::nullopt);
+      QCOMPARE(shown, taken ? 1 : 2);
+      if (question.isEmpty()) {
+        QVERIFY(user.Messages().empty());
+        break;
+      }
+      QCOMPARE(int(user.Messages().size()), 1);
+      const Message& m = user.Messages().front();
+      QCOMPARE(m.kind, MessageKind::Question);
+      QCOMPARE(m.buttons, MessageButtons::YesNo);
+      QCOMPARE(m.owner.data(), &owner);
+      QCOMPARE(m.text, QString(question)
+                           .replace(QStringLiteral("%1"), QDir::toNativeSeparators(chosen))
+                           .replace(QStringLiteral("%2"), QDir::toNativeSeparators(log)));
+    }
+    // The log is asked for under the name with its extension.
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(asked.first(), chosen);
+  }
+
   // The real chooser: the filter, the extension, a name that does not exist yet is accepted by
   // the open chooser, and replacing a file is asked once, under the name with its extension (the
   // chooser itself would judge the name as typed).

@@ -151,6 +151,8 @@ class FileIoTest final : public QObject {
   void openDescriptorOfNoRegularFileIsRefused();
   void replacementHoldsExactlyTheNewBytes();
   void replacementKeepsThePermissions();
+  void stagedReplacementChangesNothingUntilCommitted_data();
+  void stagedReplacementChangesNothingUntilCommitted();
   void readOnlyFileIsNotReplaced_data();
   void readOnlyFileIsNotReplaced();
   void linkKeepsLeadingToTheReplacedFile_data();
@@ -317,6 +319,33 @@ void FileIoTest::replacementKeepsThePermissions() {
   struct stat info {};
   QCOMPARE(::stat(Local(path).c_str(), &info), 0);
   QCOMPARE(info.st_mode & 07777, 0640u);
+}
+
+void FileIoTest::stagedReplacementChangesNothingUntilCommitted_data() {
+  QTest::addColumn<bool>("commit");
+  QTest::newRow("committed") << true;
+  QTest::newRow("dropped") << false;
+}
+
+// A replacement written and waiting for its companion leaves the old file as it is; another save
+// of the same file meanwhile takes it for no dead writer's leftover, and only the commit puts the
+// new bytes in place.
+void FileIoTest::stagedReplacementChangesNothingUntilCommitted() {
+  QFETCH(bool, commit);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.usr");
+  WriteFile(path, "old");
+  {
+    StagedReplacement staged(Local(path), "staged");
+    QCOMPARE(ReadFile(path), std::string("old"));
+    QCOMPARE(Entries(dir.path()).size(), 2);
+
+    WriteFileReplacing(Local(path), "meanwhile");
+    QCOMPARE(Entries(dir.path()).size(), 2);
+    if (commit) staged.Commit();
+  }
+  QCOMPARE(ReadFile(path), std::string(commit ? "staged" : "meanwhile"));
+  QCOMPARE(Entries(dir.path()), QStringList{"mine.usr"});
 }
 
 void FileIoTest::readOnlyFileIsNotReplaced_data() {

@@ -169,8 +169,13 @@ class MainWindowUsers : public QObject {
     QTest::newRow("save") << "Save"
                           << "文件[&F]"
                           << "保存[&S]"
-                          << ""
+                          << "Ctrl+S"
                           << "保存用户修改";
+    QTest::newRow("save as") << "SaveAs"
+                             << "文件[&F]"
+                             << "另存为[&A]..."
+                             << ""
+                             << "";
     QTest::newRow("close user") << "CloseUser"
                                 << "文件[&F]"
                                 << "关闭用户[&C]"
@@ -204,7 +209,7 @@ class MainWindowUsers : public QObject {
     QTest::newRow("help") << "Help"
                           << "帮助[&H]"
                           << "使用方法[&F]"
-                          << ""
+                          << "F1"
                           << "关于使用方法";
     QTest::newRow("about") << "About"
                            << "帮助[&H]"

@@ -199,8 +199,11 @@ class PriceLimitRuleOption : public QObject {
     QTest::newRow("empty value") << QByteArray("[forecast]\npriceLimitRule=\n") << false;
     QTest::newRow("a number") << QByteArray("[forecast]\npriceLimitRule=1\n") << false;
     QTest::newRow("a list") << QByteArray("[forecast]\npriceLimitRule=byBoard, classic\n") << false;
-    QTest::newRow("damaged store")
-        << QByteArray("\xff\xfe[\x01\x02 =\n=\n[[[\n[forecast]\npriceLimitRule=byBoard\n") << false;
+    // The damaged lines are lost; the setting's own line still reads.
+    QTest::newRow("store damaged elsewhere")
+        << QByteArray("\xff\xfe[\x01\x02 =\n=\n[[[\n[forecast]\npriceLimitRule=byBoard\n") << true;
+    QTest::newRow("damaged setting")
+        << QByteArray("[forecast]\npriceLimitRule=\xff\xfe\x01byBoard\n") << false;
     QTest::newRow("store is a folder") << QByteArray("(folder)") << false;
   }
 
