@@ -29,6 +29,10 @@ ReportFigures ComputeReportFigures(const TStock& stock, FeeRates& rates,
   return figures;
 }
 
+long double Profit(const ReportFigures& figures) {
+  return static_cast<long double>(figures.marketValue) - figures.cost;
+}
+
 std::optional<float> BreakEvenPrice(float buyPrice, int quantity, float cost) {
   if (quantity == 0 || buyPrice == 0) return std::nullopt;
   const long double p = buyPrice;
@@ -62,7 +66,7 @@ ReportFields ReportRowFields(const TStock& stock, FeeRates& rates, const IFeeSch
   fields.currentPrice = Fixed2(stock.CurrentPrice);
   fields.breakEven = f.breakEven ? Fixed2(*f.breakEven) : std::string("-");
 
-  const long double profit = static_cast<long double>(f.marketValue) - f.cost;
+  const long double profit = Profit(f);
   const bool ratioShown = f.breakEven.has_value() && f.cost != 0;
   const long double ratio = ratioShown ? profit / f.cost * 100 : 0;
   // The sign test compares the two single values, so a profit too small to show keeps its "+".

@@ -27,6 +27,10 @@ struct ReportFigures {
 ReportFigures ComputeReportFigures(const TStock& stock, FeeRates& rates,
                                    const IFeeSchedule& schedule);
 
+// Profit or loss of the holding as the report shows it: market value minus cost, in extended
+// precision, not rounded to single.
+long double Profit(const ReportFigures& figures);
+
 // Selling price per share at which the holding breaks even: the buy price plus twice the buying
 // fees per share plus 0.01 yuan, evaluated in extended precision and rounded to single. None when
 // quantity or buyPrice is 0, where it has no meaning.

@@ -51,7 +51,9 @@ bool MayReplace(QWidget* owner, const QString& path) {
 }
 
 std::optional<QString> Choose(QWidget* owner, FileDialogKind kind) {
-  const FileDialogRequest request{owner, kind, QtFilter(kUserFileFilter), kUserFileExtension};
+  const bool csv = kind == FileDialogKind::SaveCsv;
+  const FileDialogRequest request{owner, kind, QtFilter(csv ? kCsvFileFilter : kUserFileFilter),
+                                  csv ? kCsvFileExtension : kUserFileExtension};
   for (;;) {
     const std::optional<QString> path = Hook() ? Hook()(request) : RunRealDialog(request);
     if (!path || path->isEmpty()) return std::nullopt;
@@ -68,6 +70,10 @@ std::optional<QString> ChooseOpenFile(QWidget* owner) {
 
 std::optional<QString> ChooseSaveFile(QWidget* owner) {
   return Choose(owner, FileDialogKind::Save);
+}
+
+std::optional<QString> ChooseCsvFile(QWidget* owner) {
+  return Choose(owner, FileDialogKind::SaveCsv);
 }
 
 QString QtFilter(const QString& pipeFilter) {

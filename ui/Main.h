@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/exrights.h"
 #include "core/fees.h"
@@ -46,7 +47,8 @@ class TForm1 final : public QMainWindow {
 
   // The action that a menu item and its toolbar button share, by command: "NewUser",
   // "SelectUser", "Buy", "Save", "CloseUser", "Exit", "FeeSettings", "Report", "History",
-  // "ExRights", "Help", "About". Null for any other name.
+  // "ExRights", "Help", "About", "ExportReport", "ExportHistory", "PrintReport", "Charts". Null for
+  // any other name.
   QAction* CommandAction(const char* name) const;
 
   // --- what happened: each installs or writes the outcome and refreshes the window ---
@@ -75,6 +77,10 @@ class TForm1 final : public QMainWindow {
   void SpeedButton10Click();  // Buy
   void SpeedButton4Click();   // Help
   void A1Click();             // About
+  void ExportReportClick();   // the report as a CSV file
+  void ExportHistoryClick();  // the sale log as a CSV file
+  void PrintReportClick();    // the report on a printer or in a PDF file
+  void ChartsClick();         // the holdings chart
 
   // --- the detail panel's own controls ---
   void ListBox1Click();     // shows the selected holding's details
@@ -98,6 +104,9 @@ class TForm1 final : public QMainWindow {
   SaveOutcome SaveUserOrThrow();
   bool AskBeforeDiscarding();  // false: the command stops here
   const qentro::IFeeSchedule& Schedule();
+  // The files of the user's data, which an export never writes over: the open portfolio's user
+  // file and history file, and the fee settings file.
+  std::vector<std::string> DataFiles() const;
 
   // Every refresh that follows a change of the portfolio's figures.
   void UpdateSummary();

@@ -1,7 +1,8 @@
 // Shows one of the analysis windows over a main window with a sample portfolio, for looking at
 // the layout on a real display: analysis_windows report|forecast|forecast-st|calculator|
-// calculator-sz|about|main. With "-huge" after main, report, calculator or about the portfolio
-// holds amounts at the edge of what the panels and fields show (and the machine 16 TB of memory).
+// calculator-sz|about|charts|main. With "-huge" after main, report, calculator or about the
+// portfolio holds amounts at the edge of what the panels and fields show (and the machine 16 TB of
+// memory). "print FILE.pdf" prints the report into that PDF file instead of showing a window.
 
 #include <QApplication>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 
 #include "platform/locale.h"
 #include "platform/memory.h"
+#include "platform/print.h"
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/pictures.h"
@@ -77,6 +79,9 @@ int main(int argc, char** argv) {
   // "main": the main window alone, with the first holding selected.
   if (which == QLatin1String("main")) return QApplication::exec();
 
+  const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("report.pdf");
+  const qentro::platform::ScopedPrintHook print(
+      [&](QWidget*) -> std::optional<QString> { return pdf; });
   QTimer::singleShot(0, &form, [&] {
     if (which == QLatin1String("report"))
       form.SpeedButton8Click();
@@ -86,6 +91,10 @@ int main(int argc, char** argv) {
       form.SpeedButton9Click();
     else if (which == QLatin1String("about"))
       form.A1Click();
+    else if (which == QLatin1String("charts"))
+      form.ChartsClick();
+    else if (which == QLatin1String("print"))
+      form.PrintReportClick();
     else
       std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
     QApplication::quit();
