@@ -30,8 +30,9 @@ QFont FittingFont(const PrintedReport& report, QPaintDevice* device, qreal width
   QFont font = SizedFont(report.font, kPointSize, device);
   qreal widest = 0;
   const QFontMetricsF metrics(font, device);
-  for (const QString& line : QStringList(report.rows) << report.header)
-    widest = std::max(widest, metrics.horizontalAdvance(line));
+  QStringList lines = report.rows;
+  lines << report.header;
+  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
   if (widest > width)
     font =
         SizedFont(report.font, std::max(kSmallestPointSize, kPointSize * width / widest), device);
