@@ -15,12 +15,15 @@ namespace qentro::ui {
 
 namespace {
 
-// The same file, whichever name or link leads to it.
+// The same file, whichever name or link leads to it; for a file not yet made, the same name. (The
+// sale log of a portfolio that has never sold anything is made by its next save, which would
+// append the records to whatever file stood there.)
 bool SameFile(const QString& a, const QString& b) {
   const QFileInfo first(a);
   const QFileInfo second(b);
-  if (!first.exists() || !second.exists()) return false;
-  return first.canonicalFilePath() == second.canonicalFilePath();
+  if (first.exists() && second.exists())
+    return first.canonicalFilePath() == second.canonicalFilePath();
+  return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
 }
 
 }  // namespace

@@ -435,37 +435,49 @@ class TableExport : public QObject {
   void dataFilesAreNeverWrittenOver_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("exists");
     QTest::newRow("the user file") << "zhang.usr"
-                                   << "zhang.usr";
+                                   << "zhang.usr" << true;
     QTest::newRow("the sale log") << "zhang.hst"
-                                  << "zhang.hst";
+                                  << "zhang.hst" << true;
     QTest::newRow("the fee settings") << "Cost.cst"
-                                      << "Cost.cst";
+                                      << "Cost.cst" << true;
     QTest::newRow("the user file through a link") << "link.csv"
-                                                  << "zhang.usr";
+                                                  << "zhang.usr" << true;
+    // The next save would append its records to the table.
+    QTest::newRow("the sale log before the first sale") << "zhang.hst"
+                                                        << "zhang.hst" << false;
+    QTest::newRow("the sale log by a roundabout name") << "sub/../zhang.hst"
+                                                       << "zhang.hst" << false;
   }
 
   void dataFilesAreNeverWrittenOver() {
     QFETCH(QString, chosen);
     QFETCH(QString, file);
+    QFETCH(bool, exists);
     OpenTwoHoldings();
     WriteBytes(Path(QStringLiteral("zhang.usr")), "user");
-    WriteBytes(Path(QStringLiteral("zhang.hst")),
-               Record(QStringLiteral("万科"), 10, 11, 1000, 10030, 10945) + "\r\n");
+    if (exists)
+      WriteBytes(Path(QStringLiteral("zhang.hst")),
+                 Record(QStringLiteral("万科"), 10, 11, 1000, 10030, 10945) + "\r\n");
     WriteBytes(Path(QStringLiteral("Cost.cst")), "cost");
     QVERIFY(QFile::link(Path(QStringLiteral("zhang.usr")), Path(QStringLiteral("link.csv"))));
     const QByteArray before = ReadBytes(Path(file));
+    // The sale log is exported only where there is one.
     for (const bool report : {true, false}) {
-      user_->Reply(Answer::Yes);  // the chooser's question about replacing
+      if (!report && !exists) continue;
+      if (exists) user_->Reply(Answer::Yes);  // the chooser's question about replacing
       user_->Choose(Path(chosen));
       if (report)
         form_->ExportReportClick();
       else
         form_->ExportHistoryClick();
       QCOMPARE(user_->messages.last().kind, QStringLiteral("warning"));
-      QCOMPARE(user_->messages.last().text,
-               QStringLiteral("不能把表格导出到数据文件") + Path(chosen) + QStringLiteral("！"));
-      QCOMPARE(ReadBytes(Path(file)), before);
+      QCOMPARE(user_->messages.last().text, QStringLiteral("不能把表格导出到数据文件") +
+                                                QFileInfo(Path(chosen)).absoluteFilePath() +
+                                                QStringLiteral("！"));
+      QCOMPARE(QFileInfo::exists(Path(file)), exists);
+      if (exists) QCOMPARE(ReadBytes(Path(file)), before);
     }
   }
 
