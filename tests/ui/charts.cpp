@@ -10,7 +10,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QHorizontalStackedBarSeries>
-#include <QLegendMarker>
+#include <QLegend>
+#include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTest>
@@ -28,6 +29,7 @@ namespace {
 // amounts of the profit and the loss set.
 struct Drawn {
   QStringList legend;
+  bool legendWraps = false;
   QList<double> slices;
   QList<bool> sliceLabels;  // whether a slice shows its share
   QString pieTitle;
@@ -46,14 +48,17 @@ Drawn Read(QWidget& window) {
   QChart* pie = Child<QChartView>(&window, "SaleValueChart")->chart();
   drawn.pieTitle = pie->title();
   drawn.titleFont = pie->titleFont();
-  drawn.legendFont = pie->legend()->font();
+  drawn.legendFont = Child<QListWidget>(&window, "SaleValueLegend")->font();
   auto* series = qobject_cast<QPieSeries*>(pie->series().value(0));
   if (!series) return drawn;
   for (QPieSlice* slice : series->slices()) {
     drawn.slices << slice->value();
     drawn.sliceLabels << slice->isLabelVisible();
   }
-  for (QLegendMarker* marker : pie->legend()->markers(series)) drawn.legend << marker->label();
+  // The legend beside the pie, whose entries wrap instead of being cut.
+  auto* legend = Child<QListWidget>(&window, "SaleValueLegend");
+  drawn.legendWraps = legend->wordWrap() && !pie->legend()->isVisible();
+  for (int i = 0; i < legend->count(); ++i) drawn.legend << legend->item(i)->text();
 
   QChart* bars = Child<QChartView>(&window, "ProfitChart")->chart();
   drawn.barTitle = bars->title();
@@ -175,6 +180,7 @@ class HoldingsChart : public QObject {
 
     const Drawn drawn = Chart();
     QCOMPARE(drawn.legend, legend);
+    QVERIFY(drawn.legendWraps);
     QCOMPARE(drawn.slices.size(), slices.size());
     for (qsizetype i = 0; i < slices.size(); ++i)
       QVERIFY2(qAbs(drawn.slices[i] - slices[i]) < 0.005, qPrintable(legend[i]));

@@ -10,12 +10,16 @@
 #include <QHorizontalStackedBarSeries>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPixmap>
 #include <QSet>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace qentro::ui::extras {
 
@@ -42,34 +46,39 @@ struct Slice {
   QString name;
   double value;
   QString amount;
+  QColor colour;
 };
 
-// The legend names each slice's holding and its amount. A slice cannot be
-// negative: a holding whose fees are above its value, or cash below zero, is drawn as nothing, and
-// its legend entry says so.
-QChart* SaleValuePie(const ChartFigures& figures, const ChartLook& look) {
-  QList<Slice> slices;
-  for (const ChartHolding& holding : figures.holdings)
-    slices << Slice{holding.name, holding.saleValue, holding.saleValueText};
-  slices << Slice{QStringLiteral("可用资金"), figures.cash, figures.cashText};
-
-  QChart* chart = NewChart(QStringLiteral("持仓市值（已扣除卖出费用）"), look);
-  chart->legend()->setAlignment(Qt::AlignRight);
-  auto* series = new QPieSeries(chart);
-  series->setObjectName(QStringLiteral("SaleValues"));
-  for (const Slice& s : slices) series->append(s.name, std::max(s.value, 0.0));
-  // Colours told apart at a glance, none of them the red or green of a profit or a loss; the cash
-  // always in grey. The share is written on the slice where it has room.
+// Each holding, then the cash, with its colour in the pie. Colours told apart at a glance, none of
+// them the red or green of a profit or a loss; the cash always in grey.
+QList<Slice> Slices(const ChartFigures& figures) {
   static const QColor colours[] = {QColor(0x4E, 0x79, 0xA7), QColor(0xF2, 0x8E, 0x2B),
                                    QColor(0x76, 0xB7, 0xB2), QColor(0xED, 0xC9, 0x48),
                                    QColor(0xB0, 0x7A, 0xA1), QColor(0xFF, 0x9D, 0xA7),
                                    QColor(0x9C, 0x75, 0x5F)};
-  const QList<QPieSlice*> pieces = series->slices();
-  for (qsizetype i = 0; i < pieces.size(); ++i) {
-    QPieSlice* slice = pieces[i];
-    const bool cash = i == pieces.size() - 1;
-    slice->setColor(cash ? QColor(0xBA, 0xB0, 0xAC) : colours[i % std::size(colours)]);
+  QList<Slice> slices;
+  for (const ChartHolding& holding : figures.holdings)
+    slices << Slice{holding.name, holding.saleValue, holding.saleValueText,
+                    colours[slices.size() % std::size(colours)]};
+  slices << Slice{QStringLiteral("可用资金"), figures.cash, figures.cashText,
+                  QColor(0xBA, 0xB0, 0xAC)};
+  return slices;
+}
+
+// A slice cannot be negative: a holding whose fees are above its value, or cash below zero, is
+// drawn as nothing, and its legend entry says so. The share is written on the slice where it has
+// room; the legend beside the chart gives the amounts.
+QChart* SaleValuePie(const QList<Slice>& slices, const ChartLook& look) {
+  QChart* chart = NewChart(QStringLiteral("持仓市值（已扣除卖出费用）"), look);
+  chart->legend()->hide();
+  auto* series = new QPieSeries(chart);
+  series->setObjectName(QStringLiteral("SaleValues"));
+  for (const Slice& s : slices) {
+    QPieSlice* slice = series->append(s.name, s.value > 0 && std::isfinite(s.value) ? s.value : 0);
+    slice->setColor(s.colour);
     slice->setBorderColor(Qt::white);
+  }
+  for (QPieSlice* slice : series->slices()) {
     slice->setLabel(QString::number(slice->percentage() * 100, 'f', 1) + u'%');
     slice->setLabelFont(look.font);
     slice->setLabelColor(Qt::black);
@@ -77,14 +86,23 @@ QChart* SaleValuePie(const ChartFigures& figures, const ChartLook& look) {
     slice->setLabelVisible(slice->percentage() >= 0.08);
   }
   chart->addSeries(series);
-  const QList<QLegendMarker*> markers = chart->legend()->markers(series);
-  for (qsizetype i = 0; i < markers.size() && i < slices.size(); ++i) {
-    QString label = slices[i].name + u' ' + slices[i].amount;
-    if (slices[i].value < 0) label += QStringLiteral("（为负，按0计）");
-    markers[i]->setLabel(label);
-  }
   if (!(series->sum() > 0)) chart->setTitle(chart->title() + QStringLiteral("：无可画的金额"));
   return chart;
+}
+
+// The pie's legend as a list of its own: a chart's legend cuts an entry that is longer than a
+// third of the chart, and with it the note on a negative amount. Here a long entry wraps.
+void FillLegend(QListWidget& legend, const QList<Slice>& slices, const ChartLook& look) {
+  legend.clear();
+  legend.setFont(look.font);
+  const int side = QFontMetrics(look.font).height() * 2 / 3;
+  for (const Slice& s : slices) {
+    QPixmap swatch(side, side);
+    swatch.fill(s.colour);
+    QString label = s.name + u' ' + s.amount;
+    if (s.value < 0) label += QStringLiteral("（为负，按0计）");
+    legend.addItem(new QListWidgetItem(QIcon(swatch), label));
+  }
 }
 
 // Category names must differ; a name that two holdings share gets a number.
@@ -100,7 +118,7 @@ QStringList Categories(const QList<ChartHolding>& holdings) {
   return categories;
 }
 
-QChart* ProfitBars(const ChartFigures& figures, const ChartLook& look) {
+QChart* ProfitBars(const ChartFigures& figures, const ChartLook& look, qreal width) {
   QChart* chart = NewChart(QStringLiteral("持仓盈亏"), look);
   // One set per colour, stacked: each holding's bar is in exactly one of them.
   auto* profit = new QBarSet(QStringLiteral("盈利"));
@@ -118,11 +136,13 @@ QChart* ProfitBars(const ChartFigures& figures, const ChartLook& look) {
   double low = 0;
   double high = 0;
   for (const ChartHolding& holding : holdings) {
-    const bool atLoss = holding.profit < 0;
-    profit->append(atLoss ? 0.0 : holding.profit);
-    loss->append(atLoss ? holding.profit : 0.0);
-    low = std::min(low, holding.profit);
-    high = std::max(high, holding.profit);
+    // An amount beyond any scale (a damaged file's) gets no bar.
+    const double amount = std::isfinite(holding.profit) ? holding.profit : 0;
+    const bool atLoss = amount < 0;
+    profit->append(atLoss ? 0.0 : amount);
+    loss->append(atLoss ? amount : 0.0);
+    low = std::min(low, amount);
+    high = std::max(high, amount);
   }
   // Lying bars, so that the names stand whole beside them however many there are.
   auto* series = new QHorizontalStackedBarSeries(chart);
@@ -139,6 +159,11 @@ QChart* ProfitBars(const ChartFigures& figures, const ChartLook& look) {
 
   auto* amounts = new QValueAxis(chart);
   amounts->setLabelFormat(QStringLiteral("%.0f"));
+  // As many amounts under the bars as fit side by side.
+  const QFontMetricsF metrics(look.font);
+  const qreal label = std::max(metrics.horizontalAdvance(QString::number(low, 'f', 0)),
+                               metrics.horizontalAdvance(QString::number(high, 'f', 0)));
+  const int fitting = std::max(2, static_cast<int>(width * 0.6 / (label + 16)));
   amounts->setLabelsFont(look.font);
   amounts->setTitleText(QStringLiteral("元"));
   amounts->setTitleFont(look.font);
@@ -146,6 +171,7 @@ QChart* ProfitBars(const ChartFigures& figures, const ChartLook& look) {
   if (low == high) high = 1;
   amounts->setRange(low, high);
   amounts->applyNiceNumbers();
+  if (amounts->tickCount() > fitting) amounts->setTickCount(fitting);
   chart->addAxis(amounts, Qt::AlignBottom);
   series->attachAxis(amounts);
 
@@ -164,36 +190,68 @@ QChart* ProfitBars(const ChartFigures& figures, const ChartLook& look) {
   return chart;
 }
 
-QChartView* View(QWidget& host, QHBoxLayout& layout, const QString& name) {
-  if (auto* view = host.findChild<QChartView*>(name, Qt::FindDirectChildrenOnly)) return view;
-  auto* view = new QChartView(&host);
+QChartView* View(QWidget& parent, const QString& name) {
+  if (auto* view = parent.findChild<QChartView*>(name)) return view;
+  auto* view = new QChartView(&parent);
   view->setObjectName(name);
   view->setRenderHint(QPainter::Antialiasing);
-  layout.addWidget(view);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setBackgroundBrush(Qt::white);
   return view;
 }
 
 void Replace(QChartView& view, QChart* chart) {
   // The view lets go of the chart it showed without deleting it.
   QChart* old = view.chart();
+  chart->setBackgroundVisible(false);
   view.setChart(chart);
   delete old;
+}
+
+// The pie, its legend and the bars side by side on one white ground.
+void Build(QWidget& host) {
+  delete host.layout();
+  QPalette palette = host.palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::Base, Qt::white);
+  host.setPalette(palette);
+  host.setAutoFillBackground(true);
+  auto* layout = new QHBoxLayout(&host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(View(host, QStringLiteral("SaleValueChart")), 5);
+  // The legend starts below the charts' titles.
+  auto* column = new QWidget(&host);
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 48, 8, 0);
+  auto* legend = new QListWidget(column);
+  legend->setObjectName(QStringLiteral("SaleValueLegend"));
+  legend->setFrameShape(QFrame::NoFrame);
+  legend->setSelectionMode(QAbstractItemView::NoSelection);
+  legend->setFocusPolicy(Qt::NoFocus);
+  legend->setWordWrap(true);
+  legend->setResizeMode(QListView::Adjust);
+  legend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  columnLayout->addWidget(legend);
+  layout->addWidget(column, 3);
+  layout->addWidget(View(host, QStringLiteral("ProfitChart")), 5);
 }
 
 }  // namespace
 
 void DrawHoldingCharts(QWidget& host, const ChartFigures& figures, const ChartLook& look) {
-  auto* layout = qobject_cast<QHBoxLayout*>(host.layout());
-  if (!layout) {
-    delete host.layout();
-    layout = new QHBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
+  auto* legend = host.findChild<QListWidget*>(QStringLiteral("SaleValueLegend"));
+  if (!legend) {
+    Build(host);
+    legend = host.findChild<QListWidget*>(QStringLiteral("SaleValueLegend"));
   }
-  Replace(*View(host, *layout, QStringLiteral("SaleValueChart")), SaleValuePie(figures, look));
-  Replace(*View(host, *layout, QStringLiteral("ProfitChart")), ProfitBars(figures, look));
-  // The pie's legend names every holding with its amount and needs the room.
-  layout->setStretch(0, 3);
-  layout->setStretch(1, 2);
+  const QList<Slice> slices = Slices(figures);
+  Replace(*View(host, QStringLiteral("SaleValueChart")), SaleValuePie(slices, look));
+  FillLegend(*legend, slices, look);
+  // Drawn as the window is shown, before its layout has given the charts their sizes: the bars
+  // take 5 parts in 13 of the window's width.
+  const qreal barsWidth = host.window()->width() * 5.0 / 13;
+  Replace(*View(host, QStringLiteral("ProfitChart")), ProfitBars(figures, look, barsWidth));
 }
 
 }  // namespace qentro::ui::extras
