@@ -145,6 +145,25 @@ class TableExport : public QObject {
     QVERIFY(session.Start());
   }
 
+  // Qt Charts and Qt PrintSupport cost the start-up nothing: neither they nor the module that
+  // uses them is loaded until the chart or a print is asked for. (First: the other tests load it.)
+  void chartsAndPrintingLoadOnFirstUse() {
+    const auto loaded = [] {
+      QFile maps(QStringLiteral("/proc/self/maps"));
+      QStringList libraries;
+      if (!maps.open(QIODevice::ReadOnly)) return QStringList{QStringLiteral("(no maps)")};
+      const QByteArray text = maps.readAll();
+      for (const char* name : {"libQt6Charts", "libQt6PrintSupport", "libqentro_extras"})
+        if (text.contains(name)) libraries << QLatin1String(name);
+      return libraries;
+    };
+    OpenTwoHoldings();
+    QCOMPARE(loaded(), QStringList());
+    user_->Drive([](QDialog& dialog) { dialog.close(); });
+    form_->ChartsClick();
+    QCOMPARE(loaded(), (QStringList{"libQt6Charts", "libQt6PrintSupport", "libqentro_extras"}));
+  }
+
   void cleanup() {
     const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
