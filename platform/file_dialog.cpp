@@ -64,7 +64,9 @@ bool MayReplace(QWidget* owner, const QString& path, const ReplacedLogFor& logFo
 
 std::optional<QString> Choose(QWidget* owner, FileDialogKind kind,
                               const ReplacedLogFor& logFor = {}) {
-  const FileDialogRequest request{owner, kind, QtFilter(kUserFileFilter), kUserFileExtension};
+  const bool csv = kind == FileDialogKind::SaveCsv;
+  const FileDialogRequest request{owner, kind, QtFilter(csv ? kCsvFileFilter : kUserFileFilter),
+                                  csv ? kCsvFileExtension : kUserFileExtension};
   for (;;) {
     const std::optional<QString> path = Hook() ? Hook()(request) : RunRealDialog(request);
     if (!path || path->isEmpty()) return std::nullopt;
@@ -85,6 +87,10 @@ std::optional<QString> ChooseSaveFile(QWidget* owner) {
 
 std::optional<QString> ChooseSaveFile(QWidget* owner, const ReplacedLogFor& logFor) {
   return Choose(owner, FileDialogKind::Save, logFor);
+}
+
+std::optional<QString> ChooseCsvFile(QWidget* owner) {
+  return Choose(owner, FileDialogKind::SaveCsv);
 }
 
 QString QtFilter(const QString& pipeFilter) {

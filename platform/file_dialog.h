@@ -1,6 +1,7 @@
 #pragma once
 // The open and save choosers for user files: filter "用户文件(*.usr)|*.usr|所有文件(*.*)|*.*",
-// default extension ".usr". The open chooser accepts the name of a file that does not exist (the
+// default extension ".usr"; and the save chooser for exported tables: filter "CSV 文件(*.csv)",
+// default extension ".csv". The open chooser accepts the name of a file that does not exist (the
 // command checks that itself). Before a save replaces an existing file the user is asked, in a
 // Yes/No question owned by the chooser's owner, under the name with its extension; No shows the
 // chooser again. A save that also replaces the file's sale log asks about the pair.
@@ -18,8 +19,14 @@ namespace qentro::platform {
 // The chooser filter as the program states it: description and pattern, pairs joined by "|".
 inline const QString kUserFileFilter = QStringLiteral("用户文件(*.usr)|*.usr|所有文件(*.*)|*.*");
 inline const QString kUserFileExtension = QStringLiteral("usr");
+inline const QString kCsvFileFilter = QStringLiteral("CSV 文件(*.csv)|*.csv");
+inline const QString kCsvFileExtension = QStringLiteral("csv");
 
-enum class FileDialogKind { Open, Save };
+enum class FileDialogKind {
+  Open,     // a user file
+  Save,     // a user file
+  SaveCsv,  // an exported table
+};
 
 struct FileDialogRequest {
   QPointer<QWidget> owner;
@@ -32,6 +39,8 @@ struct FileDialogRequest {
 // ".usr".
 std::optional<QString> ChooseOpenFile(QWidget* owner);
 std::optional<QString> ChooseSaveFile(QWidget* owner);
+// The chosen path for an exported table; a name typed without an extension gets ".csv".
+std::optional<QString> ChooseCsvFile(QWidget* owner);
 
 // The sale log that saving under a path replaces too; empty when the save leaves the log there
 // alone.

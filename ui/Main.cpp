@@ -22,12 +22,15 @@
 #include <system_error>
 
 #include "core/cash.h"
+#include "core/csv.h"
 #include "core/numtext.h"
+#include "core/report.h"
 #include "core/valuation.h"
 #include "platform/file_dialog.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/print.h"
 #include "platform/text.h"
 #include "storage/errors.h"
 #include "storage/fee_settings_file.h"
@@ -36,12 +39,15 @@
 #include "storage/user_file.h"
 #include "ui/Buy.h"
 #include "ui/ChangeForm.h"
+#include "ui/Charts.h"
 #include "ui/History.h"
 #include "ui/Password.h"
 #include "ui/ReportForm.h"
 #include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
+#include "ui/export.h"
+#include "ui/extras.h"
 #include "ui/file_error.h"
 #include "ui/forecastForm.h"
 #include "ui/pictures.h"
@@ -173,6 +179,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->ExRights, &QAction::triggered, this, &TForm1::SpeedButton9Click);
   connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
   connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
+  connect(ui->ExportReport, &QAction::triggered, this, &TForm1::ExportReportClick);
+  connect(ui->ExportHistory, &QAction::triggered, this, &TForm1::ExportHistoryClick);
+  connect(ui->PrintReport, &QAction::triggered, this, &TForm1::PrintReportClick);
+  connect(ui->Charts, &QAction::triggered, this, &TForm1::ChartsClick);
+
   AddPriceLimitRuleMenu();
 
   // The portfolios last opened or saved, after Select user. Read afresh whenever the File menu
@@ -240,7 +251,8 @@ const qentro::IFeeSchedule& TForm1::Schedule() {
 QAction* TForm1::CommandAction(const char* name) const {
   for (QAction* action :
        {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->SaveAs, ui->CloseUser, ui->Exit,
-        ui->FeeSettings, ui->Report, ui->History, ui->ExRights, ui->Help, ui->About}) {
+        ui->FeeSettings, ui->Report, ui->History, ui->ExRights, ui->Help, ui->About,
+        ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts}) {
     if (action->objectName() == QLatin1String(name)) return action;
   }
   return nullptr;
@@ -318,9 +330,12 @@ void TForm1::UpdateCommands() {
   const bool holdings = open && !portfolio_->Stocks.empty();
   const bool selected = open && SelectedHolding() != nullptr;
   ui->Save->setEnabled(unsaved_);
-  for (QAction* action : {ui->SaveAs, ui->CloseUser, ui->History, ui->Buy})
+  for (QAction* action :
+       {ui->SaveAs, ui->CloseUser, ui->History, ui->Buy, ui->ExportHistory, ui->Charts})
     action->setEnabled(open);
-  ui->Report->setEnabled(holdings);
+  // Exporting and printing the report go with the report, the sale log's export with the log.
+  for (QAction* action : {ui->Report, ui->ExportReport, ui->PrintReport})
+    action->setEnabled(holdings);
   ui->ExRights->setEnabled(selected);
   ui->BitBtn3->setEnabled(selected);
   ui->BitBtn1->setEnabled(selected);
@@ -771,6 +786,80 @@ void TForm1::SpeedButton10Click() {
 void TForm1::A1Click() {
   TAboutBox about(this);
   platform::ShowModal(about);
+}
+
+std::vector<std::string> TForm1::DataFiles() const {
+  std::vector<std::string> files{qentro::kCostFileName};
+  if (!currentFile_.empty()) {
+    files.push_back(currentFile_);
+    files.push_back(qentro::HistoryPathFor(currentFile_));
+  }
+  return files;
+}
+
+void TForm1::ExportReportClick() {
+  if (!portfolio_) return;
+  // The figures of the report window at this moment, each holding under its own type's rates.
+  qentro::FeeRates rates;
+  qentro::ui::ExportTable(
+      this, qentro::ReportTable(qentro::ReportRowFieldsOf(*portfolio_, rates, Schedule())),
+      DataFiles());
+}
+
+void TForm1::ExportHistoryClick() {
+  if (!portfolio_) return;
+  // The sale log as the history viewer shows it: the file, without the records not yet saved.
+  const std::string history = qentro::HistoryPathFor(currentFile_);
+  std::string log;
+  if (QFileInfo::exists(PathText(history))) {
+    try {
+      log = qentro::ReadHistoryLog(history);
+    } catch (const qentro::FileError& error) {
+      qentro::ui::ReportFileError(this, error);
+      return;
+    }
+  }
+  const std::vector<qentro::CsvRow> table = qentro::SaleLogTable(log);
+  // Nothing beyond the column names: there is no record to export.
+  if (table.size() < 2) {
+    Warn(this, QStringLiteral("无历史交易记录！"));
+    return;
+  }
+  qentro::ui::ExportTable(this, table, DataFiles());
+}
+
+void TForm1::PrintReportClick() {
+  if (!portfolio_ || portfolio_->Stocks.empty()) return;
+  namespace extras = qentro::ui::extras;
+  QString error;
+  extras::Module* module = extras::Load(error);
+  if (!module) {
+    platform::Error(this, QStringLiteral("无法打印报表：") + error);
+    return;
+  }
+  extras::PrintTarget target;
+  if (const platform::PrintHook& hook = platform::CurrentPrintHook()) {
+    const std::optional<QString> file = hook(this);
+    if (!file) return;
+    target.pdfFile = *file;
+  }
+  target.showModal = [](QDialog& dialog) { return platform::ShowModal(dialog); };
+  const extras::PrintedReport report =
+      PrintedReportOf(*portfolio_, Schedule(), QDate::currentDate());
+  if (module->Print(this, report, target, error) == extras::PrintOutcome::Failed)
+    platform::Error(this, error);
+}
+
+void TForm1::ChartsClick() {
+  if (!portfolio_) return;
+  QString error;
+  qentro::ui::extras::Module* module = qentro::ui::extras::Load(error);
+  if (!module) {
+    platform::Error(this, QStringLiteral("无法显示持仓图表：") + error);
+    return;
+  }
+  TChartForm charts(this, *portfolio_, Schedule(), *module);
+  platform::ShowModal(charts);
 }
 
 void TForm1::CloseUser() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/exrights.h"
 #include "core/fees.h"
@@ -49,7 +50,8 @@ class TForm1 final : public QMainWindow {
 
   // The action that a menu item and its toolbar button share, by command: "NewUser",
   // "SelectUser", "Buy", "Save", "SaveAs", "CloseUser", "Exit", "FeeSettings", "Report",
-  // "History", "ExRights", "Help", "About". Null for any other name.
+  // "History", "ExRights", "Help", "About", "ExportReport", "ExportHistory", "PrintReport",
+  // "Charts". Null for any other name.
   QAction* CommandAction(const char* name) const;
 
   // The price-limit rule the forecast draws by: the one kept from an earlier run, read when it is
@@ -89,6 +91,10 @@ class TForm1 final : public QMainWindow {
   // 选项 › 涨跌停规则 › "传统规则" and "现行规则（按板块）": the rule for this run and the next.
   void ClassicRuleClick();
   void ByBoardRuleClick();
+  void ExportReportClick();   // the report as a CSV file
+  void ExportHistoryClick();  // the sale log as a CSV file
+  void PrintReportClick();    // the report on a printer or in a PDF file
+  void ChartsClick();         // the holdings chart
 
   // --- the detail panel's own controls ---
   void ListBox1Click();     // shows the selected holding's details
@@ -124,6 +130,9 @@ class TForm1 final : public QMainWindow {
   void RefreshRecentMenu();
   bool AskBeforeDiscarding();  // false: the command stops here
   const qentro::IFeeSchedule& Schedule();
+  // The files of the user's data, which an export never writes over: the open portfolio's user
+  // file and history file, and the fee settings file.
+  std::vector<std::string> DataFiles() const;
 
   // Every refresh that follows a change of the portfolio's figures.
   void UpdateSummary();

@@ -1,10 +1,11 @@
 // Shows one of the analysis windows over a main window with a sample portfolio, for looking at
 // the layout on a real display: analysis_windows report|forecast|forecast-st|forecast-chinext|
-// calculator|calculator-sz|about|main. With "-huge" after main, report, calculator or about the
-// portfolio holds amounts at the edge of what the panels and fields show (and the machine 16 TB of
-// memory). The forecasts take the price-limit rule as a second argument, "classic" (the default)
+// calculator|calculator-sz|about|charts|main. With "-huge" after main, report, calculator or about
+// the portfolio holds amounts at the edge of what the panels and fields show (and the machine 16 TB
+// of memory). The forecasts take the price-limit rule as a second argument, "classic" (the default)
 // or "byBoard", chosen in the main window's menu; the demo keeps its settings in a folder of its
-// own, never in the user's.
+// own, never in the user's. "print FILE.pdf" prints the report into that PDF file instead of
+// showing a window.
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "platform/locale.h"
 #include "platform/memory.h"
 #include "platform/settings.h"
+#include "platform/print.h"
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/pictures.h"
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
   // "main": the main window alone, with the first holding selected.
   if (which == QLatin1String("main")) return QApplication::exec();
 
+  const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("report.pdf");
+  const qentro::platform::ScopedPrintHook print(
+      [&](QWidget*) -> std::optional<QString> { return pdf; });
   QTimer::singleShot(0, &form, [&] {
     if (which == QLatin1String("report"))
       form.SpeedButton8Click();
@@ -101,6 +106,10 @@ int main(int argc, char** argv) {
       form.SpeedButton9Click();
     else if (which == QLatin1String("about"))
       form.A1Click();
+    else if (which == QLatin1String("charts"))
+      form.ChartsClick();
+    else if (which == QLatin1String("print"))
+      form.PrintReportClick();
     else
       std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
     QApplication::quit();

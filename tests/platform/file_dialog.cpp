@@ -1,4 +1,4 @@
-// The open and save choosers for user files.
+// The open and save choosers for user files, and the save chooser for exported tables.
 
 #include "platform/file_dialog.h"
 
@@ -21,7 +21,24 @@ Q_DECLARE_METATYPE(Answer)
 namespace {
 
 std::optional<QString> Choose(FileDialogKind kind, QWidget* owner) {
-  return kind == FileDialogKind::Open ? ChooseOpenFile(owner) : ChooseSaveFile(owner);
+  switch (kind) {
+    case FileDialogKind::Open:
+      return ChooseOpenFile(owner);
+    case FileDialogKind::Save:
+      return ChooseSaveFile(owner);
+    case FileDialogKind::SaveCsv:
+      return ChooseCsvFile(owner);
+  }
+  return std::nullopt;
+}
+
+// What each chooser offers: its filters and its default extension.
+QStringList Filters(FileDialogKind kind) {
+  if (kind == FileDialogKind::SaveCsv) return {QStringLiteral("CSV 文件(*.csv)")};
+  return {QStringLiteral("用户文件(*.usr)"), QStringLiteral("所有文件(*.*)")};
+}
+QString Suffix(FileDialogKind kind) {
+  return kind == FileDialogKind::SaveCsv ? QStringLiteral("csv") : QStringLiteral("usr");
 }
 
 }  // namespace
@@ -34,6 +51,7 @@ class FileDialogTest : public QObject {
 
   void filterInQtForm() {
     QCOMPARE(QtFilter(kUserFileFilter), QStringLiteral("用户文件(*.usr);;所有文件(*.*)"));
+    QCOMPARE(QtFilter(kCsvFileFilter), QStringLiteral("CSV 文件(*.csv)"));
     QCOMPARE(QtFilter(QStringLiteral("Text|*.txt")), QStringLiteral("Text(*.txt)"));
   }
 
@@ -61,6 +79,7 @@ class FileDialogTest : public QObject {
     QTest::addColumn<FileDialogKind>("kind");
     QTest::newRow("open") << FileDialogKind::Open;
     QTest::newRow("save") << FileDialogKind::Save;
+    QTest::newRow("save a table") << FileDialogKind::SaveCsv;
   }
   void hookGetsTheRequestAndItsAnswerGetsTheExtension() {
     QFETCH(FileDialogKind, kind);
@@ -70,18 +89,20 @@ class FileDialogTest : public QObject {
       seen = request;
       return QStringLiteral("/tmp/李四");
     });
-    QCOMPARE(Choose(kind, &owner), std::optional<QString>(QStringLiteral("/tmp/李四.usr")));
+    QCOMPARE(Choose(kind, &owner),
+             std::optional<QString>(QStringLiteral("/tmp/李四.") + Suffix(kind)));
     QVERIFY(seen.has_value());
     QCOMPARE(seen->owner.data(), &owner);
     QCOMPARE(seen->kind, kind);
-    QCOMPARE(seen->filter, QStringLiteral("用户文件(*.usr);;所有文件(*.*)"));
-    QCOMPARE(seen->defaultSuffix, QStringLiteral("usr"));
+    QCOMPARE(seen->filter, Filters(kind).join(QStringLiteral(";;")));
+    QCOMPARE(seen->defaultSuffix, Suffix(kind));
   }
 
   void cancelChoosesNothing() {
     ScopedFileDialogHook hook([](const FileDialogRequest&) { return std::nullopt; });
     QCOMPARE(ChooseOpenFile(nullptr), std::nullopt);
     QCOMPARE(ChooseSaveFile(nullptr), std::nullopt);
+    QCOMPARE(ChooseCsvFile(nullptr), std::nullopt);
   }
 
   // Saving over an existing file is asked about under the name with its extension, whatever
@@ -109,6 +130,9 @@ class FileDialogTest : public QObject {
         << FileDialogKind::Save << QStringList{"folder"} << none << "folder.usr" << 0;
     QTest::newRow("opening asks nothing")
         << FileDialogKind::Open << QStringList{"zhang"} << none << "zhang.usr" << 0;
+    QTest::newRow("a table over an existing file, No, then another name")
+        << FileDialogKind::SaveCsv << QStringList{"report", "li"} << QList<Answer>{Answer::No}
+        << "li.csv" << 1;
   }
   void replacingAFileIsAsked() {
     QFETCH(FileDialogKind, kind);
@@ -118,7 +142,9 @@ class FileDialogTest : public QObject {
     QFETCH(int, questions);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString existing = dir.filePath(QStringLiteral("zhang.usr"));
+    const QString existing =
+        dir.filePath(kind == FileDialogKind::SaveCsv ? QStringLiteral("report.csv")
+                                                     : QStringLiteral("zhang.usr"));
     {
       QFile file(existing);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -227,6 +253,8 @@ class FileDialogTest : public QObject {
     QTest::newRow("open an existing file") << FileDialogKind::Open << true << 0;
     QTest::newRow("save") << FileDialogKind::Save << false << 0;
     QTest::newRow("save over an existing file") << FileDialogKind::Save << true << 1;
+    QTest::newRow("save a table") << FileDialogKind::SaveCsv << false << 0;
+    QTest::newRow("save a table over an existing file") << FileDialogKind::SaveCsv << true << 1;
   }
   void realChooser() {
     QFETCH(FileDialogKind, kind);
@@ -234,8 +262,9 @@ class FileDialogTest : public QObject {
     QFETCH(int, questions);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString fileName = QStringLiteral("新用户.") + Suffix(kind);
     if (exists) {
-      QFile file(dir.filePath(QStringLiteral("新用户.usr")));
+      QFile file(dir.filePath(fileName));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QWidget owner;
@@ -248,9 +277,8 @@ class FileDialogTest : public QObject {
       QCOMPARE(chooser->parentWidget(), &owner);
       QCOMPARE(chooser->acceptMode(),
                kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-      QCOMPARE(chooser->nameFilters(),
-               QStringList({QStringLiteral("用户文件(*.usr)"), QStringLiteral("所有文件(*.*)")}));
-      QCOMPARE(chooser->defaultSuffix(), QStringLiteral("usr"));
+      QCOMPARE(chooser->nameFilters(), Filters(kind));
+      QCOMPARE(chooser->defaultSuffix(), Suffix(kind));
       QVERIFY(chooser->testOption(QFileDialog::DontConfirmOverwrite));
       // Qt's own chooser, which speaks the program's language on any desktop.
       QVERIFY(chooser->testOption(QFileDialog::DontUseNativeDialog));
@@ -265,7 +293,7 @@ class FileDialogTest : public QObject {
     const std::optional<QString> chosen = Choose(kind, &owner);
     QCOMPARE(shown, 1);
     QVERIFY(chosen.has_value());
-    QCOMPARE(*chosen, dir.filePath(QStringLiteral("新用户.usr")));
+    QCOMPARE(*chosen, dir.filePath(fileName));
     QCOMPARE(int(user.Messages().size()), questions);
   }
 };

@@ -54,9 +54,10 @@ class ScriptedUser final {
   void Choose(const QString& path) { files_.push_back(path); }  // empty: cancel the chooser
   void Drive(std::function<void(QDialog&)> driver) { modals_.push_back(std::move(driver)); }
 
-  QList<Message> messages;  // every box shown, in order
-  QStringList surprises;    // boxes, choosers and windows nobody planned for
-  QStringList helpFiles;    // files the help was asked to open
+  QList<Message> messages;                   // every box shown, in order
+  QStringList surprises;                     // boxes, choosers and windows nobody planned for
+  QStringList helpFiles;                     // files the help was asked to open
+  QList<platform::FileDialogKind> choosers;  // the file choosers shown, in order
 
   QStringList Texts() const {
     QStringList texts;
@@ -102,13 +103,13 @@ inline Answer ScriptedUser::OnMessage(const platform::Message& message) {
 
 inline std::optional<QString> ScriptedUser::OnFileDialog(
     const platform::FileDialogRequest& request) {
+  choosers << request.kind;
   if (files_.empty()) {
     surprises << QStringLiteral("unplanned file chooser");
     return std::nullopt;
   }
   const QString path = files_.front();
   files_.pop_front();
-  Q_UNUSED(request);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
