@@ -7,9 +7,6 @@
 #include "platform/message_box.h"
 #include "ui/cost.h"
 #include "ui/pictures.h"
-#ifdef QENTRO_STARTUP_PROBE
-#include "bench/startup_probe.h"
-#endif
 
 namespace {
 
@@ -41,9 +38,6 @@ int main(int argc, char* argv[]) {
   // reports a file it cannot read or write.
   TFormCost cost(&form);
   form.SetFeeSettings(&cost);
-#ifdef QENTRO_STARTUP_PROBE
-  StartupProbe probe(&form);
-#endif
   form.show();
   return app.exec();
 }
