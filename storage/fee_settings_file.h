@@ -54,9 +54,10 @@ struct CostFileContent {
 // RewriteCostFileAfterLoad.
 CostFileContent LoadCostFile(const std::string& path = kCostFileName);
 
-// The end of every load: path replaced by a fresh copy of the boxes (SaveCostFile). A file this
-// process may not replace (read-only, or in a read-only folder) is left as it is without an error:
-// false then. Other failures throw FileError.
+// The end of every load: path replaced by a fresh copy of the boxes (SaveCostFile), unless it
+// already holds exactly those bytes, when it is left as it is. A file this process may not replace
+// (read-only, or in a read-only folder) and that differs is left as it is without an error: false
+// then. Other failures throw FileError.
 bool RewriteCostFileAfterLoad(const IFeeSchedule& boxes, const std::string& path = kCostFileName);
 
 }  // namespace qentro
