@@ -50,10 +50,10 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 cd "$work"  # Cost.cst lives in the working directory
 
-# One run: "frame_ms max_rss_kb", or nothing when the run failed.
+# One run: "frame_ms max_rss_kb cpu_ms", or nothing when the run failed.
 run() {
   "$launcher" "$1" 2>>"$work/errors.log" |
-    awk '$1 == "frame_ms" { f = $2 } $1 == "max_rss_kb" { m = $2 } END { if (f != "") print f, m }'
+    awk '{ v[$1] = $2 } END { if (v["frame_ms"] != "") print v["frame_ms"], v["max_rss_kb"], v["cpu_ms"] }'
 }
 
 # Warm the caches; the program's first start writes Cost.cst.
@@ -73,16 +73,22 @@ for i in $(seq "$pairs"); do
   fi
   echo "$q $f" >>"$work/pairs.txt"
 done
-[ -s "$work/pairs.txt" ] || { echo "no run succeeded:" >&2; cat "$work/errors.log" >&2; exit 1; }
+if [ "$failed" -gt 0 ] || [ ! -s "$work/pairs.txt" ]; then
+  grep -v XDG_RUNTIME_DIR "$work/errors.log" | sort | uniq -c >&2 || true
+fi
+[ -s "$work/pairs.txt" ] || { echo "no run succeeded" >&2; exit 1; }
 
-# Columns: qentro frame, qentro memory, floor frame, floor memory.
+# Columns: qentro frame, memory, processor time; floor frame, memory, processor time.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$1" '{ print $c }' "$work/pairs.txt" | median; }
 ratio() { awk -v a="$1" -v b="$2" '{ printf "%.4f\n", $a / $b }' "$work/pairs.txt" | median; }
 echo "pairs: $(wc -l <"$work/pairs.txt") measured, $failed failed (display $DISPLAY)"
 echo "qentro first frame ms, median: $(column 1)"
-echo "floor first frame ms, median: $(column 3)"
-printf 'first frame ratio, median of pairs: %.3f (target <= 1.20)\n' "$(ratio 1 3)"
+echo "floor first frame ms, median: $(column 4)"
+printf 'first frame ratio, median of pairs: %.3f (target <= 1.20)\n' "$(ratio 1 4)"
 echo "qentro peak memory kB, median: $(column 2)"
-echo "floor peak memory kB, median: $(column 4)"
-printf 'peak memory ratio, median of pairs: %.3f (target <= 1.30)\n' "$(ratio 2 4)"
+echo "floor peak memory kB, median: $(column 5)"
+printf 'peak memory ratio, median of pairs: %.3f (target <= 1.30)\n' "$(ratio 2 5)"
+echo "qentro processor ms, median: $(column 3)"
+echo "floor processor ms, median: $(column 6)"
+printf 'processor time ratio, median of pairs: %.3f\n' "$(ratio 3 6)"

@@ -13,6 +13,8 @@
 //   first_change_ms  process start to the first change of the screen
 //   frame_ms         process start to the last change before the screen settled
 //   max_rss_kb       peak resident memory of the program
+//   cpu_ms           processor time the program used (user and system), which a busy machine
+//                    disturbs less than the times above
 // Exit status 0 when the screen settled, 1 when it never changed or never settled, 2 on misuse.
 
 #include <poll.h>
@@ -144,7 +146,9 @@ int main(int argc, char* argv[]) {
                  firstChange < 0 ? "the screen never changed" : "the screen never settled");
     return 1;
   }
-  std::printf("first_change_ms %.2f\nframe_ms %.2f\nmax_rss_kb %ld\n", firstChange - start,
-              lastChange - start, usage.ru_maxrss);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  std::printf("first_change_ms %.2f\nframe_ms %.2f\nmax_rss_kb %ld\ncpu_ms %.2f\n",
+              firstChange - start, lastChange - start, usage.ru_maxrss,
+              ms(usage.ru_utime) + ms(usage.ru_stime));
   return 0;
 }
