@@ -36,6 +36,7 @@
 #include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
+#include "ui/busy_cursor.h"
 #include "ui/file_error.h"
 #include "ui/forecastForm.h"
 #include "ui/pictures.h"
@@ -494,7 +495,10 @@ void TForm1::SpeedButton7Click() {
   auto portfolio = std::make_unique<qentro::TStockList>();
   bool loaded = false;
   try {
-    loaded = qentro::LoadFromFile(*portfolio, file);
+    {
+      const qentro::ui::BusyCursor busy;
+      loaded = qentro::LoadFromFile(*portfolio, file);
+    }
     if (!loaded) Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("无效！"));
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(this, error);
@@ -503,6 +507,7 @@ void TForm1::SpeedButton7Click() {
 
   TPassWordForm prompt(this, portfolio->PasswordVerifier);
   if (platform::ShowModal(prompt) != QDialog::Accepted) return;
+  const qentro::ui::BusyCursor busy;
   OpenPortfolio(std::move(portfolio), file);
 }
 
@@ -539,10 +544,13 @@ TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
     if (!chosen) return SaveOutcome::Cancelled;
     currentFile_ = SystemPath(*chosen);
   }
-  // Sale records first: if they cannot be written the user file keeps its old content and the
-  // records stay pending for the next try.
-  qentro::AppendPendingHistory(*portfolio_, currentFile_);
-  qentro::SaveToFile(*portfolio_, currentFile_);
+  {
+    const qentro::ui::BusyCursor busy;
+    // Sale records first: if they cannot be written the user file keeps its old content and the
+    // records stay pending for the next try.
+    qentro::AppendPendingHistory(*portfolio_, currentFile_);
+    qentro::SaveToFile(*portfolio_, currentFile_);
+  }
   unsaved_ = false;
   UpdateCommands();
   return SaveOutcome::Saved;
