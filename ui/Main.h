@@ -16,6 +16,7 @@ namespace Ui {
 class TForm1;
 }
 class QAction;
+class HoldingsModel;
 class TFormCost;
 
 class TForm1 final : public QMainWindow {
@@ -119,6 +120,8 @@ class TForm1 final : public QMainWindow {
   void SetCashMode(const QString& caption, const QString& label);
 
   std::unique_ptr<Ui::TForm1> ui;
+  // The holdings list's lines, read from portfolio_.
+  std::unique_ptr<HoldingsModel> holdings_;
   TFormCost* cost_ = nullptr;
   const qentro::IFeeSchedule* schedule_ = nullptr;
   std::unique_ptr<qentro::IFeeSchedule> defaultSchedule_;
@@ -133,4 +136,6 @@ class TForm1 final : public QMainWindow {
 
   bool detailPictures_ = false;  // the detail panel's buttons have their pictures
   bool listHandlingDoubleClick_ = false;
+  // The program itself moves the list's selection: no holding is shown for it.
+  bool listSelectionQuiet_ = false;
 };

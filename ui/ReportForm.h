@@ -1,6 +1,7 @@
 #pragma once
-// The profit-and-loss report: one fixed-column line per holding of a portfolio, computed once when
-// the window is built, with the fee rates in force at that moment.
+// The profit-and-loss report: one fixed-column line per holding of a portfolio, with the fee rates
+// in force when the window is built. Nothing can change them or the portfolio while it is open, so
+// each line is made when the list first shows it.
 
 #include <QDialog>
 #include <memory>
@@ -11,6 +12,7 @@
 namespace Ui {
 class TReport;
 }
+class ReportRowsModel;
 
 class TReport final : public QDialog {
   Q_OBJECT
@@ -27,4 +29,5 @@ class TReport final : public QDialog {
   std::unique_ptr<Ui::TReport> ui;
   const qentro::TStockList& portfolio_;
   const qentro::IFeeSchedule& schedule_;
+  std::unique_ptr<ReportRowsModel> rows_;
 };

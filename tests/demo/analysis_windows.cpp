@@ -4,7 +4,7 @@
 // holds amounts at the edge of what the panels and fields show (and the machine 16 TB of memory).
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
   form.OpenPortfolio(std::move(list), {});
   form.show();
 
-  auto* holdings = form.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+  auto* holdings = form.findChild<QListView*>(QStringLiteral("ListBox1"));
   const int row = which.startsWith(QLatin1String("forecast-st"))     ? 2
                   : which.startsWith(QLatin1String("calculator-sz")) ? 1
                                                                      : 0;
-  holdings->setCurrentRow(row);
+  holdings->setCurrentIndex(holdings->model()->index(row, 0));
 
   // "main": the main window alone, with the first holding selected.
   if (which == QLatin1String("main")) return QApplication::exec();
