@@ -4,7 +4,8 @@
 // private portfolio, 10,000 a stress size, 100,000 shows how the cost grows.
 //
 // Times are medians of the repetitions; each counter is one figure:
-//   open_ms, check_ms, open_per_check   opening, the password check alone, and their ratio
+//   open_ms, check_ms, open_per_check   opening, the password check alone (the mean of one run
+//                                       just before and one just after), and their ratio
 //   select_ms, report_ms, save_ms, close_ms
 //   heap_mb, report_heap_mb, report_heap_ratio, closed_report_heap_mb
 //       heap in use (malloc's, after malloc_trim) with the portfolio open, with the report open
@@ -18,11 +19,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <chrono>
+#include <QTimer>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,23 +57,39 @@ T* Child(QObject* parent, const char* name) {
   return parent->findChild<T*>(QLatin1String(name));
 }
 
+// Runs an event loop, as the program's own would run, until done() says so or ten seconds have
+// passed; false then. Waiting this way takes no processor time from a worker thread.
+bool Await(const std::function<bool()>& done, QObject* signaller, const char* signal) {
+  if (done()) return true;
+  QEventLoop loop;
+  QObject::connect(signaller, signal, &loop, SLOT(quit()));
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return done();
+}
+
 // Whether a widget painted since the last Reset().
 class PaintWatch final : public QObject {
+  Q_OBJECT
+
  public:
   explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
   void Reset() { painted_ = false; }
-  // Handles events until the widget painted; false if it never did within a few seconds.
+  // Handles events until the widget painted; false if it never did.
   bool Wait() {
-    QElapsedTimer timer;
-    timer.start();
-    while (!painted_ && timer.elapsed() < 10000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return painted_;
+    return Await([this] { return painted_; }, this, SIGNAL(Painted()));
   }
+
+ signals:
+  void Painted();
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_ = true;
+    if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      // Once the paint itself is over, as the user sees it.
+      QMetaObject::invokeMethod(this, &PaintWatch::Painted, Qt::QueuedConnection);
+    }
     return false;
   }
 
@@ -124,11 +144,11 @@ void BM_OpenReportSaveClose(benchmark::State& state) {
     auto* list = Child<QAbstractItemView>(&form, "ListBox1");
     PaintWatch listPainted(list->viewport());
 
-    // The check alone, right before the opening it is compared with.
+    // The check alone, right before and right after the opening it is compared with.
     QElapsedTimer timer;
     timer.start();
     benchmark::DoNotOptimize(qentro::VerifyPassword(verifier, "123"));
-    const double check = Ms(timer);
+    double check = Ms(timer);
 
     QElapsedTimer open;
     {
@@ -136,16 +156,16 @@ void BM_OpenReportSaveClose(benchmark::State& state) {
         Child<QLineEdit>(&dialog, "KelNumEditNoPoint1")->setText(QStringLiteral("123"));
         open.start();
         Child<QPushButton>(&dialog, "BitBtn1")->click();
-        QElapsedTimer waited;
-        waited.start();
-        while (dialog.isVisible() && waited.elapsed() < 10000)
-          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        Await([&] { return !dialog.isVisible(); }, &dialog, SIGNAL(finished(int)));
       });
       listPainted.Reset();
       form.SpeedButton7Click();
       if (!listPainted.Wait() || !form.Portfolio()) state.SkipWithError("portfolio not shown");
     }
     const double opened = Ms(open);
+    timer.restart();
+    benchmark::DoNotOptimize(qentro::VerifyPassword(verifier, "123"));
+    check = (check + Ms(timer)) / 2;
 
     listPainted.Reset();
     timer.restart();
@@ -201,7 +221,7 @@ BENCHMARK(BM_OpenReportSaveClose)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(7)
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -210,6 +230,13 @@ BENCHMARK(BM_OpenReportSaveClose)
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform says so at every modal window; nothing to read between the figures.
+  static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+  qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (!text.contains(QLatin1String("does not support raise()")))
+          standard(type, context, text);
+      });
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -217,3 +244,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+#include "bench_scale.moc"
