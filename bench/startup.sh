@@ -11,6 +11,10 @@
 # pair, and the figures printed are medians. Runs in a scratch working directory that already
 # holds Cost.cst, as every start but the very first does. Needs an X display: without DISPLAY, a
 # virtual one (Xvfb) is started for the run.
+#
+# On a machine busy with other work the times stretch, and the program with more to do stretches
+# more. STARTUP_REALTIME=1 runs both programs (and the virtual display this script starts) with
+# real-time priority (chrt, root or CAP_SYS_NICE), which takes most of that noise away.
 set -eu
 build=$(cd "${1:-build}" && pwd)
 pairs=${2:-31}
@@ -40,6 +44,7 @@ if [ -z "${DISPLAY:-}" ]; then
   done
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
+  [ "${STARTUP_REALTIME:-0}" = 0 ] || chrt -f -p 10 "$xvfb"
   for _ in $(seq 100); do
     [ -e "/tmp/.X11-unix/X$n" ] && break
     sleep 0.05
@@ -50,9 +55,12 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 cd "$work"  # Cost.cst lives in the working directory
 
+priority=()
+[ "${STARTUP_REALTIME:-0}" = 0 ] || priority=(chrt -f 10)
+
 # One run: "frame_ms max_rss_kb cpu_ms", or nothing when the run failed.
 run() {
-  "$launcher" "$1" 2>>"$work/errors.log" |
+  "${priority[@]}" "$launcher" "$1" 2>>"$work/errors.log" |
     awk '{ v[$1] = $2 } END { if (v["frame_ms"] != "") print v["frame_ms"], v["max_rss_kb"], v["cpu_ms"] }'
 }
 
@@ -82,7 +90,7 @@ fi
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$1" '{ print $c }' "$work/pairs.txt" | median; }
 ratio() { awk -v a="$1" -v b="$2" '{ printf "%.4f\n", $a / $b }' "$work/pairs.txt" | median; }
-echo "pairs: $(wc -l <"$work/pairs.txt") measured, $failed failed (display $DISPLAY)"
+echo "pairs: $(wc -l <"$work/pairs.txt") measured, $failed failed (display $DISPLAY${priority:+, real-time priority})"
 echo "qentro first frame ms, median: $(column 1)"
 echo "floor first frame ms, median: $(column 4)"
 printf 'first frame ratio, median of pairs: %.3f (target <= 1.20)\n' "$(ratio 1 4)"

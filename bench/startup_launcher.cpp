@@ -71,7 +71,13 @@ int main(int argc, char* argv[]) {
   }
   if (first >= argc) return Usage();
 
+  // A display busy with the clients of the run before may turn a connection away for a moment.
   xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+  for (int attempt = 0; attempt < 20 && xcb_connection_has_error(x); ++attempt) {
+    xcb_disconnect(x);
+    usleep(50000);
+    x = xcb_connect(nullptr, nullptr);
+  }
   if (xcb_connection_has_error(x)) {
     std::fprintf(stderr, "bench_startup_launcher: cannot open the display\n");
     return 2;
