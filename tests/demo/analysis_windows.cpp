@@ -1,10 +1,14 @@
 // Shows one of the analysis windows over a main window with a sample portfolio, for looking at
 // the layout on a real display: analysis_windows report|forecast|forecast-st|calculator|
-// calculator-sz|about|main. With "-huge" after main, report, calculator or about the portfolio
-// holds amounts at the edge of what the panels and fields show (and the machine 16 TB of memory).
+// calculator-sz|about|main|password. With "-huge" after main, report, calculator or about the
+// portfolio holds amounts at the edge of what the panels and fields show (and the machine 16 TB of
+// memory). "password" is the password prompt while it checks a typed password, for a minute.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -13,6 +17,7 @@
 #include "platform/memory.h"
 #include "platform/text.h"
 #include "ui/Main.h"
+#include "ui/Password.h"
 #include "ui/pictures.h"
 
 namespace {
@@ -28,6 +33,20 @@ std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code, f
   stock->CurrentPrice = currentPrice;
   stock->BuyDate = qentro::platform::FromQString(QStringLiteral("2026年12月15日"));
   return stock;
+}
+
+// The prompt with a password typed and OK pressed, its check taking a minute to answer.
+void ShowPasswordPromptChecking(QWidget& owner) {
+  const ScopedPasswordCheck slow([](const std::string&, const std::string&) {
+    QThread::sleep(60);
+    return false;
+  });
+  TPassWordForm prompt(&owner, "verifier");
+  QTimer::singleShot(200, &prompt, [&prompt] {
+    prompt.findChild<QLineEdit*>(QStringLiteral("KelNumEditNoPoint1"))->setText("1234");
+    prompt.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+  });
+  prompt.exec();
 }
 
 }  // namespace
@@ -86,6 +105,8 @@ int main(int argc, char** argv) {
       form.SpeedButton9Click();
     else if (which == QLatin1String("about"))
       form.A1Click();
+    else if (which == QLatin1String("password"))
+      ShowPasswordPromptChecking(form);
     else
       std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
     QApplication::quit();
