@@ -231,7 +231,7 @@ class BuyDialog : public QObject, private test::TradingFixture {
     QCOMPARE(after.boxes, QStringList({name, code, price, lotsAfter}));
     QCOMPARE(form->Portfolio()->Available, available);
     QVERIFY(form->Portfolio()->Stocks.empty());
-    QCOMPARE(List()->count(), 0);
+    QCOMPARE(test::RowCount(List()), 0);
     QVERIFY(!form->SaveEnabled());
     QVERIFY(!form->CommandAction("Report")->isEnabled());
   }

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/sale_record.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "platform/print.h"
 #include "storage/fee_settings_file.h"
@@ -282,8 +283,7 @@ class TableExport : public QObject {
     OpenTwoHoldings();
     QStringList shown;
     user_->Drive([&](QDialog& report) {
-      auto* list = Child<QListWidget>(&report, "ListBox1");
-      for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+      shown = test::Rows(Child<QListView>(&report, "ListBox1"));
       report.close();
     });
     form_->SpeedButton8Click();

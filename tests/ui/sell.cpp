@@ -214,7 +214,7 @@ class SellDialog : public QObject, private test::TradingFixture {
     QCOMPARE(Names(), onlyHolding ? QStringList() : QStringList{"深发展A"});
     QCOMPARE(Lines(), Names());
     QCOMPARE(form->SelectedIndex(), -1);
-    QVERIFY(List()->selectedItems().isEmpty());
+    QCOMPARE(test::SelectedRowCount(List()), 0);
     for (const char* panel : {"Panel8", "Panel9", "Panel10", "Panel11", "Panel12", "Panel5"})
       QCOMPARE(Panel(panel), QString());
     QCOMPARE(PriceEdit()->text(), QString());
@@ -266,8 +266,8 @@ class SellDialog : public QObject, private test::TradingFixture {
     for (const auto& s : form->Portfolio()->Stocks) after << Bits(s->CurrentPrice);
     QCOMPARE(after, prices);
     QCOMPARE(form->SelectedIndex(), -1);
-    QVERIFY(List()->selectedItems().isEmpty());
-    QCOMPARE(List()->currentRow(), -1);
+    QCOMPARE(test::SelectedRowCount(List()), 0);
+    QCOMPARE(test::CurrentRow(List()), -1);
     for (const char* panel : {"Panel8", "Panel9", "Panel10", "Panel11", "Panel12", "Panel5"})
       QCOMPARE(Panel(panel), QString());
     QCOMPARE(PriceEdit()->text(), QString());
