@@ -29,26 +29,19 @@ class ChineseContextMenuTest : public QObject {
                                                << " 12.50 "
                                                << "12.50"
                                                << "";
-    QTest::newRow("number box refuses a sign and a unit") << "number"
-                                                          << "价格：-12.50元"
-                                                          << ""
-                                                          << "只能输入数字和小数点！";
-    QTest::newRow("whole-number box takes full-width digits") << "whole"
-                                                              << "１２３４"
-                                                              << "1234"
-                                                              << "";
+    QTest::newRow("number box refuses a sign and a unit")
+        << "number" << QStringLiteral("价格：-12.50元") << ""
+        << QStringLiteral("只能输入数字和小数点！");
+    QTest::newRow("whole-number box takes full-width digits")
+        << "whole" << QStringLiteral("１２３４") << "1234"
+        << "";
     QTest::newRow("whole-number box refuses a separator") << "whole"
                                                           << "1,234.5"
-                                                          << ""
-                                                          << "只能输入数字！";
-    QTest::newRow("text box takes a name") << "text"
-                                           << "第一行"
-                                           << "第一行"
-                                           << "";
-    QTest::newRow("text box refuses a line break") << "text"
-                                                   << "第一行\r\n第二行"
-                                                   << ""
-                                                   << "含有无法保存的字符！";
+                                                          << "" << QStringLiteral("只能输入数字！");
+    QTest::newRow("text box takes a name")
+        << "text" << QStringLiteral("第一行") << QStringLiteral("第一行") << "";
+    QTest::newRow("text box refuses a line break") << "text" << QStringLiteral("第一行\r\n第二行")
+                                                   << "" << QStringLiteral("含有无法保存的字符！");
   }
   void pasteFromTheMenuIsFiltered() {
     QFETCH(QString, box);

@@ -48,8 +48,8 @@ class FileDialogTest : public QObject {
                                           << "/home/a/zhang.dat";
     QTest::newRow("point in the folder only") << "/home/a.b/zhang"
                                               << "/home/a.b/zhang.usr";
-    QTest::newRow("Chinese name") << "/home/a/张三"
-                                  << "/home/a/张三.usr";
+    QTest::newRow("Chinese name") << QStringLiteral("/home/a/张三")
+                                  << QStringLiteral("/home/a/张三.usr");
   }
   void defaultExtension() {
     QFETCH(QString, typed);

@@ -189,14 +189,13 @@ void PasswordPromptTest::pastingAPassword_data() {
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<QString>("warning");  // empty: the paste goes in
   QTest::addColumn<bool>("accepted");
-  QTest::newRow("a sign: refused, no attempt spent") << "+123"
-                                                     << "只能输入数字！" << false;
-  QTest::newRow("letters: refused, not made 123") << "1a23"
-                                                  << "只能输入数字！" << false;
+  QTest::newRow("a sign: refused, no attempt spent")
+      << "+123" << QStringLiteral("只能输入数字！") << false;
+  QTest::newRow("letters: refused, not made 123")
+      << "1a23" << QStringLiteral("只能输入数字！") << false;
   QTest::newRow("blanks and leading zeros around the password") << " 0123 \n"
                                                                 << "" << true;
-  QTest::newRow("full-width digits") << "１２３"
-                                     << "" << true;
+  QTest::newRow("full-width digits") << QStringLiteral("１２３") << "" << true;
 }
 
 void PasswordPromptTest::pastingAPassword() {

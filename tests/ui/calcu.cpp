@@ -194,14 +194,14 @@ class ExRightsCalculator : public QObject {
     QTest::addColumn<QString>("closePrice");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("pixels");
-    QTest::newRow("Shanghai, six digits") << kShanghaiA << "999999"
-                                          << "999999.00元" << 12;
-    QTest::newRow("Shanghai, seven digits") << kShanghaiA << "9999999"
-                                            << "9999999.00元" << 11;
-    QTest::newRow("Shenzhen, six digits") << kShenzhenA << "999999"
-                                          << "999999.00元" << 12;
-    QTest::newRow("Shenzhen, seven digits") << kShenzhenA << "9999999"
-                                            << "9999999.00元" << 11;
+    QTest::newRow("Shanghai, six digits")
+        << kShanghaiA << "999999" << QStringLiteral("999999.00元") << 12;
+    QTest::newRow("Shanghai, seven digits")
+        << kShanghaiA << "9999999" << QStringLiteral("9999999.00元") << 11;
+    QTest::newRow("Shenzhen, six digits")
+        << kShenzhenA << "999999" << QStringLiteral("999999.00元") << 12;
+    QTest::newRow("Shenzhen, seven digits")
+        << kShenzhenA << "9999999" << QStringLiteral("9999999.00元") << 11;
   }
 
   void resultAndNamePanelsShowTheirTextWhole() {
@@ -578,12 +578,15 @@ class ExRightsCalculator : public QObject {
     // 10送10 and 派2.00: 2000 shares at 4.90 bring 9721.50, the cash gains 200.
     QTest::newRow("new price") << 10000.0f << QStringList{QString(), "10", QString(), "2.00"}
                                << QStringLiteral("4.90元")
-                               << QStringList{"19146.25元", "+9346.25元", "+46.73%", "10200.00元"};
+                               << QStringList{QStringLiteral("19146.25元"),
+                                              QStringLiteral("+9346.25元"), "+46.73%",
+                                              QStringLiteral("10200.00元")};
     // 10配10 at the close price: 2000 shares still at 10.00 bring 19845, the cash pays 10000.
     // The main window's price text stays as it was, so only the booking can refresh the summary.
     QTest::newRow("price unchanged")
         << 15000.0f << QStringList{"10", QString(), "10", QString()} << QStringLiteral("10.00元")
-        << QStringList{"29269.75元", "+14269.75元", "+71.35%", "5000.00元"};
+        << QStringList{QStringLiteral("29269.75元"), QStringLiteral("+14269.75元"), "+71.35%",
+                       QStringLiteral("5000.00元")};
   }
 
   void bookingRefreshesTheSummary() {

@@ -104,12 +104,14 @@ class ChangeDialog : public QObject, private test::TradingFixture {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QDate>("date");  // null: the picker is not touched
     QTest::addColumn<QString>("buyDate");
-    QTest::newRow("a new name keeps the date") << "深发展" << QDate() << kOldDate;
+    QTest::newRow("a new name keeps the date") << QStringLiteral("深发展") << QDate() << kOldDate;
     QTest::newRow("a new date writes the name back")
-        << "深发展A" << QDate(2026, 3, 9) << "2026年3月9日";
-    QTest::newRow("both") << "平安银行" << QDate(2025, 10, 1) << "2025年10月1日";
+        << QStringLiteral("深发展A") << QDate(2026, 3, 9) << QStringLiteral("2026年3月9日");
+    QTest::newRow("both") << QStringLiteral("平安银行") << QDate(2025, 10, 1)
+                          << QStringLiteral("2025年10月1日");
     QTest::newRow("today picked again after another day")
-        << "深发展A" << QDate::currentDate() << qentro::platform::LongDate(QDate::currentDate());
+        << QStringLiteral("深发展A") << QDate::currentDate()
+        << qentro::platform::LongDate(QDate::currentDate());
   }
 
   void okWritesTheNameAndAPickedDate() {
@@ -131,7 +133,7 @@ class ChangeDialog : public QObject, private test::TradingFixture {
     QCOMPARE(test::FromGbk(s.BuyDate), buyDate);
     QCOMPARE(s.Quantity, 200);
     QCOMPARE(s.Code, std::string("000001"));
-    QCOMPARE(Lines(), QStringList({"浦发银行", name}));
+    QCOMPARE(Lines(), QStringList({QStringLiteral("浦发银行"), name}));
     QCOMPARE(form->SelectedIndex(), 1);
     QCOMPARE(Panel("Panel8"), name);
     QCOMPARE(Panel("Panel5"), buyDate);
@@ -174,7 +176,7 @@ class ChangeDialog : public QObject, private test::TradingFixture {
     });
     QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展A"));
     QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->BuyDate), kOldDate);
-    QCOMPARE(Lines(), QStringList({"浦发银行", "深发展A"}));
+    QCOMPARE(Lines(), QStringList({QStringLiteral("浦发银行"), QStringLiteral("深发展A")}));
     QVERIFY(!form->SaveEnabled());
   }
 };

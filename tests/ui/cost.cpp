@@ -209,14 +209,14 @@ void CostWindowTest::boxesSitUnderTheirPageColumnAndLabel() {
 void CostWindowTest::tabOrderOfEachPage_data() {
   QTest::addColumn<int>("page");
   QTest::addColumn<std::vector<int>>("settings");
-  QTest::newRow("A股: down the left, up the right")
+  QTest::newRow("A-share page: down the left, up the right")
       << 0 << std::vector<int>{1, 9, 2, 3, 4, 8, 7, 6, 10, 5};
-  QTest::newRow("基金: down the left, up the right")
+  QTest::newRow("fund page: down the left, up the right")
       << 1 << std::vector<int>{11, 12, 14, 15, 20, 19, 16, 17};
-  QTest::newRow("投资基金: down both") << 2 << std::vector<int>{13, 18, 25, 24};
-  QTest::newRow("转债: down the left, up the right")
+  QTest::newRow("investment fund page: down both") << 2 << std::vector<int>{13, 18, 25, 24};
+  QTest::newRow("convertible bond page: down the left, up the right")
       << 3 << std::vector<int>{21, 22, 29, 31, 27, 28};
-  QTest::newRow("柜台基金: top to bottom") << 4 << std::vector<int>{23, 26, 30};
+  QTest::newRow("counter fund page: top to bottom") << 4 << std::vector<int>{23, 26, 30};
 }
 
 void CostWindowTest::tabOrderOfEachPage() {

@@ -119,7 +119,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
       QCOMPARE(Memo(d)->toPlainText(), QString());
       Child<QPushButton>(&d, "BitBtn2")->click();
     });
-    QCOMPARE(user->Texts(), QStringList{"无历史交易记录！"});
+    QCOMPARE(user->Texts(), QStringList{QStringLiteral("无历史交易记录！")});
     QCOMPARE(user->messages[0].kind, QStringLiteral("warning"));
     QCOMPARE(user->messages[0].title, QStringLiteral("警告"));
   }
@@ -163,7 +163,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     QTest::newRow("OK") << "click OK" << true << QStringList();
     QTest::newRow("Enter on the focused OK") << "Enter on OK" << true << QStringList();
     QTest::newRow("Enter on the focused clear button")
-        << "Enter on clear" << false << QStringList{"无历史交易记录！"};
+        << "Enter on clear" << false << QStringList{QStringLiteral("无历史交易记录！")};
     QTest::newRow("Enter in the text box") << "Enter in the box" << false << QStringList();
   }
 
@@ -218,8 +218,10 @@ class HistoryViewer : public QObject, private test::TradingFixture {
       clear->click();  // nothing left
       viewedAfter = ViewedFile(d);
     });
-    QCOMPARE(user->Texts(), QStringList({"是否清除历史交易记录？", "是否清除历史交易记录？",
-                                         "成功清除！", "无历史交易记录！"}));
+    QCOMPARE(user->Texts(),
+             QStringList({QStringLiteral("是否清除历史交易记录？"),
+                          QStringLiteral("是否清除历史交易记录？"), QStringLiteral("成功清除！"),
+                          QStringLiteral("无历史交易记录！")}));
     QCOMPARE(user->messages[0].kind, QStringLiteral("question"));
     QCOMPARE(user->messages[0].title, QStringLiteral("确认"));
     QCOMPARE(user->messages[0].buttons, QStringLiteral("yes-no"));

@@ -74,38 +74,26 @@ class SellDialog : public QObject, private test::TradingFixture {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("quantityAfter");
     QTest::newRow("no price") << ""
-                              << "100"
-                              << "请输入卖出价格|卖出数量！"
-                              << "100";
+                              << "100" << QStringLiteral("请输入卖出价格|卖出数量！") << "100";
     QTest::newRow("no quantity") << "12"
-                                 << ""
-                                 << "请输入卖出价格|卖出数量！"
-                                 << "";
+                                 << "" << QStringLiteral("请输入卖出价格|卖出数量！") << "";
     QTest::newRow("two points") << "1.2."
-                                << "0"
-                                << "卖出价格：[1.2.]无效，请输入整数或实数！"
+                                << "0" << QStringLiteral("卖出价格：[1.2.]无效，请输入整数或实数！")
                                 << "0";
     QTest::newRow("ten nines are beyond a whole number")
         << "12"
-        << "9999999999"
-        << "卖出数量：[9999999999]无效，请输入整数或实数！"
+        << "9999999999" << QStringLiteral("卖出数量：[9999999999]无效，请输入整数或实数！")
         << "9999999999";
-    QTest::newRow("price 0 before the quantity") << "0"
-                                                 << "0"
-                                                 << "卖出价格必须大于或等于0.01！"
-                                                 << "0";
-    QTest::newRow("a lone point is a price of 0") << "."
-                                                  << "100"
-                                                  << "卖出价格必须大于或等于0.01！"
-                                                  << "100";
+    QTest::newRow("price 0 before the quantity")
+        << "0"
+        << "0" << QStringLiteral("卖出价格必须大于或等于0.01！") << "0";
+    QTest::newRow("a lone point is a price of 0")
+        << "."
+        << "100" << QStringLiteral("卖出价格必须大于或等于0.01！") << "100";
     QTest::newRow("no shares") << "12"
-                               << "0"
-                               << "卖出数量必须大于或等于1！"
-                               << "0";
+                               << "0" << QStringLiteral("卖出数量必须大于或等于1！") << "0";
     QTest::newRow("more than held") << "12"
-                                    << "1001"
-                                    << "只有1000股可卖，请重输！"
-                                    << "";
+                                    << "1001" << QStringLiteral("只有1000股可卖，请重输！") << "";
   }
 
   void refusals() {
@@ -148,7 +136,7 @@ class SellDialog : public QObject, private test::TradingFixture {
     QCOMPARE(Panel("Panel6"), QStringLiteral("4717.88元"));
     QCOMPARE(form->Portfolio()->Invested, 1000.f);
     QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(1));
-    QCOMPARE(Lines(), QStringList({"浦发银行", "深发展A"}));
+    QCOMPARE(Lines(), QStringList({QStringLiteral("浦发银行"), QStringLiteral("深发展A")}));
     QCOMPARE(form->SelectedIndex(), 0);
     QVERIFY(form->SaveEnabled());
     QVERIFY(form->CommandAction("Report")->isEnabled());
@@ -211,7 +199,7 @@ class SellDialog : public QObject, private test::TradingFixture {
     Sell(0, test::FillSell({"11", "1000"}));
 
     QVERIFY(user->messages.isEmpty());
-    QCOMPARE(Names(), onlyHolding ? QStringList() : QStringList{"深发展A"});
+    QCOMPARE(Names(), onlyHolding ? QStringList() : QStringList{QStringLiteral("深发展A")});
     QCOMPARE(Lines(), Names());
     QCOMPARE(form->SelectedIndex(), -1);
     QVERIFY(List()->selectedItems().isEmpty());
@@ -279,8 +267,10 @@ class SellDialog : public QObject, private test::TradingFixture {
     Sell(1, test::FillSell({"8", "200"}));
     Sell(0, test::FillSell({"9", "100"}));
     QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(2));
-    QVERIFY(test::FromGbk(form->Portfolio()->PendingHistory[0]->Line).startsWith(" 深发展A"));
-    QVERIFY(test::FromGbk(form->Portfolio()->PendingHistory[1]->Line).startsWith("浦发银行"));
+    QVERIFY(test::FromGbk(form->Portfolio()->PendingHistory[0]->Line)
+                .startsWith(QStringLiteral(" 深发展A")));
+    QVERIFY(test::FromGbk(form->Portfolio()->PendingHistory[1]->Line)
+                .startsWith(QStringLiteral("浦发银行")));
   }
 
   void doubleClickWithoutASelectionOpensNothing() {

@@ -107,11 +107,9 @@ void NewUserDialogTest::okEnabledOnlyWithAllThreeBoxes_data() {
   QTest::newRow("no name") << ""
                            << "123"
                            << "123" << false;
-  QTest::newRow("no password") << "张三"
-                               << ""
+  QTest::newRow("no password") << QStringLiteral("张三") << ""
                                << "123" << false;
-  QTest::newRow("no confirmation") << "张三"
-                                   << "123"
+  QTest::newRow("no confirmation") << QStringLiteral("张三") << "123"
                                    << "" << false;
   QTest::newRow("all three, however short") << " "
                                             << "1"
@@ -151,44 +149,37 @@ void NewUserDialogTest::ok_data() {
   QTest::addColumn<QString>("passwordAfter");
   QTest::addColumn<QString>("canonical");  // the password the new user has, when accepted
 
-  QTest::newRow("plain") << "张三"
-                         << "123456"
+  QTest::newRow("plain") << QStringLiteral("张三") << "123456"
                          << "123456"
                          << ""
                          << ""
                          << "123456";
-  QTest::newRow("two digits typed twice: too short, both emptied") << "张三"
-                                                                   << "12"
+  QTest::newRow("two digits typed twice: too short, both emptied") << QStringLiteral("张三") << "12"
                                                                    << "12" << kLength << ""
                                                                    << "";
   QTest::newRow("two different two-digit values: mismatch first, password kept")
-      << "张三"
-      << "12"
+      << QStringLiteral("张三") << "12"
       << "13" << kMismatch << "12"
       << "";
-  QTest::newRow("leading zero only in the password: same value, accepted") << "张三"
-                                                                           << "0123"
-                                                                           << "123"
-                                                                           << ""
-                                                                           << ""
-                                                                           << "123";
+  QTest::newRow("leading zero only in the password: same value, accepted")
+      << QStringLiteral("张三") << "0123"
+      << "123"
+      << ""
+      << ""
+      << "123";
   QTest::newRow("two digits, confirmation with a leading zero: the password box is too short")
-      << "张三"
-      << "12"
+      << QStringLiteral("张三") << "12"
       << "012" << kLength << ""
       << "";
-  QTest::newRow("three zeros and one zero: the password zero") << "张三"
-                                                               << "000"
+  QTest::newRow("three zeros and one zero: the password zero") << QStringLiteral("张三") << "000"
                                                                << "0"
                                                                << ""
                                                                << ""
                                                                << "0";
-  QTest::newRow("two digits swapped: mismatch, password kept") << "张三"
-                                                               << "1234"
+  QTest::newRow("two digits swapped: mismatch, password kept") << QStringLiteral("张三") << "1234"
                                                                << "1243" << kMismatch << "1234"
                                                                << "";
-  QTest::newRow("eight digits") << "李四"
-                                << "99999999"
+  QTest::newRow("eight digits") << QStringLiteral("李四") << "99999999"
                                 << "99999999"
                                 << ""
                                 << ""
@@ -282,8 +273,7 @@ void NewUserDialogTest::textNoKeyCanTypeIsRefused_data() {
   QTest::newRow("blanks in the confirmation") << "1234"
                                               << " 1234"
                                               << "1234";
-  QTest::newRow("full-width digits") << "１２３４"
-                                     << "1234"
+  QTest::newRow("full-width digits") << QStringLiteral("１２３４") << "1234"
                                      << "";
 }
 
@@ -318,20 +308,15 @@ void NewUserDialogTest::pastingAPassword_data() {
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<QString>("warning");   // empty: the paste goes in
   QTest::addColumn<QString>("password");  // the password box after the paste
-  QTest::newRow("letters: refused, not made 124") << "12a4"
-                                                  << "只能输入数字！"
-                                                  << "";
-  QTest::newRow("a sign: refused") << "-1234"
-                                   << "只能输入数字！"
-                                   << "";
-  QTest::newRow("more than eight digits: refused, not cut") << "123456789"
-                                                            << "最多只能输入8个字符！"
-                                                            << "";
+  QTest::newRow("letters: refused, not made 124")
+      << "12a4" << QStringLiteral("只能输入数字！") << "";
+  QTest::newRow("a sign: refused") << "-1234" << QStringLiteral("只能输入数字！") << "";
+  QTest::newRow("more than eight digits: refused, not cut")
+      << "123456789" << QStringLiteral("最多只能输入8个字符！") << "";
   QTest::newRow("digits with a line end") << "1234\r\n"
                                           << ""
                                           << "1234";
-  QTest::newRow("full-width digits") << "１２３４"
-                                     << ""
+  QTest::newRow("full-width digits") << QStringLiteral("１２３４") << ""
                                      << "1234";
 }
 
