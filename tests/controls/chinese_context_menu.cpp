@@ -12,6 +12,7 @@
 #include "platform/locale.h"
 #include "platform/message_box.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 class ChineseContextMenuTest : public QObject {
   Q_OBJECT
@@ -48,7 +49,7 @@ class ChineseContextMenuTest : public QObject {
     QFETCH(QString, clipboard);
     QFETCH(QString, after);
     QFETCH(QString, warning);
-    qentro::platform::MessageRecorder messages;
+    qentro::test::MessageRecorder messages;
     std::unique_ptr<KelFilteredEdit> edit;
     if (box == QLatin1String("number"))
       edit = std::make_unique<TKelNumEdit>();

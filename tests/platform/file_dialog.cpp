@@ -12,8 +12,10 @@
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 using namespace qentro::platform;
+using qentro::test::MessageRecorder;
 
 Q_DECLARE_METATYPE(FileDialogKind)
 Q_DECLARE_METATYPE(Answer)

@@ -16,8 +16,10 @@
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 using namespace qentro::platform;
+using qentro::test::MessageRecorder;
 
 namespace {
 

@@ -8,20 +8,21 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <string>
 
 #include "core/portfolio.h"
+#include "main_window_support.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "storage/password.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 #include "ui/Main.h"
 
 using qentro::platform::MessageKind;
-using qentro::platform::MessageRecorder;
+using qentro::test::MessageRecorder;
 
 namespace {
 
@@ -36,7 +37,7 @@ bool Accepted(const QDialog& prompt) { return prompt.result() == QDialog::Accept
 
 }  // namespace
 
-class PasswordPromptTest : public QObject {
+class PasswordPromptTest : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private slots:
@@ -53,23 +54,11 @@ class PasswordPromptTest : public QObject {
   void pastingAPassword();
   void enterMovesToOkAndClicksIt();
   void enterOnOkAfterAWrongPasswordEndsOnCancel();
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString previousDir_;
 };
 
-void PasswordPromptTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  previousDir_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(dir_->path()));
-}
+void PasswordPromptTest::init() { SetUp(MainWindow::None); }
 
-void PasswordPromptTest::cleanup() {
-  QDir::setCurrent(previousDir_);
-  dir_.reset();
-  QCOMPARE(qentro::test::OpenWindows(), QStringList());
-}
+void PasswordPromptTest::cleanup() { TearDown(); }
 
 void PasswordPromptTest::attempts_data() {
   QTest::addColumn<QString>("password");   // canonical text the portfolio was made with

@@ -73,14 +73,10 @@ const QString kNoCash = QStringLiteral("可用金额不够，不能配股，请�
 
 }  // namespace
 
-class ExRightsCalculator : public QObject {
+class ExRightsCalculator : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // One holding of 1000 shares bought at 8.00 and now at 10.00 (unless adjust changes it), opened
   // and selected in the main window; the capital put in is the cash unless given.
   const qentro::TStock& Open(int type, float available, float invested = -1,
@@ -127,15 +123,9 @@ class ExRightsCalculator : public QObject {
   QString MainPanel(const char* name) { return Text(form_.get(), name); }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void opensOnTheSelectedHoldingInItsVariant_data() {
     QTest::addColumn<int>("type");

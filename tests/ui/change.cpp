@@ -31,8 +31,8 @@ class ChangeDialog : public QObject, private test::TradingFixture {
   Q_OBJECT
 
   void Change(std::function<void(QDialog&)> driver) {
-    user->Drive(std::move(driver));
-    Child<QPushButton>(form.get(), "BitBtn1")->click();
+    user_->Drive(std::move(driver));
+    Child<QPushButton>(form_.get(), "BitBtn1")->click();
   }
 
  private slots:
@@ -128,16 +128,16 @@ class ChangeDialog : public QObject, private test::TradingFixture {
       Ok(d)->click();
       QVERIFY(!d.isVisible());
     });
-    const qentro::TStock& s = *form->Portfolio()->Stocks[1];
+    const qentro::TStock& s = *form_->Portfolio()->Stocks[1];
     QCOMPARE(test::FromGbk(s.Name), name);
     QCOMPARE(test::FromGbk(s.BuyDate), buyDate);
     QCOMPARE(s.Quantity, 200);
     QCOMPARE(s.Code, std::string("000001"));
     QCOMPARE(Lines(), QStringList({QStringLiteral("浦发银行"), name}));
-    QCOMPARE(form->SelectedIndex(), 1);
+    QCOMPARE(form_->SelectedIndex(), 1);
     QCOMPARE(Panel("Panel8"), name);
     QCOMPARE(Panel("Panel5"), buyDate);
-    QVERIFY(form->SaveEnabled());
+    QVERIFY(form_->SaveEnabled());
   }
 
   void enterPressesAnEnabledOk() {
@@ -149,8 +149,8 @@ class ChangeDialog : public QObject, private test::TradingFixture {
       QVERIFY(!d.isVisible());
       QCOMPARE(d.result(), int(QDialog::Accepted));
     });
-    QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展AX"));
-    QVERIFY(form->SaveEnabled());
+    QCOMPARE(test::FromGbk(form_->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展AX"));
+    QVERIFY(form_->SaveEnabled());
   }
 
   void waysOutChangeNothing_data() {
@@ -174,10 +174,10 @@ class ChangeDialog : public QObject, private test::TradingFixture {
       QVERIFY(!d.isVisible());
       QCOMPARE(d.result(), int(QDialog::Rejected));
     });
-    QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展A"));
-    QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->BuyDate), kOldDate);
+    QCOMPARE(test::FromGbk(form_->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展A"));
+    QCOMPARE(test::FromGbk(form_->Portfolio()->Stocks[1]->BuyDate), kOldDate);
     QCOMPARE(Lines(), QStringList({QStringLiteral("浦发银行"), QStringLiteral("深发展A")}));
-    QVERIFY(!form->SaveEnabled());
+    QVERIFY(!form_->SaveEnabled());
   }
 };
 

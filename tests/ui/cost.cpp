@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "core/numtext.h"
+#include "main_window_support.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/text.h"
@@ -27,10 +27,11 @@
 #include "storage/fee_settings_file.h"
 #include "storage/value_stream.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 using qentro::platform::Answer;
 using qentro::platform::MessageKind;
-using qentro::platform::MessageRecorder;
+using qentro::test::MessageRecorder;
 
 namespace {
 
@@ -118,7 +119,7 @@ class MessageOwnerLook final {
 
 }  // namespace
 
-class CostWindowTest : public QObject {
+class CostWindowTest : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private slots:
@@ -145,24 +146,11 @@ class CostWindowTest : public QObject {
   void closing();
   void okWithoutChangeWritesNothing();
   void failedSaveKeepsTheWindowOpen();
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString previousDir_;
 };
 
-void CostWindowTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(dir_->isValid());
-  previousDir_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(dir_->path()));
-}
+void CostWindowTest::init() { SetUp(MainWindow::None); }
 
-void CostWindowTest::cleanup() {
-  QDir::setCurrent(previousDir_);
-  dir_.reset();
-  QCOMPARE(qentro::test::OpenWindows(), QStringList());
-}
+void CostWindowTest::cleanup() { TearDown(); }
 
 // --- layout -------------------------------------------------------------------------------------
 
@@ -360,7 +348,7 @@ void CostWindowTest::unreadableFileOnReloadIsReportedAndEditsStay() {
 void CostWindowTest::failedWriteIsReportedWithPathAndReason() {
   QVERIFY(QDir().mkdir(QStringLiteral("gone")));
   QVERIFY(QDir::setCurrent(QStringLiteral("gone")));
-  QVERIFY(QDir(dir_->filePath(QStringLiteral("gone"))).removeRecursively());
+  QVERIFY(QDir(scratch_->Path(QStringLiteral("gone"))).removeRecursively());
 
   MessageRecorder recorder;
   TFormCost cost;
@@ -597,7 +585,7 @@ void CostWindowTest::failedSaveKeepsTheWindowOpen() {
   recorder.QueueAnswer(Answer::Yes);
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
     TypeOver(cost.SettingBox(1), QStringLiteral("0.5"));
-    QVERIFY(QDir(dir_->filePath(QStringLiteral("gone"))).removeRecursively());
+    QVERIFY(QDir(scratch_->Path(QStringLiteral("gone"))).removeRecursively());
     QTest::mouseClick(cost.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
     QCOMPARE(recorder.Messages().size(), size_t{2});
     const QString report = recorder.Messages()[1].text;

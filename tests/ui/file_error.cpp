@@ -13,11 +13,12 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/errors.h"
+#include "tests/support/message_recorder.h"
 
 using qentro::FileError;
 using qentro::platform::MessageButtons;
 using qentro::platform::MessageKind;
-using qentro::platform::MessageRecorder;
+using qentro::test::MessageRecorder;
 
 Q_DECLARE_METATYPE(FileError::Op)
 

@@ -33,14 +33,10 @@ QColor PanelColour(TForm1& form, const char* name) {
 
 }  // namespace
 
-class MainWindowPanels : public QObject {
+class MainWindowPanels : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // A portfolio with cash and two holdings, open and without unsaved changes, saved to file
   // (empty: never saved).
   void OpenPortfolio(float invested, float available, bool withHoldings = true,
@@ -101,15 +97,9 @@ class MainWindowPanels : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void cashButton_data() {
     QTest::addColumn<QString>("radio");

@@ -53,14 +53,10 @@ std::function<void(QDialog&)> PasswordAttempts(const QStringList& passwords) {
 
 }  // namespace
 
-class MainWindowUsers : public QObject {
+class MainWindowUsers : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // Commands now enabled; a toolbar button out of step with its menu item is named with a "!".
   QStringList Enabled() const {
     QStringList enabled;
@@ -135,15 +131,9 @@ class MainWindowUsers : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void commandTable_data() {
     QTest::addColumn<QString>("command");

@@ -9,22 +9,23 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "main_window_support.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/text.h"
 #include "storage/password.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 #include "ui/Main.h"
 
 using qentro::platform::MessageKind;
-using qentro::platform::MessageRecorder;
+using qentro::test::MessageRecorder;
 
 namespace {
 
@@ -56,7 +57,7 @@ QString FocusName() {
 
 }  // namespace
 
-class NewUserDialogTest : public QObject {
+class NewUserDialogTest : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private slots:
@@ -78,23 +79,11 @@ class NewUserDialogTest : public QObject {
   void enterOnFocusedButtonsClicksThem_data();
   void enterOnFocusedButtonsClicksThem();
   void enterOnOkAfterAMismatchEndsOnCancel();
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString previousDir_;
 };
 
-void NewUserDialogTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  previousDir_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(dir_->path()));
-}
+void NewUserDialogTest::init() { SetUp(MainWindow::None); }
 
-void NewUserDialogTest::cleanup() {
-  QDir::setCurrent(previousDir_);
-  dir_.reset();
-  QCOMPARE(qentro::test::OpenWindows(), QStringList());
-}
+void NewUserDialogTest::cleanup() { TearDown(); }
 
 void NewUserDialogTest::okEnabledOnlyWithAllThreeBoxes_data() {
   QTest::addColumn<QString>("name");

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QTest>
 
+#include "main_window_support.h"
 #include "tests/support/gui.h"
 #include "text_fit_support.h"
 #include "ui/window_look.h"
@@ -37,11 +38,12 @@ const QString k39Digits = QStringLiteral("34028234663852885981170418348451692544
 
 }  // namespace
 
-class ValueLabelTest : public QObject {
+class ValueLabelTest : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private slots:
-  void cleanup() { QVERIFY(qentro::test::OpenWindows().isEmpty()); }
+  void init() { SetUp(MainWindow::None); }
+  void cleanup() { TearDown(); }
 
   void theStandInHasTheMetricsOfSongti_data() {
     QTest::addColumn<bool>("bold");
