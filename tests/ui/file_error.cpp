@@ -153,6 +153,24 @@ class FileErrorTest : public QObject {
     QCOMPARE(box.owner.data(), &window);
     QCOMPARE(box.text, QStringLiteral("无法写入文件/home/a/zhang.usr：磁盘空间不足"));
   }
+
+  // The errors of the files decode by their kind where their own text is shown (an error that
+  // nothing caught): a malformed stream and unsavable data are model errors, in code page 936; a
+  // failure of the file system names the path as the system does and gives its reason in the
+  // locale's encoding.
+  void errorTextsDecodeByKind() {
+    using qentro::platform::ErrorText;
+    using qentro::platform::FromQString;
+    QCOMPARE(ErrorText(qentro::ReadError(FromQString(QStringLiteral("股票名称不全")))),
+             QStringLiteral("股票名称不全"));
+    QCOMPARE(ErrorText(qentro::UnsavableDataError(FromQString(QStringLiteral("价格不是数")))),
+             QStringLiteral("价格不是数"));
+    const FileError failure =
+        Failure(FileError::Op::Open, QStringLiteral("/home/张三/张三.usr"), ENOENT);
+    QCOMPARE(ErrorText(failure), QString::fromLocal8Bit(failure.what()));
+    QVERIFY2(ErrorText(failure).contains(QStringLiteral("/home/张三/张三.usr")),
+             qPrintable(ErrorText(failure)));
+  }
 };
 
 QTEST_MAIN(FileErrorTest)
