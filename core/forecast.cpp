@@ -55,6 +55,14 @@ constexpr BoardPrefix kBoardPrefixes[] = {
 
 constexpr int kMainBoardLimit = 1000;
 
+constexpr const char* kClassicCaption = "预测";
+
+// The caption says which rule drew the ladder, so that a ±20 % ladder is never read as the
+// classic one.
+std::string ByBoardCaption(int limitPercent) {
+  return "预测（现行规则 ±" + std::to_string(limitPercent) + "%）";
+}
+
 char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -69,6 +77,7 @@ bool IsSpecialTreatmentTitle(std::string_view title) {
 
 ForecastTexts ComputeForecast(const std::string& name, float currentPrice) {
   ForecastTexts texts;
+  texts.caption = kClassicCaption;
   texts.title = ForecastTitle(name, currentPrice);
   texts.specialTreatment = IsSpecialTreatmentTitle(texts.title);
   texts.limitPercent = texts.specialTreatment ? 5 : 10;
@@ -104,13 +113,19 @@ std::string FactorText(int factor) {
 
 ForecastTexts ComputeForecast(const std::string& name, const std::string& code, int type,
                               float currentPrice, PriceLimitRule rule) {
+  if (rule == PriceLimitRule::Classic) return ComputeForecast(name, currentPrice);
   const bool share = type == 0 || type == 1;
-  if (rule == PriceLimitRule::Classic || !share) return ComputeForecast(name, currentPrice);
+  if (!share) {
+    ForecastTexts texts = ComputeForecast(name, currentPrice);
+    texts.caption = ByBoardCaption(texts.limitPercent);
+    return texts;
+  }
 
   ForecastTexts texts;
   texts.title = ForecastTitle(name, currentPrice);
   const int limit = BoardLimit(code);
   texts.limitPercent = limit / 100;
+  texts.caption = ByBoardCaption(texts.limitPercent);
   const long double price = currentPrice;
   for (int i = 0; i < kForecastLines; ++i) {
     const std::string up = FactorText(LadderFactor(limit, kLevelFractions[i], true));

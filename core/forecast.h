@@ -13,8 +13,12 @@ namespace qentro {
 
 inline constexpr int kForecastLines = 5;
 
-// The window's texts (code page 936): the title and the five ladder lines, limits first.
+// The window's texts (code page 936): its caption, the title and the five ladder lines, limits
+// first.
 struct ForecastTexts {
+  // "预测" under the classic rule; under today's rule it names the rule and the limit the ladder
+  // is built on: "预测（现行规则 ±20%）".
+  std::string caption;
   std::string title;
   bool specialTreatment = false;  // the ±5 % ladder
   int limitPercent = 10;          // the daily limit the ladder is built on: 5, 10, 20 or 30
@@ -52,7 +56,8 @@ std::string FactorText(int factor);
 // The ladder of a holding under a rule. Classic is ComputeForecast. ByBoard builds the ladder of a
 // share (type 0 or 1) on BoardLimit of its code, whatever its name: each factor is its FactorText
 // converted by the text-to-number rule, so that a 10 % limit gives the classic ±10 % ladder bit
-// for bit; other types get the classic ladder.
+// for bit; other types get the classic ladder. Under ByBoard the caption names the rule and
+// limitPercent, for funds and bonds too.
 ForecastTexts ComputeForecast(const std::string& name, const std::string& code, int type,
                               float currentPrice, PriceLimitRule rule);
 

@@ -29,6 +29,10 @@ ReportFigures ComputeReportFigures(const TStock& stock, FeeRates& rates,
   return figures;
 }
 
+long double Profit(const ReportFigures& figures) {
+  return static_cast<long double>(figures.marketValue) - figures.cost;
+}
+
 std::optional<float> BreakEvenPrice(float buyPrice, int quantity, float cost) {
   if (quantity == 0 || buyPrice == 0) return std::nullopt;
   const long double p = buyPrice;
@@ -39,30 +43,54 @@ std::optional<float> BreakEvenPrice(float buyPrice, int quantity, float cost) {
   return static_cast<float>(t + p + 0.01L);
 }
 
-std::string ReportRow(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule) {
-  const ReportFigures f = ComputeReportFigures(stock, rates, schedule);
-  std::string row = Format("%8s", {stock.Name});
-  row += Format("%8.2f ", {static_cast<long double>(stock.BuyPrice)});
-  row += Format("%8d ", {static_cast<long long>(stock.Quantity)});
-  row += Format("%12.2f ", {static_cast<long double>(f.cost)});
-  row += Format("%12.2f ", {static_cast<long double>(f.marketValue)});
-  row += Format("%7.2f ", {static_cast<long double>(stock.CurrentPrice)});
-  row += f.breakEven ? Format("%7.2f ", {static_cast<long double>(*f.breakEven)})
-                     : Format("%7s ", {"-"});
+const std::array<std::string, kReportColumnCount>& ReportColumnNames() {
+  static const std::array<std::string, kReportColumnCount> names = {
+      "股票名称", "买入价格", "买入数量", "买入金额", "市值",
+      "当前价",   "不亏价",   "盈亏",     "盈亏比",   "买入日期"};
+  return names;
+}
 
-  const long double profit = static_cast<long double>(f.marketValue) - f.cost;
+std::array<std::string, kReportColumnCount> FieldList(const ReportFields& f) {
+  return {f.name,         f.buyPrice,  f.quantity, f.cost,  f.marketValue,
+          f.currentPrice, f.breakEven, f.profit,   f.ratio, f.buyDate};
+}
+
+ReportFields ReportRowFields(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule) {
+  const ReportFigures f = ComputeReportFigures(stock, rates, schedule);
+  ReportFields fields;
+  fields.name = stock.Name;
+  fields.buyPrice = Fixed2(stock.BuyPrice);
+  fields.quantity = IntText(stock.Quantity);
+  fields.cost = Fixed2(f.cost);
+  fields.marketValue = Fixed2(f.marketValue);
+  fields.currentPrice = Fixed2(stock.CurrentPrice);
+  fields.breakEven = f.breakEven ? Fixed2(*f.breakEven) : std::string("-");
+
+  const long double profit = Profit(f);
   const bool ratioShown = f.breakEven.has_value() && f.cost != 0;
   const long double ratio = ratioShown ? profit / f.cost * 100 : 0;
-  if (f.marketValue > f.cost) {
-    row += Format("%10s ", {Format("+%.2f", {profit})});
-    row += Format("%8s", {ratioShown ? Format("+%.2f%%", {ratio}) : std::string("-")});
-  } else {
-    row += Format("%10.2f ", {profit});
-    row += ratioShown ? Format("%7.2f%%", {ratio}) : Format("%8s", {"-"});
-  }
+  // The sign test compares the two single values, so a profit too small to show keeps its "+".
+  const bool plus = f.marketValue > f.cost;
+  fields.profit = Format(plus ? "+%.2f" : "%.2f", {profit});
+  fields.ratio = ratioShown ? Format(plus ? "+%.2f%%" : "%.2f%%", {ratio}) : std::string("-");
+  fields.buyDate = stock.BuyDate;
+  return fields;
+}
+
+std::string ReportRowText(const ReportFields& f) {
+  // Every number reaches its column as text, so a column's width is the same whether its value
+  // carries a sign, a percent sign or stands for a missing figure.
+  std::string row = Format("%8s", {f.name});
+  row += Format("%8s %8s %12s %12s %7s %7s %10s %8s",
+                {f.buyPrice, f.quantity, f.cost, f.marketValue, f.currentPrice, f.breakEven,
+                 f.profit, f.ratio});
   row += "  ";
-  row += stock.BuyDate;
+  row += f.buyDate;
   return row;
+}
+
+std::string ReportRow(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule) {
+  return ReportRowText(ReportRowFields(stock, rates, schedule));
 }
 
 std::vector<std::string> ReportRows(const TStockList& list, FeeRates& rates,
@@ -70,6 +98,14 @@ std::vector<std::string> ReportRows(const TStockList& list, FeeRates& rates,
   std::vector<std::string> rows;
   rows.reserve(list.Stocks.size());
   for (const auto& stock : list.Stocks) rows.push_back(ReportRow(*stock, rates, schedule));
+  return rows;
+}
+
+std::vector<ReportFields> ReportRowFieldsOf(const TStockList& list, FeeRates& rates,
+                                            const IFeeSchedule& schedule) {
+  std::vector<ReportFields> rows;
+  rows.reserve(list.Stocks.size());
+  for (const auto& stock : list.Stocks) rows.push_back(ReportRowFields(*stock, rates, schedule));
   return rows;
 }
 

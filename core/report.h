@@ -1,6 +1,7 @@
 #pragma once
 // The profit-and-loss report: one fixed-column line per holding, widths in bytes of code page 936.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,15 +27,51 @@ struct ReportFigures {
 ReportFigures ComputeReportFigures(const TStock& stock, FeeRates& rates,
                                    const IFeeSchedule& schedule);
 
+// Profit or loss of the holding as the report shows it: market value minus cost, in extended
+// precision, not rounded to single.
+long double Profit(const ReportFigures& figures);
+
 // Selling price per share at which the holding breaks even: the buy price plus twice the buying
 // fees per share plus 0.01 yuan, evaluated in extended precision and rounded to single. None when
 // quantity or buyPrice is 0, where it has no meaning.
 std::optional<float> BreakEvenPrice(float buyPrice, int quantity, float cost);
 
-// One report row for the holding (code page 936, no line end). Profit and ratio carry a plus
-// sign only when the market value exceeds the cost as single values; "%.2f" rounding throughout.
-// A holding with Quantity or BuyPrice 0 shows "-" for the break-even price and the ratio.
+// The texts of one report row before they are placed in their columns (code page 936). Numbers
+// have two decimals ("%.2f" rounding) and no padding; profit and ratio carry a plus sign only when
+// the market value exceeds the cost as single values, and the ratio ends in "%". A holding with
+// Quantity or BuyPrice 0 has "-" for the break-even price and the ratio.
+struct ReportFields {
+  std::string name;
+  std::string buyPrice;
+  std::string quantity;
+  std::string cost;
+  std::string marketValue;
+  std::string currentPrice;
+  std::string breakEven;
+  std::string profit;
+  std::string ratio;
+  std::string buyDate;
+};
+inline constexpr int kReportColumnCount = 10;
+
+// The column names, in field order, as the header line names them (code page 936).
+const std::array<std::string, kReportColumnCount>& ReportColumnNames();
+
+// The fields in column order.
+std::array<std::string, kReportColumnCount> FieldList(const ReportFields& fields);
+
+ReportFields ReportRowFields(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule);
+
+// The fields placed in the report's fixed columns, right-aligned: a field wider than its column
+// pushes the rest of the row to the right.
+std::string ReportRowText(const ReportFields& fields);
+
+// One report row for the holding (code page 936, no line end): ReportRowText of its fields.
 std::string ReportRow(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule);
+
+// The fields of every holding, in list order. Leaves rates at the last holding's type.
+std::vector<ReportFields> ReportRowFieldsOf(const TStockList& list, FeeRates& rates,
+                                            const IFeeSchedule& schedule);
 
 // The rows of every holding, in list order. Leaves rates at the last holding's type.
 std::vector<std::string> ReportRows(const TStockList& list, FeeRates& rates,

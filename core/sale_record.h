@@ -2,7 +2,10 @@
 // The fixed-column line that one completed sale leaves in the trade history. Text is code page 936;
 // widths count bytes.
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qentro {
 
@@ -24,5 +27,22 @@ struct SaleRecord {
 // widths: a long name or date pushes the rest of the line to the right. A cost basis of zero gives
 // a ratio of 0.
 std::string SaleRecordLine(const SaleRecord& record);
+
+// The texts of a record line's eight fields without their padding, as the line shows them: name,
+// buy price, sell price, shares sold, profit ("+915.00", "-158.00", "0.00"), ratio ("+9.12%"),
+// buy date, sale date.
+inline constexpr int kSaleRecordFieldCount = 8;
+using SaleRecordFields = std::array<std::string, kSaleRecordFieldCount>;
+
+// The column names, in field order, as the history viewer's header names them (code page 936).
+const SaleRecordFields& SaleRecordColumnNames();
+
+// Splits a record line (code page 936, no line end) back into its fields. The columns give the
+// boundaries where the values fit them; a value wider than its column is told from its neighbours
+// by the spaces and the shapes of the numbers. Nothing when the line does not have the record's
+// form. A name's own leading blanks cannot be told from its padding and are dropped; a name that
+// ends in digits and stands right against a buy price of eight or more characters gives those
+// digits to the price.
+std::optional<SaleRecordFields> ParseSaleRecordLine(std::string_view line);
 
 }  // namespace qentro

@@ -4,15 +4,23 @@
 
 namespace qentro {
 
+std::vector<float> HoldingSaleValues(const TStockList& list, FeeRates& rates,
+                                     const IFeeSchedule& schedule) {
+  std::vector<float> values;
+  values.reserve(list.Stocks.size());
+  for (const auto& stock : list.Stocks)
+    values.push_back(ComputeTradeAmount(rates, schedule, stock->Quantity, stock->TypeIndex, false,
+                                        stock->CurrentPrice));
+  return values;
+}
+
 std::optional<SummaryTexts> ComputeSummary(const TStockList& list, FeeRates& rates,
                                            const IFeeSchedule& schedule) {
-  // Total assets: the cash plus what selling every holding now would bring after fees.
+  // Total assets: the cash plus what selling every holding now would bring after fees, rounded
+  // to single after each addition.
   float total = list.Available;
-  for (const auto& stock : list.Stocks) {
-    const float proceeds = ComputeTradeAmount(rates, schedule, stock->Quantity, stock->TypeIndex,
-                                              false, stock->CurrentPrice);
+  for (const float proceeds : HoldingSaleValues(list, rates, schedule))
     total = static_cast<float>(static_cast<long double>(total) + proceeds);
-  }
   if (!(list.Invested > 0)) return std::nullopt;
 
   const long double invested = list.Invested;

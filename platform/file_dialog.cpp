@@ -40,23 +40,38 @@ std::optional<QString> RunRealDialog(const FileDialogRequest& request) {
   return files.first();
 }
 
-// Asked under the name the file will really have, with its extension; No goes back to the
-// chooser, as a chooser's own question would. A folder of that name is nothing to replace: the
-// save reports that it cannot write there.
-bool MayReplace(QWidget* owner, const QString& path) {
+// A file there that a save would replace; a folder of that name is nothing to replace: the save
+// reports that it cannot write there.
+bool Replaceable(const QString& path) {
   const QFileInfo info(path);
-  if (!info.exists() || info.isDir()) return true;
-  return Question(owner, QDir::toNativeSeparators(path) +
-                             QStringLiteral("已存在。\n要替换它吗？")) == Answer::Yes;
+  return info.exists() && !info.isDir();
 }
 
-std::optional<QString> Choose(QWidget* owner, FileDialogKind kind) {
-  const FileDialogRequest request{owner, kind, QtFilter(kUserFileFilter), kUserFileExtension};
+// Asked under the name the file will really have, with its extension; No goes back to the
+// chooser, as a chooser's own question would.
+bool MayReplace(QWidget* owner, const QString& path, const ReplacedLogFor& logFor) {
+  const QString log = logFor ? logFor(path) : QString();
+  const bool file = Replaceable(path);
+  const bool withLog = !log.isEmpty() && Replaceable(log);
+  if (!file && !withLog) return true;
+  const QString text =
+      file ? QDir::toNativeSeparators(path) +
+                 (withLog ? QStringLiteral("已存在。\n要替换它及其交易记录吗？")
+                          : QStringLiteral("已存在。\n要替换它吗？"))
+           : QDir::toNativeSeparators(log) + QStringLiteral("已存在。\n要替换它吗？");
+  return Question(owner, text) == Answer::Yes;
+}
+
+std::optional<QString> Choose(QWidget* owner, FileDialogKind kind,
+                              const ReplacedLogFor& logFor = {}) {
+  const bool csv = kind == FileDialogKind::SaveCsv;
+  const FileDialogRequest request{owner, kind, QtFilter(csv ? kCsvFileFilter : kUserFileFilter),
+                                  csv ? kCsvFileExtension : kUserFileExtension};
   for (;;) {
     const std::optional<QString> path = Hook() ? Hook()(request) : RunRealDialog(request);
     if (!path || path->isEmpty()) return std::nullopt;
     QString chosen = WithDefaultSuffix(*path, request.defaultSuffix);
-    if (kind == FileDialogKind::Open || MayReplace(owner, chosen)) return chosen;
+    if (kind == FileDialogKind::Open || MayReplace(owner, chosen, logFor)) return chosen;
   }
 }
 
@@ -68,6 +83,14 @@ std::optional<QString> ChooseOpenFile(QWidget* owner) {
 
 std::optional<QString> ChooseSaveFile(QWidget* owner) {
   return Choose(owner, FileDialogKind::Save);
+}
+
+std::optional<QString> ChooseSaveFile(QWidget* owner, const ReplacedLogFor& logFor) {
+  return Choose(owner, FileDialogKind::Save, logFor);
+}
+
+std::optional<QString> ChooseCsvFile(QWidget* owner) {
+  return Choose(owner, FileDialogKind::SaveCsv);
 }
 
 QString QtFilter(const QString& pipeFilter) {

@@ -1,9 +1,10 @@
 #pragma once
 // The open and save choosers for user files: filter "用户文件(*.usr)|*.usr|所有文件(*.*)|*.*",
-// default extension ".usr". The open chooser accepts the name of a file that does not exist (the
+// default extension ".usr"; and the save chooser for exported tables: filter "CSV 文件(*.csv)",
+// default extension ".csv". The open chooser accepts the name of a file that does not exist (the
 // command checks that itself). Before a save replaces an existing file the user is asked, in a
 // Yes/No question owned by the chooser's owner, under the name with its extension; No shows the
-// chooser again.
+// chooser again. A save that also replaces the file's sale log asks about the pair.
 
 #include <QPointer>
 #include <QString>
@@ -18,8 +19,14 @@ namespace qentro::platform {
 // The chooser filter as the program states it: description and pattern, pairs joined by "|".
 inline const QString kUserFileFilter = QStringLiteral("用户文件(*.usr)|*.usr|所有文件(*.*)|*.*");
 inline const QString kUserFileExtension = QStringLiteral("usr");
+inline const QString kCsvFileFilter = QStringLiteral("CSV 文件(*.csv)|*.csv");
+inline const QString kCsvFileExtension = QStringLiteral("csv");
 
-enum class FileDialogKind { Open, Save };
+enum class FileDialogKind {
+  Open,     // a user file
+  Save,     // a user file
+  SaveCsv,  // an exported table
+};
 
 struct FileDialogRequest {
   QPointer<QWidget> owner;
@@ -32,6 +39,15 @@ struct FileDialogRequest {
 // ".usr".
 std::optional<QString> ChooseOpenFile(QWidget* owner);
 std::optional<QString> ChooseSaveFile(QWidget* owner);
+// The chosen path for an exported table; a name typed without an extension gets ".csv".
+std::optional<QString> ChooseCsvFile(QWidget* owner);
+
+// The sale log that saving under a path replaces too; empty when the save leaves the log there
+// alone.
+using ReplacedLogFor = std::function<QString(const QString& path)>;
+// As ChooseSaveFile, asking "<file>已存在。\n要替换它及其交易记录吗？" when the chosen file and its
+// log both exist, and about the log alone ("<log>已存在。\n要替换它吗？") when only the log does.
+std::optional<QString> ChooseSaveFile(QWidget* owner, const ReplacedLogFor& logFor);
 
 // "desc|pattern|desc|pattern" to Qt's "desc;;desc" (Qt reads the patterns from the descriptions).
 QString QtFilter(const QString& pipeFilter);

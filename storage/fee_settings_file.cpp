@@ -52,13 +52,17 @@ void FeeScheduleTable::SetSettingText(int k, const std::string& text) {
   texts_[CheckedIndex(k)] = text;
 }
 
-void SaveCostFile(const IFeeSchedule& boxes, const std::string& path) {
+std::string CostFileBytes(const IFeeSchedule& boxes) {
   ValueWriter writer;
   writer.Reserve(2 + 11 * kFeeSettingCount);
   writer.BeginList();
   for (int k = 1; k <= kFeeSettingCount; ++k) writer.PutFloat(TextToFloat(boxes.SettingText(k)));
   writer.EndList();
-  WriteFileReplacing(path, writer.Bytes());
+  return writer.Bytes();
+}
+
+void SaveCostFile(const IFeeSchedule& boxes, const std::string& path) {
+  WriteFileReplacing(path, CostFileBytes(boxes));
 }
 
 namespace {
@@ -83,19 +87,23 @@ void ReadCostValues(ValueReader& reader, CostFileContent& content) {
 
 }  // namespace
 
-CostFileContent LoadCostFile(const std::string& path) {
+CostFileContent LoadCostFile(InputFile& file) {
   CostFileContent content;
   try {
-    InputFile file(path);
     ValueReader reader(file);
     ReadCostValues(reader, content);
     content.valid = true;
   } catch (const ReadError&) {
     content.valid = false;
   } catch (const std::bad_alloc&) {
-    throw FileError(FileError::Op::Read, path, ENOMEM);
+    throw FileError(FileError::Op::Read, file.Path(), ENOMEM);
   }
   return content;
+}
+
+CostFileContent LoadCostFile(const std::string& path) {
+  InputFile file(path);
+  return LoadCostFile(file);
 }
 
 bool RewriteCostFileAfterLoad(const IFeeSchedule& boxes, const std::string& path) {

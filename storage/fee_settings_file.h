@@ -6,6 +6,7 @@
 
 #include "core/fees.h"
 #include "storage/errors.h"
+#include "storage/value_stream.h"
 
 namespace qentro {
 
@@ -35,6 +36,10 @@ class FeeScheduleTable final : public IFeeSchedule {
 
 inline constexpr const char* kCostFileName = "Cost.cst";
 
+// The bytes of the file: the 31 settings as extended floats. Throws ConversionError for a box
+// text that is no number.
+std::string CostFileBytes(const IFeeSchedule& boxes);
+
 // Writes the 31 settings as extended floats, replacing path safely. Throws FileError, and
 // ConversionError for a box text that is no number.
 void SaveCostFile(const IFeeSchedule& boxes, const std::string& path = kCostFileName);
@@ -53,6 +58,8 @@ struct CostFileContent {
 // order, then reports an invalid file as "文件[Cost.cst]无效！", then calls
 // RewriteCostFileAfterLoad.
 CostFileContent LoadCostFile(const std::string& path = kCostFileName);
+// The same from a file already open, read from where it stands; errors name file.Path().
+CostFileContent LoadCostFile(InputFile& file);
 
 // The end of every load: path replaced by a fresh copy of the boxes (SaveCostFile). A file this
 // process may not replace (read-only, or in a read-only folder) is left as it is without an error:

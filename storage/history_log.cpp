@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "storage/errors.h"
+#include "storage/system_calls.h"
 #include "storage/value_stream.h"
 
 namespace qentro {
@@ -78,7 +79,7 @@ void AppendPendingHistory(TStockList& list, const std::string& userFilePath) {
 std::string ReadHistoryLog(const std::string& path) { return ReadWholeFile(path); }
 
 void DeleteHistoryLog(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) throw FileError(FileError::Op::Delete, path, errno);
+  if (Sys().unlink(path.c_str()) != 0) throw FileError(FileError::Op::Delete, path, errno);
 }
 
 }  // namespace qentro

@@ -3,9 +3,8 @@
 #include <sodium.h>
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
-
-#include "core/numtext.h"
 
 namespace qentro {
 
@@ -53,18 +52,6 @@ void InitSodium() {
 }
 
 }  // namespace
-
-std::string CanonicalPasswordText(std::string_view digits) {
-  if (digits.empty()) throw ConversionError(std::string(digits));
-  for (char c : digits) {
-    if (c < '0' || c > '9') throw ConversionError(std::string(digits));
-  }
-  const auto first = digits.find_first_not_of('0');
-  if (first == std::string_view::npos) return "0";
-  return std::string(digits.substr(first));
-}
-
-std::string CanonicalPasswordText(std::int32_t value) { return std::to_string(value); }
 
 std::string MakeVerifier(const std::string& canonicalText) {
   InitSodium();

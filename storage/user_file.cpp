@@ -82,7 +82,7 @@ void CheckSavable(const TStockList& list) {
   }
 }
 
-void SaveToFile(const TStockList& list, const std::string& path) {
+std::string UserFileBytes(const TStockList& list) {
   CheckSavable(list);
   ValueWriter writer;
   // Roughly what a holding takes; saves the regrowth of a large portfolio's buffer.
@@ -104,23 +104,31 @@ void SaveToFile(const TStockList& list, const std::string& path) {
     writer.PutText(stock->BuyDate);
   }
   writer.EndList();
-  WriteFileReplacing(path, writer.Bytes());
+  return writer.Bytes();
 }
 
-bool LoadFromFile(TStockList& list, const std::string& path, std::unique_ptr<TStock>* newHolding) {
+void SaveToFile(const TStockList& list, const std::string& path) {
+  WriteFileReplacing(path, UserFileBytes(list));
+}
+
+bool LoadFromFile(TStockList& list, InputFile& file, std::unique_ptr<TStock>* newHolding) {
   std::unique_ptr<TStock> localSlot;
   std::unique_ptr<TStock>& slot = newHolding != nullptr ? *newHolding : localSlot;
   try {
-    InputFile file(path);
     ValueReader reader(file);
     ReadPortfolio(reader, list, slot);
   } catch (const ReadError&) {
     return false;
   } catch (const std::bad_alloc&) {
     // A file may ask for more than there is, in one long text or in many holdings.
-    throw FileError(FileError::Op::Read, path, ENOMEM);
+    throw FileError(FileError::Op::Read, file.Path(), ENOMEM);
   }
   return true;
+}
+
+bool LoadFromFile(TStockList& list, const std::string& path, std::unique_ptr<TStock>* newHolding) {
+  InputFile file(path);
+  return LoadFromFile(list, file, newHolding);
 }
 
 }  // namespace qentro

@@ -6,12 +6,16 @@
 
 #include "core/portfolio.h"
 #include "storage/errors.h"
+#include "storage/value_stream.h"
 
 namespace qentro {
 
 // Throws UnsavableDataError when list holds what LoadFromFile would refuse: Invested, Available,
 // BuyPrice or CurrentPrice not a number (infinities are kept), or a TypeIndex outside 0..8.
 void CheckSavable(const TStockList& list);
+
+// The bytes of the current layout. Throws UnsavableDataError (see CheckSavable).
+std::string UserFileBytes(const TStockList& list);
 
 // Writes the current layout to path, replacing the file safely. Throws UnsavableDataError (see
 // CheckSavable) before anything on disk changes, FileError when the file cannot be written.
@@ -25,5 +29,7 @@ void SaveToFile(const TStockList& list, const std::string& path);
 // is (ENOMEM), FileError of Op::Read.
 bool LoadFromFile(TStockList& list, const std::string& path,
                   std::unique_ptr<TStock>* newHolding = nullptr);
+// The same from a file already open, read from where it stands; errors name file.Path().
+bool LoadFromFile(TStockList& list, InputFile& file, std::unique_ptr<TStock>* newHolding = nullptr);
 
 }  // namespace qentro

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "storage/errors.h"
+#include "storage/system_calls.h"
 
 static_assert(LDBL_MANT_DIG == 64, "the stream's floats are the x87 80-bit format");
 
@@ -151,14 +152,14 @@ class Descriptor final {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Sys().close(fd_);
   }
   int Get() const { return fd_; }
   // Closes now and gives the close's errno, 0 when it succeeded.
   int Close() {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
+    return Sys().close(fd) == 0 ? 0 : errno;
   }
 
  private:
@@ -170,7 +171,7 @@ class Descriptor final {
 InputFile::InputFile(const std::string& path) : path_(path) {
   // Without O_NONBLOCK, opening a pipe that has no writer would wait for ever; on a regular
   // file the flag changes nothing.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  fd_ = Sys().open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd_ < 0) {
     const int err = errno;
     // A socket cannot be opened at all: it is reported for what it is, not by the system's word
@@ -182,9 +183,24 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     }
     throw FileOpenError(path, err);
   }
+  RefuseWhatIsNoRegularFile();
+}
+
+InputFile::InputFile(int fd, const std::string& name) : path_(name), fd_(fd) {
+  RefuseWhatIsNoRegularFile();
+  const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+  if (position < 0) {
+    const int err = errno;
+    Sys().close(fd_);
+    throw FileOpenError(path_, err);
+  }
+  offset_ = static_cast<std::uint64_t>(position);
+}
+
+void InputFile::RefuseWhatIsNoRegularFile() {
   struct stat info {};
   int err = 0;
-  if (::fstat(fd_, &info) != 0) {
+  if (Sys().fstat(fd_, &info) != 0) {
     err = errno;
   } else if (S_ISDIR(info.st_mode)) {
     err = EISDIR;
@@ -192,17 +208,17 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     err = FileError::kNotRegularFile;
   }
   if (err != 0) {
-    ::close(fd_);
-    throw FileOpenError(path, err);
+    Sys().close(fd_);
+    throw FileOpenError(path_, err);
   }
   mode_ = info.st_mode & 07777;
 }
 
-InputFile::~InputFile() { ::close(fd_); }
+InputFile::~InputFile() { Sys().close(fd_); }
 
 std::size_t InputFile::Read(char* buffer, std::size_t n) {
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer, n);
+    const ssize_t got = Sys().read(fd_, buffer, n);
     if (got >= 0) {
       offset_ += static_cast<std::uint64_t>(got);
       return static_cast<std::size_t>(got);
@@ -213,7 +229,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t n) {
 
 std::uint64_t InputFile::BytesLeft() const {
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) throw FileError(FileError::Op::Read, path_, errno);
+  if (Sys().fstat(fd_, &info) != 0) throw FileError(FileError::Op::Read, path_, errno);
   const auto size = static_cast<std::uint64_t>(info.st_size);
   return size > offset_ ? size - offset_ : 0;
 }
@@ -402,11 +418,14 @@ namespace {
 // Writes all of bytes; returns 0 or the errno of the failure.
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = Sys().write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
+    // A write that takes nothing would take nothing the next time either; the file system
+    // says so only when the disk is full.
+    if (n == 0) return ENOSPC;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;
@@ -451,27 +470,27 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
     std::string name = path + std::string(kTempMark);
     for (std::size_t i = 0; i < kTempLetters; ++i)
       name.push_back(kTempAlphabet[random() % kTempAlphabet.size()]);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = Sys().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return -1;
     }
     // A file system without locks saves all the same: there, no save removes another's file.
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    while (Sys().flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     // Before the lock was taken, another save may have taken the file for a dead writer's and
     // removed it: this one then starts again under a new name.
     struct stat opened {};
     struct stat named {};
-    if (::fstat(fd, &opened) != 0) {
+    if (Sys().fstat(fd, &opened) != 0) {
       const int err = errno;
-      ::close(fd);
-      ::unlink(name.c_str());
+      Sys().close(fd);
+      Sys().unlink(name.c_str());
       errno = err;
       return -1;
     }
     if (::stat(name.c_str(), &named) != 0 || !SameFile(opened, named)) {
-      ::close(fd);
+      Sys().close(fd);
       continue;
     }
     tempPath = std::move(name);
@@ -492,17 +511,17 @@ void RemoveAbandonedTemps(const std::string& target) {
   while (const dirent* entry = ::readdir(folder)) {
     if (!IsTempNameOf(entry->d_name, name)) continue;
     Descriptor file(
-        ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        Sys().openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
     if (file.Get() < 0) continue;
     struct stat opened {};
     struct stat named {};
-    if (::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
-    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer is at work
+    if (Sys().fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+    if (Sys().flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer is at work
     if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameFile(opened, named)) {
       continue;
     }
-    ::unlinkat(folderFd, entry->d_name, 0);
+    Sys().unlinkat(folderFd, entry->d_name, 0);
   }
   ::closedir(folder);
 }
@@ -533,31 +552,34 @@ void RefuseWhatIsNoRegularFile(const std::string& target, const std::string& pat
 }  // namespace
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes, FileStart start) {
-  const std::string target = ReplacedFile(path);
-  std::optional<InputFile> old;
+  StagedReplacement(path, bytes, start).Commit();
+}
+
+StagedReplacement::StagedReplacement(const std::string& path, std::string_view bytes,
+                                     FileStart start)
+    : path_(path), target_(ReplacedFile(path)) {
+  std::optional<InputFile>& old = old_;
   if (start == FileStart::OldContent) {
     try {
-      old.emplace(target);
+      old.emplace(target_);
     } catch (const FileOpenError& e) {
       if (e.Code() != ENOENT) throw FileOpenError(path, e.Code());
     }
   } else {
-    RefuseWhatIsNoRegularFile(target, path);
+    RefuseWhatIsNoRegularFile(target_, path);
   }
   // A rename asks only the folder's permission, so a file its owner made read-only would be
   // replaced all the same; it is left alone, as a write into it would be.
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+  if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0 &&
       (errno == EACCES || errno == EROFS || errno == EPERM)) {
     throw FileError(FileError::Op::Write, path, errno);
   }
 
-  std::string tempPath;
-  Descriptor temp(CreateTempBeside(target, tempPath));
-  if (temp.Get() < 0) throw FileError(FileError::Op::Create, path, errno);
+  fd_ = CreateTempBeside(target_, tempPath_);
+  if (fd_ < 0) throw FileError(FileError::Op::Create, path, errno);
 
   auto fail = [&](FileError::Op op, int err) {
-    if (temp.Get() >= 0) temp.Close();
-    ::unlink(tempPath.c_str());
+    Discard();
     throw FileError(op, path, err);
   };
 
@@ -565,10 +587,10 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes, FileSta
   std::optional<unsigned> mode;
   if (old) {
     mode = old->Mode();
-  } else if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+  } else if (struct stat info{}; ::stat(target_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     mode = info.st_mode & 07777;
   }
-  if (mode && ::fchmod(temp.Get(), *mode) != 0) fail(FileError::Op::Create, errno);
+  if (mode && Sys().fchmod(fd_, *mode) != 0) fail(FileError::Op::Create, errno);
 
   if (old) {
     std::unique_ptr<char[]> block;
@@ -585,21 +607,49 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes, FileSta
         fail(FileError::Op::Read, e.Code());
       }
       if (got == 0) break;
-      if (int err = WriteAll(temp.Get(), std::string_view(block.get(), got))) {
+      if (int err = WriteAll(fd_, std::string_view(block.get(), got))) {
         fail(FileError::Op::Write, err);
       }
     }
   }
-  if (int err = WriteAll(temp.Get(), bytes)) fail(FileError::Op::Write, err);
-  if (::fsync(temp.Get()) != 0) fail(FileError::Op::Write, errno);
-  if (int err = temp.Close()) fail(FileError::Op::Write, err);
-  if (::rename(tempPath.c_str(), target.c_str()) != 0) fail(FileError::Op::Replace, errno);
+  if (int err = WriteAll(fd_, bytes)) fail(FileError::Op::Write, err);
+  if (Sys().fsync(fd_) != 0) fail(FileError::Op::Write, errno);
+}
+
+StagedReplacement::~StagedReplacement() {
+  if (!committed_) Discard();
+}
+
+void StagedReplacement::Discard() noexcept {
+  if (fd_ >= 0) Sys().close(fd_);
+  fd_ = -1;
+  if (!tempPath_.empty()) Sys().unlink(tempPath_.c_str());
+  tempPath_.clear();
+}
+
+void StagedReplacement::Commit() {
+  if (committed_ || tempPath_.empty()) throw std::logic_error("replacement committed twice");
+  const int fd = fd_;
+  fd_ = -1;
+  if (Sys().close(fd) != 0) {
+    const int err = errno;
+    Discard();
+    throw FileError(FileError::Op::Write, path_, err);
+  }
+  if (Sys().rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    const int err = errno;
+    Discard();
+    throw FileError(FileError::Op::Replace, path_, err);
+  }
+  committed_ = true;
+  tempPath_.clear();
 
   // Makes the rename itself durable. The new file is in place whatever this gives, so a
   // failure here is no failure of the save; nor is one of the clean-up.
-  Descriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.Get() >= 0) ::fsync(directory.Get());
-  RemoveAbandonedTemps(target);
+  Descriptor directory(
+      Sys().open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (directory.Get() >= 0) Sys().fsync(directory.Get());
+  RemoveAbandonedTemps(target_);
 }
 
 }  // namespace qentro

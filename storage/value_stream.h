@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ class InputFile final {
  public:
   // Throws FileOpenError with path and reason (FileError::kNotRegularFile for a pipe or device).
   explicit InputFile(const std::string& path);
+  // Takes over fd, a file already open for reading, read from where it stands; name is the path
+  // reported in errors. Throws FileOpenError (and closes fd) as the constructor above does.
+  InputFile(int fd, const std::string& name);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
@@ -62,6 +66,8 @@ class InputFile final {
   int fd_ = -1;
   unsigned mode_ = 0;
   std::uint64_t offset_ = 0;
+
+  void RefuseWhatIsNoRegularFile();
 };
 
 // Reads values from bytes in memory, or from a file a block at a time, so that a file is never
@@ -132,5 +138,35 @@ enum class FileStart {
 // permission bits.
 void WriteFileReplacing(const std::string& path, std::string_view bytes,
                         FileStart start = FileStart::Empty);
+
+// WriteFileReplacing in two steps, for files that change together: making it writes the new file
+// beside path and flushes it, refusing and failing as WriteFileReplacing does, with the old file
+// untouched; Commit renames it over the old file. The new file stays locked until then, and one
+// never committed is removed when its replacement goes.
+class StagedReplacement final {
+ public:
+  StagedReplacement(const std::string& path, std::string_view bytes,
+                    FileStart start = FileStart::Empty);
+  StagedReplacement(const StagedReplacement&) = delete;
+  StagedReplacement& operator=(const StagedReplacement&) = delete;
+  ~StagedReplacement();
+
+  // Puts the new file in place. Throws FileError naming path (Op::Write when the new file cannot
+  // be closed, Op::Replace when the rename fails); the old file is then whole and the new one
+  // gone. Once only.
+  void Commit();
+
+ private:
+  void Discard() noexcept;
+
+  std::string path_;
+  std::string target_;  // the file replaced: the one a link leads to
+  std::string tempPath_;
+  int fd_ = -1;
+  bool committed_ = false;
+  // The old file whose content starts the new one: open until the new file is in place or given
+  // up, so that nothing of its closing can come between writing and renaming.
+  std::optional<InputFile> old_;
+};
 
 }  // namespace qentro

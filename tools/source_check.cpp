@@ -36,7 +36,7 @@ const char* const kScannedFolders[] = {"core", "storage", "platform", "controls"
 
 struct Rule {
   const char* group;                     // a layer folder, or a test folder
-  std::vector<std::string_view> mayUse;  // groups its includes may reach, itself included
+  std::vector<std::string_view> mayUse;  // groups or files its includes may reach, itself too
   bool codePage936 = false;              // compiled with the code page 936 execution charset
 };
 
@@ -57,6 +57,9 @@ const std::vector<Rule>& Rules() {
       {"platform", {"core", "platform"}},
       {"controls", {"core", "platform", "controls"}},
       {"ui", Product({})},
+      // The module of the holdings chart and the printed report, loaded at run time: it uses Qt
+      // and the one interface it shares with the program, nothing else of the program's.
+      {"ui/extras", {"ui/extras", "ui/extras.h"}},
       {"main.cpp", Product({"bench"})},  // bench: the start-up probe of the start-up benchmark
       {"bench", {"core", "storage", "bench"}, true},
       {"tools", {"tools"}},
@@ -80,9 +83,17 @@ const Rule* RuleOf(std::string_view group) {
   return nullptr;
 }
 
+// Folders inside a layer folder that are groups of their own.
+constexpr std::string_view kNestedGroups[] = {"ui/extras"};
+
 // The group of a file given relative to the root: its layer folder, or tests/<folder>.
 std::string GroupOf(const std::string& relative) {
   if (relative == "main.cpp") return relative;
+  for (const std::string_view nested : kNestedGroups) {
+    if (relative.size() > nested.size() && relative.compare(0, nested.size(), nested) == 0 &&
+        relative[nested.size()] == '/')
+      return std::string(nested);
+  }
   const std::size_t slash = relative.find('/');
   if (slash == std::string::npos) return {};
   const std::string top = relative.substr(0, slash);
@@ -453,8 +464,10 @@ class Checker {
         const std::string chain = step.chain + " -> " + *target;
         const int line = step.line ? step.line : include.line;
         const std::string targetGroup = GroupOf(*target);
-        const bool allowed =
-            std::find(rule->mayUse.begin(), rule->mayUse.end(), targetGroup) != rule->mayUse.end();
+        const auto mayUse = [&](std::string_view name) {
+          return std::find(rule->mayUse.begin(), rule->mayUse.end(), name) != rule->mayUse.end();
+        };
+        const bool allowed = mayUse(targetGroup) || mayUse(*target);
         if (!allowed) {
           if (reported.insert(targetGroup).second || step.line == 0)
             findings_.push_back(

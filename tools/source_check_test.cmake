@@ -66,6 +66,13 @@ check_tree(through_a_header "tests/core/t.cpp:1: includes platform, which tests/
 check_tree(commented_out_include PASS
   core/a.cpp "// #include \"ui/e.h\"\n/* #include \"ui/e.h\" */\n"
   ui/e.h "#pragma once\n")
+check_tree(extras_module_with_its_interface PASS
+  ui/extras/charts.cpp "#include \"ui/extras.h\"\n#include \"ui/extras/charts.h\"\n"
+  ui/extras/charts.h "#pragma once\n"
+  ui/extras.h "#pragma once\n")
+check_tree(extras_module_reaching_into_the_program "includes ui, which ui/extras may not use"
+  ui/extras/charts.cpp "#include \"ui/Main.h\"\n"
+  ui/Main.h "#pragma once\n")
 check_tree(unknown_folder "has no layer rule"
   tests/elsewhere/t.cpp "int x\n")
 

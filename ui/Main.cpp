@@ -1,44 +1,58 @@
 #include "ui/Main.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <system_error>
 
 #include "core/cash.h"
+#include "core/csv.h"
 #include "core/numtext.h"
+#include "core/report.h"
 #include "core/valuation.h"
 #include "platform/file_dialog.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/print.h"
 #include "platform/text.h"
 #include "storage/errors.h"
 #include "storage/fee_settings_file.h"
 #include "storage/history_log.h"
+#include "storage/save_as.h"
 #include "storage/user_file.h"
 #include "ui/Buy.h"
 #include "ui/ChangeForm.h"
+#include "ui/Charts.h"
 #include "ui/History.h"
 #include "ui/Password.h"
 #include "ui/ReportForm.h"
 #include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
+#include "ui/export.h"
+#include "ui/extras.h"
 #include "ui/file_error.h"
 #include "ui/forecastForm.h"
 #include "ui/pictures.h"
+#include "ui/price_limit_rule.h"
+#include "ui/recent_files.h"
 #include "ui/sell.h"
 #include "ui/user.h"
 #include "ui/value_label.h"
@@ -156,6 +170,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->SelectUser, &QAction::triggered, this, &TForm1::SpeedButton7Click);
   connect(ui->Buy, &QAction::triggered, this, &TForm1::SpeedButton10Click);
   connect(ui->Save, &QAction::triggered, this, [this] { SpeedButton2Click(); });
+  connect(ui->SaveAs, &QAction::triggered, this, [this] { SaveAsClick(); });
   connect(ui->CloseUser, &QAction::triggered, this, &TForm1::SpeedButton6Click);
   connect(ui->Exit, &QAction::triggered, this, &TForm1::N3Click);
   connect(ui->FeeSettings, &QAction::triggered, this, &TForm1::C1Click);
@@ -164,6 +179,20 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   connect(ui->ExRights, &QAction::triggered, this, &TForm1::SpeedButton9Click);
   connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
   connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
+  connect(ui->ExportReport, &QAction::triggered, this, &TForm1::ExportReportClick);
+  connect(ui->ExportHistory, &QAction::triggered, this, &TForm1::ExportHistoryClick);
+  connect(ui->PrintReport, &QAction::triggered, this, &TForm1::PrintReportClick);
+  connect(ui->Charts, &QAction::triggered, this, &TForm1::ChartsClick);
+
+  AddPriceLimitRuleMenu();
+
+  // The portfolios last opened or saved, after Select user. Read afresh whenever the File menu
+  // opens, so that it also shows what another run of the program added.
+  recentMenu_ = new QMenu(QStringLiteral("最近打开[&R]"), ui->F1);
+  recentMenu_->setToolTipsVisible(true);
+  ui->F1->insertMenu(ui->Buy, recentMenu_);
+  connect(ui->F1, &QMenu::aboutToShow, this, &TForm1::RefreshRecentMenu);
+  RefreshRecentMenu();
 
   // Every move of the selection, by mouse or keyboard, shows the holding; so does a click on the
   // selected line.
@@ -221,12 +250,60 @@ const qentro::IFeeSchedule& TForm1::Schedule() {
 
 QAction* TForm1::CommandAction(const char* name) const {
   for (QAction* action :
-       {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->CloseUser, ui->Exit, ui->FeeSettings,
-        ui->Report, ui->History, ui->ExRights, ui->Help, ui->About}) {
+       {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->SaveAs, ui->CloseUser, ui->Exit,
+        ui->FeeSettings, ui->Report, ui->History, ui->ExRights, ui->Help, ui->About,
+        ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts}) {
     if (action->objectName() == QLatin1String(name)) return action;
   }
   return nullptr;
 }
+
+void TForm1::AddPriceLimitRuleMenu() {
+  // At the end of the Options menu, after whatever the form puts there.
+  ui->O1->addSeparator();
+  QMenu* rules = ui->O1->addMenu(QStringLiteral("涨跌停规则[&L]"));
+  rules->setObjectName(QStringLiteral("PriceLimitRules"));
+  auto* group = new QActionGroup(rules);
+  classicRule_ = group->addAction(QStringLiteral("传统规则[&C]"));
+  classicRule_->setObjectName(QStringLiteral("ClassicRule"));
+  byBoardRule_ = group->addAction(QStringLiteral("现行规则（按板块）[&B]"));
+  byBoardRule_->setObjectName(QStringLiteral("ByBoardRule"));
+  for (QAction* rule : group->actions()) {
+    rule->setCheckable(true);
+    rules->addAction(rule);
+  }
+  connect(classicRule_, &QAction::triggered, this, &TForm1::ClassicRuleClick);
+  connect(byBoardRule_, &QAction::triggered, this, &TForm1::ByBoardRuleClick);
+  // The check marks show only in the submenu: the kept rule is read when it first opens.
+  connect(rules, &QMenu::aboutToShow, this, [this] { ForecastRule(); });
+}
+
+qentro::PriceLimitRule TForm1::ForecastRule() {
+  if (!forecastRule_) {
+    forecastRule_ = qentro::ui::LoadPriceLimitRule();
+    (*forecastRule_ == qentro::PriceLimitRule::ByBoard ? byBoardRule_ : classicRule_)
+        ->setChecked(true);
+  }
+  return *forecastRule_;
+}
+
+void TForm1::ChooseForecastRule(qentro::PriceLimitRule rule) {
+  // Read first, so that choosing the rule already kept writes nothing.
+  const bool changed = ForecastRule() != rule;
+  forecastRule_ = rule;
+  (rule == qentro::PriceLimitRule::ByBoard ? byBoardRule_ : classicRule_)->setChecked(true);
+  if (!changed) return;
+  // A choice that cannot be kept still holds for this run.
+  try {
+    qentro::ui::SavePriceLimitRule(rule);
+  } catch (const qentro::FileError& error) {
+    qentro::ui::ReportFileError(this, error);
+  }
+}
+
+void TForm1::ClassicRuleClick() { ChooseForecastRule(qentro::PriceLimitRule::Classic); }
+
+void TForm1::ByBoardRuleClick() { ChooseForecastRule(qentro::PriceLimitRule::ByBoard); }
 
 // --- state ---
 
@@ -253,8 +330,12 @@ void TForm1::UpdateCommands() {
   const bool holdings = open && !portfolio_->Stocks.empty();
   const bool selected = open && SelectedHolding() != nullptr;
   ui->Save->setEnabled(unsaved_);
-  for (QAction* action : {ui->CloseUser, ui->History, ui->Buy}) action->setEnabled(open);
-  ui->Report->setEnabled(holdings);
+  for (QAction* action :
+       {ui->SaveAs, ui->CloseUser, ui->History, ui->Buy, ui->ExportHistory, ui->Charts})
+    action->setEnabled(open);
+  // Exporting and printing the report go with the report, the sale log's export with the log.
+  for (QAction* action : {ui->Report, ui->ExportReport, ui->PrintReport})
+    action->setEnabled(holdings);
   ui->ExRights->setEnabled(selected);
   ui->BitBtn3->setEnabled(selected);
   ui->BitBtn1->setEnabled(selected);
@@ -289,6 +370,10 @@ void TForm1::OpenPortfolio(std::unique_ptr<qentro::TStockList> portfolio, const 
   unsaved_ = false;
   UpdateCommands();
   UpdateSummary();
+  if (!currentFile_.empty()) {
+    qentro::ui::AddRecentFile(currentFile_);
+    RefreshRecentMenu();
+  }
 }
 
 void TForm1::HoldingBought(const qentro::PurchasePlan& plan) {
@@ -487,10 +572,28 @@ void TForm1::SpeedButton7Click() {
     Warn(this, QStringLiteral("文件") + *chosen + QStringLiteral("不存在！"));
     return;
   }
+  OpenUserFile(SystemPath(*chosen));
+}
 
+void TForm1::OpenRecentFile(const std::string& file) {
+  if (!AskBeforeDiscarding()) return;
+  if (userOpen_) CloseUser();
+
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    // Gone from the list before the warning, so that whatever the warning meets, the list no
+    // longer offers it.
+    qentro::ui::RemoveRecentFile(file);
+    RefreshRecentMenu();
+    Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("不存在！"));
+    return;
+  }
+  OpenUserFile(file);
+}
+
+void TForm1::OpenUserFile(const std::string& file) {
   // Read and checked aside: the portfolio becomes the window's only once its password is given,
   // and whatever stops the opening on the way leaves no half-read user behind.
-  const std::string file = SystemPath(*chosen);
   auto portfolio = std::make_unique<qentro::TStockList>();
   bool loaded = false;
   try {
@@ -506,11 +609,45 @@ void TForm1::SpeedButton7Click() {
   OpenPortfolio(std::move(portfolio), file);
 }
 
-TForm1::SaveOutcome TForm1::SaveUser() {
+void TForm1::RefreshRecentMenu() {
+  // Taken out and deleted later, not at once: the item being chosen may be the one whose
+  // handling refreshes the list.
+  for (QAction* action : recentMenu_->actions()) {
+    recentMenu_->removeAction(action);
+    action->deleteLater();
+  }
+  const std::vector<std::string> files = qentro::ui::RecentFiles();
+  int number = 0;
+  for (const std::string& file : files) {
+    const QString path = PathText(file);
+    QString name = QFileInfo(path).fileName();
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = recentMenu_->addAction(QLatin1Char('&') + QString::number(++number) +
+                                           QLatin1Char(' ') + name);
+    item->setToolTip(QDir::toNativeSeparators(path));
+    item->setStatusTip(item->toolTip());
+    connect(item, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
+  }
+  if (!files.empty()) {
+    recentMenu_->addSeparator();
+    QAction* clear = recentMenu_->addAction(QStringLiteral("清除列表[&C]"));
+    connect(clear, &QAction::triggered, this, [this] {
+      qentro::ui::ClearRecentFiles();
+      RefreshRecentMenu();
+    });
+  }
+  recentMenu_->menuAction()->setEnabled(!files.empty());
+}
+
+TForm1::SaveOutcome TForm1::SaveUser() { return Reporting(&TForm1::SaveUserOrThrow); }
+
+TForm1::SaveOutcome TForm1::SaveUserAs() { return Reporting(&TForm1::SaveUserAsOrThrow); }
+
+TForm1::SaveOutcome TForm1::Reporting(SaveOutcome (TForm1::*save)()) {
   // Whatever stops a save is reported here, so that the command that asked for it (closing the
   // window, dropping the user) stops too instead of going on to lose the changes.
   try {
-    return SaveUserOrThrow();
+    return (this->*save)();
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(this, error);
   } catch (const std::bad_alloc&) {
@@ -523,31 +660,74 @@ TForm1::SaveOutcome TForm1::SaveUser() {
   return SaveOutcome::Failed;
 }
 
-TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
-  if (!portfolio_) return SaveOutcome::Failed;
+bool TForm1::Savable() {
   // A portfolio its file could not give back is not saved at all: neither the history file nor
   // the user file changes, and nothing is asked first.
   try {
     qentro::CheckSavable(*portfolio_);
+    return true;
   } catch (const qentro::UnsavableDataError&) {
     Warn(this, QStringLiteral("数据无效，无法保存！"));
-    return SaveOutcome::Failed;
+    return false;
   }
+}
+
+TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
+  if (!portfolio_ || !Savable()) return SaveOutcome::Failed;
   if (currentFile_.empty()) {
     const std::optional<QString> chosen = platform::ChooseSaveFile(this);
     if (!chosen) return SaveOutcome::Cancelled;
     currentFile_ = SystemPath(*chosen);
   }
+  return WriteCurrentFile();
+}
+
+TForm1::SaveOutcome TForm1::WriteCurrentFile() {
   // Sale records first: if they cannot be written the user file keeps its old content and the
   // records stay pending for the next try.
   qentro::AppendPendingHistory(*portfolio_, currentFile_);
   qentro::SaveToFile(*portfolio_, currentFile_);
+  return SaveDone();
+}
+
+TForm1::SaveOutcome TForm1::SaveUserAsOrThrow() {
+  if (!portfolio_ || !Savable()) return SaveOutcome::Failed;
+  // The sale log moves with the portfolio, so replacing a file replaces its log too; the
+  // current file keeps its own log, which a plain save only adds to.
+  const std::optional<QString> chosen = platform::ChooseSaveFile(this, [this](const QString& path) {
+    return IsCurrentFile(path) ? QString() : PathText(qentro::HistoryPathFor(SystemPath(path)));
+  });
+  if (!chosen) return SaveOutcome::Cancelled;
+  if (IsCurrentFile(*chosen)) return WriteCurrentFile();
+  // The new name becomes the current file only once both its files are written: a failure
+  // leaves the portfolio where it was, its records pending.
+  const std::string file = SystemPath(*chosen);
+  qentro::SaveAs(*portfolio_, currentFile_, file);
+  currentFile_ = file;
+  return SaveDone();
+}
+
+TForm1::SaveOutcome TForm1::SaveDone() {
   unsaved_ = false;
   UpdateCommands();
+  qentro::ui::AddRecentFile(currentFile_);
+  RefreshRecentMenu();
   return SaveOutcome::Saved;
 }
 
+bool TForm1::IsCurrentFile(const QString& path) const {
+  if (currentFile_.empty()) return false;
+  if (SystemPath(path) == currentFile_) return true;
+  const QFileInfo chosen(path);
+  const QFileInfo current(PathText(currentFile_));
+  if (chosen.exists() && current.exists())
+    return chosen.canonicalFilePath() == current.canonicalFilePath();
+  return QDir::cleanPath(chosen.absoluteFilePath()) == QDir::cleanPath(current.absoluteFilePath());
+}
+
 bool TForm1::SpeedButton2Click() { return SaveUser() == SaveOutcome::Saved; }
+
+bool TForm1::SaveAsClick() { return SaveUserAs() == SaveOutcome::Saved; }
 
 void TForm1::SpeedButton6Click() {
   if (!AskBeforeDiscarding()) return;
@@ -607,6 +787,80 @@ void TForm1::A1Click() {
   platform::ShowModal(about);
 }
 
+std::vector<std::string> TForm1::DataFiles() const {
+  std::vector<std::string> files{qentro::kCostFileName};
+  if (!currentFile_.empty()) {
+    files.push_back(currentFile_);
+    files.push_back(qentro::HistoryPathFor(currentFile_));
+  }
+  return files;
+}
+
+void TForm1::ExportReportClick() {
+  if (!portfolio_) return;
+  // The figures of the report window at this moment, each holding under its own type's rates.
+  qentro::FeeRates rates;
+  qentro::ui::ExportTable(
+      this, qentro::ReportTable(qentro::ReportRowFieldsOf(*portfolio_, rates, Schedule())),
+      DataFiles());
+}
+
+void TForm1::ExportHistoryClick() {
+  if (!portfolio_) return;
+  // The sale log as the history viewer shows it: the file, without the records not yet saved.
+  const std::string history = qentro::HistoryPathFor(currentFile_);
+  std::string log;
+  if (QFileInfo::exists(PathText(history))) {
+    try {
+      log = qentro::ReadHistoryLog(history);
+    } catch (const qentro::FileError& error) {
+      qentro::ui::ReportFileError(this, error);
+      return;
+    }
+  }
+  const std::vector<qentro::CsvRow> table = qentro::SaleLogTable(log);
+  // Nothing beyond the column names: there is no record to export.
+  if (table.size() < 2) {
+    Warn(this, QStringLiteral("无历史交易记录！"));
+    return;
+  }
+  qentro::ui::ExportTable(this, table, DataFiles());
+}
+
+void TForm1::PrintReportClick() {
+  if (!portfolio_ || portfolio_->Stocks.empty()) return;
+  namespace extras = qentro::ui::extras;
+  QString error;
+  extras::Module* module = extras::Load(error);
+  if (!module) {
+    platform::Error(this, QStringLiteral("无法打印报表：") + error);
+    return;
+  }
+  extras::PrintTarget target;
+  if (const platform::PrintHook& hook = platform::CurrentPrintHook()) {
+    const std::optional<QString> file = hook(this);
+    if (!file) return;
+    target.pdfFile = *file;
+  }
+  target.showModal = [](QDialog& dialog) { return platform::ShowModal(dialog); };
+  const extras::PrintedReport report =
+      PrintedReportOf(*portfolio_, Schedule(), QDate::currentDate());
+  if (module->Print(this, report, target, error) == extras::PrintOutcome::Failed)
+    platform::Error(this, error);
+}
+
+void TForm1::ChartsClick() {
+  if (!portfolio_) return;
+  QString error;
+  qentro::ui::extras::Module* module = qentro::ui::extras::Load(error);
+  if (!module) {
+    platform::Error(this, QStringLiteral("无法显示持仓图表：") + error);
+    return;
+  }
+  TChartForm charts(this, *portfolio_, Schedule(), *module);
+  platform::ShowModal(charts);
+}
+
 void TForm1::CloseUser() {
   {
     const QSignalBlocker quiet(ui->ListBox1);
@@ -642,7 +896,7 @@ void TForm1::ListBox1DblClick() {
 void TForm1::BitBtn3Click() {
   const qentro::TStock* holding = SelectedHolding();
   if (!holding) return;
-  TForeCast forecast(this, *holding);
+  TForeCast forecast(this, *holding, ForecastRule());
   platform::ShowModal(forecast);
 }
 

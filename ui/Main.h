@@ -5,10 +5,13 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/exrights.h"
 #include "core/fees.h"
+#include "core/forecast.h"
 #include "core/portfolio.h"
 #include "core/trade.h"
 
@@ -16,6 +19,7 @@ namespace Ui {
 class TForm1;
 }
 class QAction;
+class QMenu;
 class TFormCost;
 
 class TForm1 final : public QMainWindow {
@@ -45,9 +49,15 @@ class TForm1 final : public QMainWindow {
   const qentro::TStock* SelectedHolding() const;
 
   // The action that a menu item and its toolbar button share, by command: "NewUser",
-  // "SelectUser", "Buy", "Save", "CloseUser", "Exit", "FeeSettings", "Report", "History",
-  // "ExRights", "Help", "About". Null for any other name.
+  // "SelectUser", "Buy", "Save", "SaveAs", "CloseUser", "Exit", "FeeSettings", "Report",
+  // "History", "ExRights", "Help", "About", "ExportReport", "ExportHistory", "PrintReport",
+  // "Charts". Null for any other name.
   QAction* CommandAction(const char* name) const;
+
+  // The price-limit rule the forecast draws by: the one kept from an earlier run, read when it is
+  // first needed (its submenu opened, a forecast shown) rather than on the way to the first
+  // frame; then the one last chosen in 选项 › 涨跌停规则.
+  qentro::PriceLimitRule ForecastRule();
 
   // --- what happened: each installs or writes the outcome and refreshes the window ---
   // A new user's empty portfolio, made by the new-user dialog: open, not yet saved anywhere.
@@ -63,9 +73,12 @@ class TForm1 final : public QMainWindow {
   void CloseUser();
 
   // --- user commands ---
-  void N1Click();             // New user
-  void SpeedButton7Click();   // Select user
-  bool SpeedButton2Click();   // Save; false when it did not save (cancelled or failed)
+  void N1Click();            // New user
+  void SpeedButton7Click();  // Select user
+  bool SpeedButton2Click();  // Save; false when it did not save (cancelled or failed)
+  bool SaveAsClick();        // Save As; false when it did not save (cancelled or failed)
+  // Select user on a portfolio of the recent list, without the open chooser.
+  void OpenRecentFile(const std::string& file);
   void SpeedButton6Click();   // Close user
   void N3Click();             // Exit
   void C1Click();             // Fee settings
@@ -75,6 +88,13 @@ class TForm1 final : public QMainWindow {
   void SpeedButton10Click();  // Buy
   void SpeedButton4Click();   // Help
   void A1Click();             // About
+  // 选项 › 涨跌停规则 › "传统规则" and "现行规则（按板块）": the rule for this run and the next.
+  void ClassicRuleClick();
+  void ByBoardRuleClick();
+  void ExportReportClick();   // the report as a CSV file
+  void ExportHistoryClick();  // the sale log as a CSV file
+  void PrintReportClick();    // the report on a printer or in a PDF file
+  void ChartsClick();         // the holdings chart
 
   // --- the detail panel's own controls ---
   void ListBox1Click();     // shows the selected holding's details
@@ -94,10 +114,25 @@ class TForm1 final : public QMainWindow {
 
  private:
   enum class SaveOutcome { Saved, Cancelled, Failed };
-  SaveOutcome SaveUser();  // reports what went wrong
+  SaveOutcome SaveUser();    // reports what went wrong
+  SaveOutcome SaveUserAs();  // reports what went wrong
+  SaveOutcome Reporting(SaveOutcome (TForm1::*save)());
   SaveOutcome SaveUserOrThrow();
+  SaveOutcome SaveUserAsOrThrow();
+  bool Savable();  // warns about a portfolio its file could not give back
+  SaveOutcome WriteCurrentFile();
+  SaveOutcome SaveDone();  // nothing unsaved; the file heads the recent list
+  // Whether path names the current file (the name it was opened or saved under, or the same file
+  // under another spelling).
+  bool IsCurrentFile(const QString& path) const;
+  // The rest of Select user once a file is chosen that exists: read, password, open.
+  void OpenUserFile(const std::string& file);
+  void RefreshRecentMenu();
   bool AskBeforeDiscarding();  // false: the command stops here
   const qentro::IFeeSchedule& Schedule();
+  // The files of the user's data, which an export never writes over: the open portfolio's user
+  // file and history file, and the fee settings file.
+  std::vector<std::string> DataFiles() const;
 
   // Every refresh that follows a change of the portfolio's figures.
   void UpdateSummary();
@@ -117,8 +152,11 @@ class TForm1 final : public QMainWindow {
   void SetPriceEditActive(bool on);
   void ListBox1SelectionChanged();
   void SetCashMode(const QString& caption, const QString& label);
+  void AddPriceLimitRuleMenu();
+  void ChooseForecastRule(qentro::PriceLimitRule rule);
 
   std::unique_ptr<Ui::TForm1> ui;
+  QMenu* recentMenu_ = nullptr;  // "最近打开", in the File menu
   TFormCost* cost_ = nullptr;
   const qentro::IFeeSchedule* schedule_ = nullptr;
   std::unique_ptr<qentro::IFeeSchedule> defaultSchedule_;
@@ -133,4 +171,9 @@ class TForm1 final : public QMainWindow {
 
   bool detailPictures_ = false;  // the detail panel's buttons have their pictures
   bool listHandlingDoubleClick_ = false;
+
+  // Unknown until first needed; the menu's check follows it from then on.
+  std::optional<qentro::PriceLimitRule> forecastRule_;
+  QAction* classicRule_ = nullptr;
+  QAction* byBoardRule_ = nullptr;
 };

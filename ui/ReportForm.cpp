@@ -4,6 +4,7 @@
 
 #include "controls/EnterAsTab.h"
 #include "core/report.h"
+#include "platform/date.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
@@ -61,3 +62,18 @@ void TReport::FormCreate() {
 }
 
 void TReport::BitBtn1Click() { accept(); }
+
+qentro::ui::extras::PrintedReport PrintedReportOf(const qentro::TStockList& portfolio,
+                                                  const qentro::IFeeSchedule& schedule,
+                                                  const QDate& date) {
+  namespace platform = qentro::platform;
+  qentro::ui::extras::PrintedReport report;
+  report.title = QStringLiteral("盈亏报告    用户：") + platform::ToQString(portfolio.UserName) +
+                 QStringLiteral("    ") + platform::LongDate(date);
+  report.header = platform::ToQString(qentro::ReportHeaderText());
+  qentro::FeeRates rates;
+  for (const std::string& row : qentro::ReportRows(portfolio, rates, schedule))
+    report.rows << platform::ToQString(row);
+  report.font = qentro::ui::FixedColumnFont(12);
+  return report;
+}

@@ -8,8 +8,8 @@
 #include "ui/window_look.h"
 #include "ui_forecastForm.h"
 
-TForeCast::TForeCast(QWidget* owner, const qentro::TStock& holding)
-    : QDialog(owner), ui(std::make_unique<Ui::TForeCast>()), holding_(holding) {
+TForeCast::TForeCast(QWidget* owner, const qentro::TStock& holding, qentro::PriceLimitRule rule)
+    : QDialog(owner), ui(std::make_unique<Ui::TForeCast>()), holding_(holding), rule_(rule) {
   ui->setupUi(this);
   namespace look = qentro::ui;
   setFont(look::SystemFont(12));
@@ -33,8 +33,10 @@ TForeCast::TForeCast(QWidget* owner, const qentro::TStock& holding)
 TForeCast::~TForeCast() = default;
 
 void TForeCast::FormCreate() {
-  const qentro::ForecastTexts texts = qentro::ComputeForecast(holding_.Name, holding_.CurrentPrice);
+  const qentro::ForecastTexts texts = qentro::ComputeForecast(
+      holding_.Name, holding_.Code, holding_.TypeIndex, holding_.CurrentPrice, rule_);
 
+  setWindowTitle(qentro::platform::ToQString(texts.caption));
   ui->Label1->setText(qentro::platform::ToQString(texts.title));
   QLabel* const lines[qentro::kForecastLines] = {ui->Label3, ui->Label4, ui->Label5, ui->Label6,
                                                  ui->Label7};

@@ -1,10 +1,11 @@
 #pragma once
 // The next day's price ladder of a holding: the limit prices and four levels on each side of its
-// current price. It only displays.
+// current price, under the price-limit rule chosen in the main window. It only displays.
 
 #include <QDialog>
 #include <memory>
 
+#include "core/forecast.h"
 #include "core/portfolio.h"
 
 namespace Ui {
@@ -15,7 +16,8 @@ class TForeCast final : public QDialog {
   Q_OBJECT
 
  public:
-  TForeCast(QWidget* owner, const qentro::TStock& holding);
+  TForeCast(QWidget* owner, const qentro::TStock& holding,
+            qentro::PriceLimitRule rule = qentro::PriceLimitRule::Classic);
   ~TForeCast() override;
 
   void FormCreate();
@@ -23,4 +25,5 @@ class TForeCast final : public QDialog {
  private:
   std::unique_ptr<Ui::TForeCast> ui;
   const qentro::TStock& holding_;
+  const qentro::PriceLimitRule rule_;
 };

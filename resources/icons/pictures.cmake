@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's pictures are drawn as SVG here and rendered to PNG at build time, so that the
 # program reads small PNGs from its own resources and loads neither an SVG plugin nor the
 # desktop's icon theme. Each picture is rendered at the sizes the windows show it, at twice those

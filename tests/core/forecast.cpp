@@ -34,6 +34,8 @@ class ForecastTest final : public QObject {
   void laddersByBoard_data();
   void laddersByBoard();
   void tenPercentBoardLadderIsTheClassicLadder();
+  void captionNamesTheRuleAndItsLimit_data();
+  void captionNamesTheRuleAndItsLimit();
 };
 
 void ForecastTest::title_data() {
@@ -314,6 +316,47 @@ void ForecastTest::tenPercentBoardLadderIsTheClassicLadder() {
     for (int i = 0; i < kForecastLines; ++i)
       QCOMPARE(Bytes(board.lines[i]), Bytes(classic.lines[i]));
   }
+}
+
+void ForecastTest::captionNamesTheRuleAndItsLimit_data() {
+  QTest::addColumn<bool>("byBoard");
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QByteArray>("caption");
+  QTest::newRow("classic, ChiNext")
+      << false << QByteArray("宁德时代") << QByteArray("300750") << 1 << QByteArray("预测");
+  QTest::newRow("classic, ST") << false << QByteArray("ST东北") << QByteArray("600000") << 0
+                               << QByteArray("预测");
+  QTest::newRow("today's, main board") << true << QByteArray("浦发银行") << QByteArray("600000")
+                                       << 0 << QByteArray("预测（现行规则 ±10%）");
+  QTest::newRow("today's, main-board ST") << true << QByteArray("ST东北") << QByteArray("600000")
+                                          << 0 << QByteArray("预测（现行规则 ±10%）");
+  QTest::newRow("today's, ChiNext") << true << QByteArray("宁德时代") << QByteArray("300750") << 1
+                                    << QByteArray("预测（现行规则 ±20%）");
+  QTest::newRow("today's, STAR") << true << QByteArray("中芯国际") << QByteArray("688981") << 0
+                                 << QByteArray("预测（现行规则 ±20%）");
+  QTest::newRow("today's, Beijing") << true << QByteArray("贝特瑞") << QByteArray("835185") << 1
+                                    << QByteArray("预测（现行规则 ±30%）");
+  QTest::newRow("today's, fund") << true << QByteArray("沪深300ETF") << QByteArray("510300") << 2
+                                 << QByteArray("预测（现行规则 ±10%）");
+  QTest::newRow("today's, fund named ST") << true << QByteArray("ST基金") << QByteArray("159915")
+                                          << 3 << QByteArray("预测（现行规则 ±5%）");
+  QTest::newRow("today's, bond on a STAR-like code")
+      << true << QByteArray("转债") << QByteArray("688981") << 6
+      << QByteArray("预测（现行规则 ±10%）");
+}
+
+void ForecastTest::captionNamesTheRuleAndItsLimit() {
+  QFETCH(bool, byBoard);
+  QFETCH(QByteArray, name);
+  QFETCH(QByteArray, code);
+  QFETCH(int, type);
+  QFETCH(QByteArray, caption);
+  const PriceLimitRule rule = byBoard ? PriceLimitRule::ByBoard : PriceLimitRule::Classic;
+  QCOMPARE(
+      Bytes(ComputeForecast(name.toStdString(), code.toStdString(), type, 10.0f, rule).caption),
+      caption);
 }
 
 QTEST_APPLESS_MAIN(ForecastTest)

@@ -43,6 +43,9 @@ class ReportTest final : public QObject {
   void breakEvenPrice();
   void row_data();
   void row();
+  void fields_data();
+  void fields();
+  void fieldsWiderThanTheirColumnsPushTheRow();
   void rowsFollowTheListWithEachTypesRates();
   void noHoldingsNoRows();
 };
@@ -178,6 +181,76 @@ void ReportTest::row() {
   FeeRates rates;
   const TStock stock = Holding(name.constData(), type, buyPrice, quantity, currentPrice);
   QCOMPARE(Bytes(ReportRow(stock, rates, schedule)), expected);
+}
+
+void ReportTest::fields_data() {
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<float>("buyPrice");
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<float>("currentPrice");
+  QTest::addColumn<QByteArrayList>("expected");
+  // name, buy price, quantity, cost, market value, current price, break-even, profit, ratio, date
+  QTest::newRow("profit carries its signs")
+      << QByteArray("浦发银行") << 0 << 10.0f << 1000 << 11.0f
+      << QByteArrayList{"浦发银行", "10.00", "1000",    "10079.00", "10913.50",
+                        "11.00",    "10.17", "+834.50", "+8.28%",   kDate};
+  QTest::newRow("loss shows the number's own minus sign")
+      << QByteArray("万科") << 1 << 10.0f << 100 << 9.0f
+      << QByteArrayList{"万科", "10.00", "100",     "1012.00", "888.40",
+                        "9.00", "10.25", "-123.60", "-12.21%", kDate};
+  QTest::newRow("value equal to cost, no sign")
+      << QByteArray("基金") << 4 << 1.0f << 1000 << 1.01f
+      << QByteArrayList{"基金", "1.00", "1000", "1005.00", "1005.00",
+                        "1.01", "1.02", "0.00", "0.00%",   kDate};
+  QTest::newRow("tiny profit keeps the plus sign")
+      << QByteArray("基金") << 4 << 1.0f << 1000 << std::nextafter(1.01f, 2.0f)
+      << QByteArrayList{"基金", "1.00", "1000",  "1005.00", "1005.00",
+                        "1.01", "1.02", "+0.00", "+0.00%",  kDate};
+  // Text is passed as it is: blanks, commas and quotes are the name's own.
+  QTest::newRow("name with blanks, a comma and quotes, no padding")
+      << QByteArray("A \"B\",C") << 0 << 10.0f << 1000 << 0.0f
+      << QByteArrayList{"A \"B\",C", "10.00", "1000",      "10079.00", "-14.00",
+                        "0.00",      "10.17", "-10093.00", "-100.14%", kDate};
+  QTest::newRow("no shares: no break-even price or ratio")
+      << QByteArray("ABC") << 0 << 10.0f << 0 << 10.0f
+      << QByteArrayList{"ABC", "10.00", "0", "14.00", "-14.00", "10.00", "-", "-28.00", "-", kDate};
+}
+
+void ReportTest::fields() {
+  QFETCH(QByteArray, name);
+  QFETCH(int, type);
+  QFETCH(float, buyPrice);
+  QFETCH(int, quantity);
+  QFETCH(float, currentPrice);
+  QFETCH(QByteArrayList, expected);
+  PlainFeeSchedule schedule;
+  FeeRates rates;
+  const TStock stock = Holding(name.constData(), type, buyPrice, quantity, currentPrice);
+  QByteArrayList actual;
+  for (const std::string& field : FieldList(ReportRowFields(stock, rates, schedule)))
+    actual << Bytes(field);
+  QCOMPARE(actual, expected);
+  // The row on screen is made of the same texts.
+  QCOMPARE(Bytes(ReportRowText(ReportRowFields(stock, rates, schedule))),
+           Bytes(ReportRow(stock, rates, schedule)));
+}
+
+// Each field keeps its column's width as a minimum: one wider value moves everything after it,
+// by as many bytes as it is wider, and nothing is cut.
+void ReportTest::fieldsWiderThanTheirColumnsPushTheRow() {
+  ReportFields fields{"浦发银行", "10.00", "1000",    "10079.00", "10913.50",
+                      "11.00",    "10.17", "+834.50", "+8.28%",   kDate};
+  const QByteArray fitting = Bytes(ReportRowText(fields));
+  QCOMPARE(fitting,
+           QByteArray("浦发银行   10.00     1000     10079.00     10913.50   11.00   10.17 "
+                      "   +834.50   +8.28%  2026年12月15日"));
+  fields.cost = "123456789012.00";  // 15 bytes in a column of 12
+  const QByteArray wide = Bytes(ReportRowText(fields));
+  QCOMPARE(wide.size(), fitting.size() + 3);
+  QCOMPARE(wide.left(26), fitting.left(26));
+  QVERIFY(wide.contains(" 123456789012.00 "));
+  QCOMPARE(wide.mid(26 + 16), fitting.mid(26 + 13));
 }
 
 void ReportTest::rowsFollowTheListWithEachTypesRates() {

@@ -47,6 +47,8 @@ class ValuationTest final : public QObject {
   void notInvestedLeavesPanels();
   void runningTotalKeepsSinglePrecision();
   void unconvertibleSettingPropagates();
+  void saleValuesPerHolding_data();
+  void saleValuesPerHolding();
 };
 
 void ValuationTest::summary_data() {
@@ -145,6 +147,40 @@ void ValuationTest::unconvertibleSettingPropagates() {
   const TStockList list = Portfolio(10000.0f, 0.0f, {{1000, 0, 10.0f}, {100, 1, 5.0f}});
   FeeRates rates;
   QVERIFY_THROWS_EXCEPTION(ConversionError, ComputeSummary(list, rates, schedule));
+}
+
+// Each holding's own amount, under its own type's rates whatever came before it, is what the
+// market value adds up.
+void ValuationTest::saleValuesPerHolding_data() {
+  QTest::addColumn<std::vector<Holding>>("holdings");
+  QTest::addColumn<QList<float>>("expected");
+  QTest::newRow("no holdings") << std::vector<Holding>{} << QList<float>{};
+  QTest::newRow("one holding, fees taken off")
+      << std::vector<Holding>{{1000, 0, 10.0f}} << QList<float>{9921.0f};
+  // The Shenzhen sale after a Shanghai one: the minimum commission and no transfer fee.
+  QTest::newRow("each type its own rates")
+      << std::vector<Holding>{{1000, 0, 10.0f}, {100, 1, 9.0f}, {1000, 0, 10.0f}}
+      << QList<float>{9921.0f, 888.4f, 9921.0f};
+  QTest::newRow("fees above the value: negative")
+      << std::vector<Holding>{{100, 0, 0.0f}} << QList<float>{-14.0f};
+}
+
+void ValuationTest::saleValuesPerHolding() {
+  QFETCH(std::vector<Holding>, holdings);
+  QFETCH(QList<float>, expected);
+  PlainFeeSchedule schedule;
+  FeeRates rates;
+  const TStockList list = Portfolio(100000.0f, 500.0f, holdings);
+  const std::vector<float> values = HoldingSaleValues(list, rates, schedule);
+  QCOMPARE(QList<float>(values.begin(), values.end()), expected);
+
+  float total = list.Available;
+  for (const float value : values)
+    total = static_cast<float>(static_cast<long double>(total) + value);
+  const auto summary = ComputeSummary(list, rates, schedule);
+  QVERIFY(summary.has_value());
+  QCOMPARE(QByteArray::fromStdString(summary->marketValue),
+           QByteArray::fromStdString(Format("%.2f元", {static_cast<long double>(total) - 500.0L})));
 }
 
 QTEST_APPLESS_MAIN(ValuationTest)

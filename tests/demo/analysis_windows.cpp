@@ -1,16 +1,24 @@
 // Shows one of the analysis windows over a main window with a sample portfolio, for looking at
-// the layout on a real display: analysis_windows report|forecast|forecast-st|calculator|
-// calculator-sz|about|main. With "-huge" after main, report, calculator or about the portfolio
-// holds amounts at the edge of what the panels and fields show (and the machine 16 TB of memory).
+// the layout on a real display: analysis_windows report|forecast|forecast-st|forecast-chinext|
+// calculator|calculator-sz|about|charts|main. With "-huge" after main, report, calculator or about
+// the portfolio holds amounts at the edge of what the panels and fields show (and the machine 16 TB
+// of memory). The forecasts take the price-limit rule as a second argument, "classic" (the default)
+// or "byBoard", chosen in the main window's menu; the demo keeps its settings in a folder of its
+// own, never in the user's. "print FILE.pdf" prints the report into that PDF file instead of
+// showing a window.
 
+#include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "platform/locale.h"
 #include "platform/memory.h"
+#include "platform/settings.h"
+#include "platform/print.h"
 #include "platform/text.h"
 #include "ui/Main.h"
 #include "ui/pictures.h"
@@ -42,6 +50,9 @@ int main(int argc, char** argv) {
   const std::uint64_t memoryBytes =
       huge ? std::uint64_t(16) << 40 : qentro::platform::TotalPhysicalMemory();
   const qentro::platform::ScopedMemoryHook memory([memoryBytes] { return memoryBytes; });
+  const QTemporaryDir settingsFolder;
+  const qentro::platform::ScopedSettingsFile settings(
+      settingsFolder.filePath(QStringLiteral("Qentro.conf")));
 
   TForm1 form;
   auto list = std::make_unique<qentro::TStockList>();
@@ -63,20 +74,29 @@ int main(int argc, char** argv) {
   list->Stocks.push_back(Holding(QStringLiteral("深发展A"), "000001", 12.34f, 300, 1, 15.67f));
   list->Stocks.push_back(Holding(QStringLiteral("中国石油化工"), "600028", 6.5f, 12000, 0, 5.2f));
   list->Stocks.push_back(Holding(QStringLiteral("ABC"), "500001", 1.02f, 50000, 2, 1.1f));
+  // A ChiNext share, whose limit is ±20 % under today's rule.
+  if (which == QLatin1String("forecast-chinext"))
+    list->Stocks.push_back(Holding(QStringLiteral("宁德时代"), "300750", 180.0f, 200, 1, 253.86f));
   list->UserName = qentro::platform::FromQString(QStringLiteral("张三"));
   // Opened as Select user opens it: the commands of a user with holdings, the valuation shown.
   form.OpenPortfolio(std::move(list), {});
   form.show();
 
   auto* holdings = form.findChild<QListWidget*>(QStringLiteral("ListBox1"));
-  const int row = which.startsWith(QLatin1String("forecast-st"))     ? 2
-                  : which.startsWith(QLatin1String("calculator-sz")) ? 1
-                                                                     : 0;
+  const int row = which.startsWith(QLatin1String("forecast-st"))        ? 2
+                  : which.startsWith(QLatin1String("forecast-chinext")) ? holdings->count() - 1
+                  : which.startsWith(QLatin1String("calculator-sz"))    ? 1
+                                                                        : 0;
   holdings->setCurrentRow(row);
+  if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("byBoard"))
+    form.findChild<QAction*>(QStringLiteral("ByBoardRule"))->trigger();
 
   // "main": the main window alone, with the first holding selected.
   if (which == QLatin1String("main")) return QApplication::exec();
 
+  const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("report.pdf");
+  const qentro::platform::ScopedPrintHook print(
+      [&](QWidget*) -> std::optional<QString> { return pdf; });
   QTimer::singleShot(0, &form, [&] {
     if (which == QLatin1String("report"))
       form.SpeedButton8Click();
@@ -86,6 +106,10 @@ int main(int argc, char** argv) {
       form.SpeedButton9Click();
     else if (which == QLatin1String("about"))
       form.A1Click();
+    else if (which == QLatin1String("charts"))
+      form.ChartsClick();
+    else if (which == QLatin1String("print"))
+      form.PrintReportClick();
     else
       std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
     QApplication::quit();

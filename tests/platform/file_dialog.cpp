@@ -1,4 +1,4 @@
-// The open and save choosers for user files.
+// The open and save choosers for user files, and the save chooser for exported tables.
 
 #include "platform/file_dialog.h"
 
@@ -23,7 +23,24 @@ Q_DECLARE_METATYPE(Answer)
 namespace {
 
 std::optional<QString> Choose(FileDialogKind kind, QWidget* owner) {
-  return kind == FileDialogKind::Open ? ChooseOpenFile(owner) : ChooseSaveFile(owner);
+  switch (kind) {
+    case FileDialogKind::Open:
+      return ChooseOpenFile(owner);
+    case FileDialogKind::Save:
+      return ChooseSaveFile(owner);
+    case FileDialogKind::SaveCsv:
+      return ChooseCsvFile(owner);
+  }
+  return std::nullopt;
+}
+
+// What each chooser offers: its filters and its default extension.
+QStringList Filters(FileDialogKind kind) {
+  if (kind == FileDialogKind::SaveCsv) return {QStringLiteral("CSV 文件(*.csv)")};
+  return {QStringLiteral("用户文件(*.usr)"), QStringLiteral("所有文件(*.*)")};
+}
+QString Suffix(FileDialogKind kind) {
+  return kind == FileDialogKind::SaveCsv ? QStringLiteral("csv") : QStringLiteral("usr");
 }
 
 }  // namespace
@@ -36,6 +53,7 @@ class FileDialogTest : public QObject {
 
   void filterInQtForm() {
     QCOMPARE(QtFilter(kUserFileFilter), QStringLiteral("用户文件(*.usr);;所有文件(*.*)"));
+    QCOMPARE(QtFilter(kCsvFileFilter), QStringLiteral("CSV 文件(*.csv)"));
     QCOMPARE(QtFilter(QStringLiteral("Text|*.txt")), QStringLiteral("Text(*.txt)"));
   }
 
@@ -63,6 +81,7 @@ class FileDialogTest : public QObject {
     QTest::addColumn<FileDialogKind>("kind");
     QTest::newRow("open") << FileDialogKind::Open;
     QTest::newRow("save") << FileDialogKind::Save;
+    QTest::newRow("save a table") << FileDialogKind::SaveCsv;
   }
   void hookGetsTheRequestAndItsAnswerGetsTheExtension() {
     QFETCH(FileDialogKind, kind);
@@ -72,18 +91,20 @@ class FileDialogTest : public QObject {
       seen = request;
       return QStringLiteral("/tmp/李四");
     });
-    QCOMPARE(Choose(kind, &owner), std::optional<QString>(QStringLiteral("/tmp/李四.usr")));
+    QCOMPARE(Choose(kind, &owner),
+             std::optional<QString>(QStringLiteral("/tmp/李四.") + Suffix(kind)));
     QVERIFY(seen.has_value());
     QCOMPARE(seen->owner.data(), &owner);
     QCOMPARE(seen->kind, kind);
-    QCOMPARE(seen->filter, QStringLiteral("用户文件(*.usr);;所有文件(*.*)"));
-    QCOMPARE(seen->defaultSuffix, QStringLiteral("usr"));
+    QCOMPARE(seen->filter, Filters(kind).join(QStringLiteral(";;")));
+    QCOMPARE(seen->defaultSuffix, Suffix(kind));
   }
 
   void cancelChoosesNothing() {
     ScopedFileDialogHook hook([](const FileDialogRequest&) { return std::nullopt; });
     QCOMPARE(ChooseOpenFile(nullptr), std::nullopt);
     QCOMPARE(ChooseSaveFile(nullptr), std::nullopt);
+    QCOMPARE(ChooseCsvFile(nullptr), std::nullopt);
   }
 
   // Saving over an existing file is asked about under the name with its extension, whatever
@@ -111,6 +132,9 @@ class FileDialogTest : public QObject {
         << FileDialogKind::Save << QStringList{"folder"} << none << "folder.usr" << 0;
     QTest::newRow("opening asks nothing")
         << FileDialogKind::Open << QStringList{"zhang"} << none << "zhang.usr" << 0;
+    QTest::newRow("a table over an existing file, No, then another name")
+        << FileDialogKind::SaveCsv << QStringList{"report", "li"} << QList<Answer>{Answer::No}
+        << "li.csv" << 1;
   }
   void replacingAFileIsAsked() {
     QFETCH(FileDialogKind, kind);
@@ -120,7 +144,9 @@ class FileDialogTest : public QObject {
     QFETCH(int, questions);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString existing = dir.filePath(QStringLiteral("zhang.usr"));
+    const QString existing =
+        dir.filePath(kind == FileDialogKind::SaveCsv ? QStringLiteral("report.csv")
+                                                     : QStringLiteral("zhang.usr"));
     {
       QFile file(existing);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -151,6 +177,77 @@ class FileDialogTest : public QObject {
     }
   }
 
+  // Saving where a sale log goes too (the log's name is the file's with ".hst"): replacing the
+  // log is part of the question, and a log alone under the new name is asked about as well.
+  void replacingTheLogIsAsked_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("logReplaced");  // whether the save replaces the log at all
+    QTest::addColumn<QString>("question");  // %1 the chosen file, %2 its log; empty: none
+    QTest::newRow("file and log") << "zhang" << true
+                                  << QStringLiteral("%1已存在。\n要替换它及其交易记录吗？");
+    QTest::newRow("file and log, the log left alone")
+        << "zhang" << false << QStringLiteral("%1已存在。\n要替换它吗？");
+    QTest::newRow("file without a log")
+        << "li" << true << QStringLiteral("%1已存在。\n要替换它吗？");
+    QTest::newRow("a log without its file")
+        << "wang" << true << QStringLiteral("%2已存在。\n要替换它吗？");
+    QTest::newRow("a folder under the log's name")
+        << "chen" << true << QStringLiteral("%1已存在。\n要替换它吗？");
+    QTest::newRow("neither") << "zhao" << true << "";
+  }
+  void replacingTheLogIsAsked() {
+    QFETCH(QString, typed);
+    QFETCH(bool, logReplaced);
+    QFETCH(QString, question);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : {"zhang.usr", "zhang.hst", "li.usr", "wang.hst", "chen.usr"}) {
+      QFile file(dir.filePath(QLatin1String(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("chen.hst")));
+    const QString chosen = dir.filePath(typed + QStringLiteral(".usr"));
+    const QString log = dir.filePath(typed + QStringLiteral(".hst"));
+    QWidget owner;
+    int shown = 0;
+    ScopedFileDialogHook hook([&](const FileDialogRequest& request) -> std::optional<QString> {
+      if (shown++ > 0) return std::nullopt;
+      [&] { QCOMPARE(request.kind, FileDialogKind::Save); }();
+      return dir.filePath(typed);
+    });
+    QStringList asked;
+    const auto logFor = [&](const QString& path) {
+      asked << path;
+      return logReplaced ? path.chopped(4) + QStringLiteral(".hst") : QString();
+    };
+
+    // No: the chooser comes back (and is cancelled here); Yes: the name is taken.
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+      shown = 0;
+      MessageRecorder user;
+      user.QueueAnswer(answer);
+      const std::optional<QString> result = ChooseSaveFile(&owner, logFor);
+      const bool taken = question.isEmpty() || answer == Answer::Yes;
+      QCOMPARE(result, taken ? std::optional<QString>(chosen) : std::nullopt);
+      QCOMPARE(shown, taken ? 1 : 2);
+      if (question.isEmpty()) {
+        QVERIFY(user.Messages().empty());
+        break;
+      }
+      QCOMPARE(int(user.Messages().size()), 1);
+      const Message& m = user.Messages().front();
+      QCOMPARE(m.kind, MessageKind::Question);
+      QCOMPARE(m.buttons, MessageButtons::YesNo);
+      QCOMPARE(m.owner.data(), &owner);
+      QCOMPARE(m.text, QString(question)
+                           .replace(QStringLiteral("%1"), QDir::toNativeSeparators(chosen))
+                           .replace(QStringLiteral("%2"), QDir::toNativeSeparators(log)));
+    }
+    // The log is asked for under the name with its extension.
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(asked.first(), chosen);
+  }
+
   // The real chooser: the filter, the extension, a name that does not exist yet is accepted by
   // the open chooser, and replacing a file is asked once, under the name with its extension (the
   // chooser itself would judge the name as typed).
@@ -162,6 +259,8 @@ class FileDialogTest : public QObject {
     QTest::newRow("open an existing file") << FileDialogKind::Open << true << 0;
     QTest::newRow("save") << FileDialogKind::Save << false << 0;
     QTest::newRow("save over an existing file") << FileDialogKind::Save << true << 1;
+    QTest::newRow("save a table") << FileDialogKind::SaveCsv << false << 0;
+    QTest::newRow("save a table over an existing file") << FileDialogKind::SaveCsv << true << 1;
   }
   void realChooser() {
     QFETCH(FileDialogKind, kind);
@@ -169,8 +268,9 @@ class FileDialogTest : public QObject {
     QFETCH(int, questions);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString fileName = QStringLiteral("新用户.") + Suffix(kind);
     if (exists) {
-      QFile file(dir.filePath(QStringLiteral("新用户.usr")));
+      QFile file(dir.filePath(fileName));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QWidget owner;
@@ -183,9 +283,8 @@ class FileDialogTest : public QObject {
       QCOMPARE(chooser->parentWidget(), &owner);
       QCOMPARE(chooser->acceptMode(),
                kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-      QCOMPARE(chooser->nameFilters(),
-               QStringList({QStringLiteral("用户文件(*.usr)"), QStringLiteral("所有文件(*.*)")}));
-      QCOMPARE(chooser->defaultSuffix(), QStringLiteral("usr"));
+      QCOMPARE(chooser->nameFilters(), Filters(kind));
+      QCOMPARE(chooser->defaultSuffix(), Suffix(kind));
       QVERIFY(chooser->testOption(QFileDialog::DontConfirmOverwrite));
       // Qt's own chooser, which speaks the program's language on any desktop.
       QVERIFY(chooser->testOption(QFileDialog::DontUseNativeDialog));
@@ -200,7 +299,7 @@ class FileDialogTest : public QObject {
     const std::optional<QString> chosen = Choose(kind, &owner);
     QCOMPARE(shown, 1);
     QVERIFY(chosen.has_value());
-    QCOMPARE(*chosen, dir.filePath(QStringLiteral("新用户.usr")));
+    QCOMPARE(*chosen, dir.filePath(fileName));
     QCOMPARE(int(user.Messages().size()), questions);
   }
 };

@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include "storage/errors.h"
 #include "storage/fee_settings_file.h"
 #include "storage/history_log.h"
+#include "storage/system_calls.h"
 #include "storage/user_file.h"
 #include "storage/value_stream.h"
 #include "storage_test_support.h"
@@ -45,9 +45,11 @@ std::function<void()> beforeRead;
 
 }  // namespace
 
-// Stands in for the C library's read in this test program, so that a test can change a file just
-// before it is read, or make the read fail after the file was opened.
-extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+namespace {
+
+// Stands in for storage's read, so that a test can change a file just before it is read, or make
+// the read fail after the file was opened.
+ssize_t TestRead(int fd, void* buffer, size_t count) {
   if (beforeRead) {
     const std::function<void()> hook = std::move(beforeRead);
     beforeRead = nullptr;
@@ -57,8 +59,16 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     errno = EIO;
     return -1;
   }
-  return ::syscall(SYS_read, fd, buffer, count);
+  return RealSystemCalls().read(fd, buffer, count);
 }
+
+SystemCalls TestCalls() {
+  SystemCalls calls = RealSystemCalls();
+  calls.read = TestRead;
+  return calls;
+}
+
+}  // namespace
 
 namespace {
 
@@ -128,6 +138,8 @@ std::string SomeBytes(std::size_t n) {
 class FileIoTest final : public QObject {
   Q_OBJECT
 
+  ScopedSystemCalls calls_{TestCalls()};
+
  private slots:
   void readsTheWholeFile_data();
   void readsTheWholeFile();
@@ -135,8 +147,12 @@ class FileIoTest final : public QObject {
   void unreadableFileIsOpenError_data();
   void unreadableFileIsOpenError();
   void failedReadIsNoOpenError();
+  void openFileIsReadFromWhereItStands();
+  void openDescriptorOfNoRegularFileIsRefused();
   void replacementHoldsExactlyTheNewBytes();
   void replacementKeepsThePermissions();
+  void stagedReplacementChangesNothingUntilCommitted_data();
+  void stagedReplacementChangesNothingUntilCommitted();
   void readOnlyFileIsNotReplaced_data();
   void readOnlyFileIsNotReplaced();
   void linkKeepsLeadingToTheReplacedFile_data();
@@ -237,6 +253,44 @@ void FileIoTest::failedReadIsNoOpenError() {
   }
 }
 
+// A file handed over already open (the fuzz targets hand over files in memory) is read from its
+// position on, and what is left of it is measured from there.
+void FileIoTest::openFileIsReadFromWhereItStands() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.usr");
+  WriteFile(path, "headTEXT");
+  const int fd = ::open(Local(path).c_str(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(fd >= 0);
+  QCOMPARE(::lseek(fd, 4, SEEK_SET), static_cast<off_t>(4));
+  InputFile file(fd, "named file");
+  QVERIFY(file.Path() == "named file");
+  QCOMPARE(file.BytesLeft(), std::uint64_t{4});
+  char buffer[16] = {};
+  QCOMPARE(file.Read(buffer, sizeof buffer), std::size_t{4});
+  QCOMPARE(QByteArray(buffer), QByteArray("TEXT"));
+  QCOMPARE(file.BytesLeft(), std::uint64_t{0});
+}
+
+void FileIoTest::openDescriptorOfNoRegularFileIsRefused() {
+  int ends[2];
+  QCOMPARE(::pipe(ends), 0);
+  try {
+    InputFile file(ends[0], "a pipe");
+    QFAIL("no error");
+  } catch (const FileOpenError& e) {
+    QVERIFY(e.Path() == "a pipe");
+    QCOMPARE(e.Code(), FileError::kNotRegularFile);
+  }
+  // The refused descriptor was closed: the pipe has no reader left.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  const ssize_t written = ::write(ends[1], "x", 1);
+  const int err = errno;
+  std::signal(SIGPIPE, previous);
+  ::close(ends[1]);
+  QCOMPARE(written, static_cast<ssize_t>(-1));
+  QCOMPARE(err, EPIPE);
+}
+
 void FileIoTest::replacementHoldsExactlyTheNewBytes() {
   QTemporaryDir dir;
   const QString path = dir.filePath("mine.usr");
@@ -265,6 +319,33 @@ void FileIoTest::replacementKeepsThePermissions() {
   struct stat info {};
   QCOMPARE(::stat(Local(path).c_str(), &info), 0);
   QCOMPARE(info.st_mode & 07777, 0640u);
+}
+
+void FileIoTest::stagedReplacementChangesNothingUntilCommitted_data() {
+  QTest::addColumn<bool>("commit");
+  QTest::newRow("committed") << true;
+  QTest::newRow("dropped") << false;
+}
+
+// A replacement written and waiting for its companion leaves the old file as it is; another save
+// of the same file meanwhile takes it for no dead writer's leftover, and only the commit puts the
+// new bytes in place.
+void FileIoTest::stagedReplacementChangesNothingUntilCommitted() {
+  QFETCH(bool, commit);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.usr");
+  WriteFile(path, "old");
+  {
+    StagedReplacement staged(Local(path), "staged");
+    QCOMPARE(ReadFile(path), std::string("old"));
+    QCOMPARE(Entries(dir.path()).size(), 2);
+
+    WriteFileReplacing(Local(path), "meanwhile");
+    QCOMPARE(Entries(dir.path()).size(), 2);
+    if (commit) staged.Commit();
+  }
+  QCOMPARE(ReadFile(path), std::string(commit ? "staged" : "meanwhile"));
+  QCOMPARE(Entries(dir.path()), QStringList{"mine.usr"});
 }
 
 void FileIoTest::readOnlyFileIsNotReplaced_data() {

@@ -5,7 +5,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 
 #include "allocation_limit.h"
 #include "storage/errors.h"
+#include "storage/system_calls.h"
 #include "storage_test_support.h"
 
 using namespace qentro;
@@ -33,15 +33,24 @@ bool failFileStatus = false;
 
 }  // namespace
 
-// Stands in for the C library's fstat in this test program, so that the append step meets a
-// failure it otherwise never sees.
-extern "C" int fstat(int fd, struct stat* info) noexcept {
+namespace {
+
+// Stands in for storage's fstat, so that the append step meets a failure it otherwise never sees.
+int TestFileStatus(int fd, struct stat* info) {
   if (failFileStatus) {
     errno = EIO;
     return -1;
   }
-  return static_cast<int>(::syscall(SYS_fstat, fd, info));
+  return RealSystemCalls().fstat(fd, info);
 }
+
+SystemCalls TestCalls() {
+  SystemCalls calls = RealSystemCalls();
+  calls.fstat = TestFileStatus;
+  return calls;
+}
+
+}  // namespace
 
 namespace {
 
@@ -71,6 +80,8 @@ QByteArrayList Pending(const TStockList& list) {
 
 class HistoryLogTest final : public QObject {
   Q_OBJECT
+
+  ScopedSystemCalls calls_{TestCalls()};
 
  private slots:
   void pathLosesFourCharacters_data();

@@ -22,6 +22,7 @@
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "tests/support/gui.h"
 #include "ui/Main.h"
@@ -53,9 +54,10 @@ class ScriptedUser final {
   void Choose(const QString& path) { files_.push_back(path); }  // empty: cancel the chooser
   void Drive(std::function<void(QDialog&)> driver) { modals_.push_back(std::move(driver)); }
 
-  QList<Message> messages;  // every box shown, in order
-  QStringList surprises;    // boxes, choosers and windows nobody planned for
-  QStringList helpFiles;    // files the help was asked to open
+  QList<Message> messages;                   // every box shown, in order
+  QStringList surprises;                     // boxes, choosers and windows nobody planned for
+  QStringList helpFiles;                     // files the help was asked to open
+  QList<platform::FileDialogKind> choosers;  // the file choosers shown, in order
 
   QStringList Texts() const {
     QStringList texts;
@@ -101,13 +103,13 @@ inline Answer ScriptedUser::OnMessage(const platform::Message& message) {
 
 inline std::optional<QString> ScriptedUser::OnFileDialog(
     const platform::FileDialogRequest& request) {
+  choosers << request.kind;
   if (files_.empty()) {
     surprises << QStringLiteral("unplanned file chooser");
     return std::nullopt;
   }
   const QString path = files_.front();
   files_.pop_front();
-  Q_UNUSED(request);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
@@ -122,7 +124,8 @@ inline void ScriptedUser::OnModal(QDialog& dialog) {
   driver(dialog);
 }
 
-// A scratch working directory for one test, so Cost.cst and user files land nowhere else.
+// A scratch working directory for one test, so Cost.cst, user files and the program's settings
+// land nowhere else: no test reads or writes the user's own settings.
 class ScratchDir final {
  public:
   ScratchDir() : previous_(QDir::currentPath()) {
@@ -132,6 +135,7 @@ class ScratchDir final {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString SettingsPath() const { return Path(QStringLiteral("Qentro.conf")); }
   // The folder was made and is the working directory.
   bool Valid() const { return valid_; }
 
@@ -139,6 +143,7 @@ class ScratchDir final {
   QTemporaryDir dir_;
   QString previous_;
   bool valid_ = false;
+  platform::ScopedSettingsFile settings_{SettingsPath()};
 };
 
 inline QString FromGbk(const std::string& text) { return platform::ToQString(text); }

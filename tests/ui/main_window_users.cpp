@@ -150,7 +150,10 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     QTest::newRow("buy") << "Buy" << QStringLiteral("文件[&F]") << QStringLiteral("买入股票[&B]...")
                          << "" << QStringLiteral("买入股票");
     QTest::newRow("save") << "Save" << QStringLiteral("文件[&F]") << QStringLiteral("保存[&S]")
-                          << "" << QStringLiteral("保存用户修改");
+                          << "Ctrl+S" << QStringLiteral("保存用户修改");
+    QTest::newRow("save as") << "SaveAs" << QStringLiteral("文件[&F]")
+                             << QStringLiteral("另存为[&A]...") << ""
+                             << "";
     QTest::newRow("close user") << "CloseUser" << QStringLiteral("文件[&F]")
                                 << QStringLiteral("关闭用户[&C]") << ""
                                 << QStringLiteral("关闭用户");
@@ -170,7 +173,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
                                << QStringLiteral("除权除息价计算[&C]...") << ""
                                << QStringLiteral("除权除息价计算");
     QTest::newRow("help") << "Help" << QStringLiteral("帮助[&H]") << QStringLiteral("使用方法[&F]")
-                          << "" << QStringLiteral("关于使用方法");
+                          << "F1" << QStringLiteral("关于使用方法");
     QTest::newRow("about") << "About" << QStringLiteral("帮助[&H]") << QStringLiteral("关于[&A]...")
                            << "" << QStringLiteral("关于Qentro");
   }

@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seeds of the fuzz targets under seeds/<target>/.
+
+Run from this folder; the seeds are committed, so this only needs running again after a change.
+The user file target also starts from the files in tests/fixtures.
+"""
+import os
+import struct
+
+# Reads of the value stream target, by number.
+LIST_BEGIN, LIST_END, PEEK, AT_END, INTEGER, FLOAT, SINGLE, TEXT, TEXT_INTO = range(9)
+
+
+def extended_bits(significand, word):
+    return struct.pack("<QH", significand, word)
+
+
+def extended(value):
+    """The exact 10-byte form of a single-precision value."""
+    bits = struct.unpack("<I", struct.pack("<f", value))[0]
+    sign, exponent, fraction = bits >> 31, (bits >> 23) & 0xFF, bits & 0x7FFFFF
+    if bits & 0x7FFFFFFF == 0:
+        return b"\x05" + bytes(9) + bytes([sign << 7])
+    assert 0 < exponent < 255, "normal singles only"
+    return b"\x05" + extended_bits(((1 << 23) | fraction) << 40, (sign << 15) | (exponent - 127 + 16383))
+
+
+def integer(value):
+    if -128 <= value <= 127:
+        return b"\x02" + struct.pack("<b", value)
+    if -32768 <= value <= 32767:
+        return b"\x03" + struct.pack("<h", value)
+    return b"\x04" + struct.pack("<i", value)
+
+
+def text(value):
+    data = value.encode("gbk") if isinstance(value, str) else value
+    if len(data) <= 255:
+        return b"\x06" + bytes([len(data)]) + data
+    return b"\x0c" + struct.pack("<i", len(data)) + data
+
+
+def holding(name, code, buy, quantity, type_index, current, date=None):
+    values = text(name) + text(code) + extended(buy) + integer(quantity)
+    values += integer(type_index) + extended(current)
+    return values if date is None else values + text(date)
+
+
+def user_file(invested, head, available, user, holdings, tail=b""):
+    return b"\x01" + extended(invested) + head + extended(available) + text(user) + holdings + b"\x00" + tail
+
+
+VERIFIER = b"$argon2id$v=19$m=65536,t=2,p=1$hM52qekzwf1bmMmYMlqNvg$FsnAF1Du8JtyGaGvFJn8Ea00dUIl1dYJXzNh/wQds1c"
+INFINITY = b"\x05" + extended_bits(1 << 63, 0x7FFF)
+LARGEST = b"\x05" + extended_bits(0xFFFFFFFFFFFFFFFF, 0x7FFE)
+NOT_A_NUMBER = b"\x05" + extended_bits(0xC000000000000000, 0x7FFF)
+PSEUDO_DENORMAL = b"\x05" + extended_bits(0x8000000000000001, 0x0000)
+UNNORMAL = b"\x05" + extended_bits(0x4000000000000000, 0x3FFF)
+
+
+def cost_file(values, end=b"\x00"):
+    return b"\x01" + b"".join(values) + end
+
+
+DEFAULTS = [0.35, 0.40, 3, 0.10, 0.35, 0.40, 3, 0, 10, 5, 0.35, 10, 0.25, 3, 0.10, 5, 0.30, 5,
+            3, 0, 0.20, 5, 0.35, 5, 0.25, 3, 5, 0.20, 0.10, 0.10, 0]
+
+
+def long_double(value):
+    """The nearest 10-byte form of a decimal text, worked out with integers."""
+    from fractions import Fraction
+    x = Fraction(value)
+    if x == 0:
+        return b"\x05" + bytes(10)
+    sign = 0x8000 if x < 0 else 0
+    x = abs(x)
+    exponent = x.numerator.bit_length() - x.denominator.bit_length()
+    while Fraction(2) ** exponent > x:
+        exponent -= 1
+    while Fraction(2) ** (exponent + 1) <= x:
+        exponent += 1
+    scaled = x / Fraction(2) ** (exponent - 63)
+    significand = round(scaled)
+    if significand >> 64:
+        significand >>= 1
+        exponent += 1
+    return b"\x05" + extended_bits(significand, sign | (exponent + 16383))
+
+
+DEFAULT_COST = [long_double(str(v)) for v in DEFAULTS]
+
+USER_FILE = {
+    "current_long_texts": user_file(
+        10000.0, integer(2) + text(VERIFIER), 0.0, "x" * 300,
+        holding("浦发银行" * 70, "600000", 10.5, 70000, 8, 12.34, "2026年12月15日")),
+    "current_extremes": user_file(
+        -1.5, integer(2) + text(b""), 3.0e38, "",
+        holding("", "", 1.2e-38, -2147483648, 0, -0.0, "")
+        + text("名") + text("1") + INFINITY + integer(2147483647) + integer(7) + long_double("1e-40") + text("")),
+    "current_with_tail": user_file(
+        1.0, integer(2) + b"\x0c" + struct.pack("<i", 3) + b"abc", 2.0, "user", b"", tail=b"\x01\x02junk"),
+    "marker1_negative_password": user_file(
+        5000.0, integer(1) + integer(-123456), 1000.0, "李四",
+        holding("上海转债", "110001", 101.5, 1000, 6, 99.75, "2025年1月2日")),
+    "oldest_integer_floats": b"\x01" + integer(3000) + integer(0) + integer(-7) + text("王五")
+    + text("基金开元") + text("500001") + integer(1) + integer(2000) + integer(2) + integer(40000) + b"\x00",
+    "type_out_of_range": user_file(1.0, integer(2) + text(VERIFIER), 2.0, "u",
+                                   holding("n", "c", 1.0, 1, 9, 1.0, "d")),
+    "not_a_number_price": user_file(1.0, integer(2) + text(VERIFIER), 2.0, "u",
+                                    text("n") + text("c") + NOT_A_NUMBER + integer(1) + integer(1)
+                                    + extended(1.0) + text("d")),
+    "beyond_single": user_file(1.0, integer(2) + text(VERIFIER), 2.0, "u",
+                               text("n") + text("c") + LARGEST + integer(1) + integer(1)
+                               + PSEUDO_DENORMAL + text("d")),
+}
+
+COST_FILE = {
+    "defaults": cost_file(DEFAULT_COST),
+    "eighth": cost_file([long_double("0.125")] + DEFAULT_COST[1:]),
+    "cut_after_ten": cost_file(DEFAULT_COST[:10], end=b""),
+    "thirty_two": cost_file(DEFAULT_COST + [long_double("1")]),
+    "tail_after_end": cost_file(DEFAULT_COST, end=b"\x00\x05junk"),
+    "negative": cost_file([long_double("-3.5")] + DEFAULT_COST[1:]),
+    "integer_items": cost_file([integer(10), integer(-300), integer(100000)] + DEFAULT_COST[3:]),
+    "empty": b"",
+    "largest": cost_file([LARGEST] + DEFAULT_COST[1:]),
+    "odd_encodings": cost_file([PSEUDO_DENORMAL, UNNORMAL, NOT_A_NUMBER, INFINITY] + DEFAULT_COST[4:]),
+    "ten_point_oh_nine_five": cost_file([long_double("10.095"), long_double("999999999999999.995")]
+                                        + DEFAULT_COST[2:]),
+}
+
+
+def value_stream(reads, stream, bytes_per_read=0):
+    return bytes([len(reads), bytes_per_read]) + bytes(reads) + stream
+
+
+def current_reads(holdings):
+    reads = [LIST_BEGIN, SINGLE, INTEGER, PEEK, TEXT, SINGLE, TEXT]
+    for _ in range(holdings):
+        reads += [AT_END, TEXT_INTO, TEXT_INTO, SINGLE, INTEGER, INTEGER, SINGLE, TEXT_INTO]
+    return reads + [AT_END, LIST_END]
+
+
+with open("../fixtures/current.usr", "rb") as f:
+    CURRENT = f.read()
+
+VALUE_STREAM = {
+    "current_user_file": value_stream(current_reads(2), CURRENT, 3),
+    "cost_file": value_stream([LIST_BEGIN] + [FLOAT] * 31 + [LIST_END], COST_FILE["defaults"]),
+    "integers": value_stream([INTEGER] * 8 + [FLOAT] * 3,
+                             integer(1) + integer(-128) + integer(127) + integer(128) + integer(-129)
+                             + integer(32767) + integer(32768) + integer(-32769)
+                             + integer(5) + integer(1000) + integer(-2147483648), 1),
+    "texts": value_stream([TEXT, TEXT, TEXT, TEXT_INTO, TEXT],
+                          text("abc") + b"\x0c\x03\x00\x00\x00abc" + text(b"a" * 255) + text(b"b" * 256)
+                          + b"\x0c\xff\xff\xff\xff", 2),
+    "text_beyond_stream": value_stream([TEXT], b"\x0c\x00\x00\x00\x7fabc"),
+    "odd_floats": value_stream([FLOAT, SINGLE, FLOAT, SINGLE, SINGLE, FLOAT, SINGLE],
+                               PSEUDO_DENORMAL + PSEUDO_DENORMAL + UNNORMAL + INFINITY + LARGEST
+                               + NOT_A_NUMBER + NOT_A_NUMBER),
+    "wrong_tags": value_stream([PEEK, AT_END, INTEGER], extended(10.0)),
+    "list_end_expected": value_stream([LIST_BEGIN, LIST_END], b"\x01\x02\x01\x00"),
+    "at_end_of_stream": value_stream([LIST_BEGIN, AT_END], b"\x01"),
+}
+
+NUMBER_TEXT = {
+    "whole": b"12",
+    "blanks": b"\t-3.25\r\n",
+    "lone_point": b".",
+    "signed_lone_point": b"-.",
+    "exponent": b"1.5E-2",
+    "eighth": b"0.125",
+    "ten_point_oh_nine_five": b"10.095",
+    "largest_text": b"1.18973149535723176502e4932",
+    "beyond_largest": b"1.18973149535723177e4932",
+    "tiny": b"1e-5000",
+    "int_max": b"2147483647",
+    "int_min": b"-2147483648",
+    "int_beyond": b"2147483648",
+    "leading_zeros": b"  0000000000000000012 ",
+    "two_points": b"1..2",
+    "bare_exponent": b"1e",
+    "sign_only": b"+",
+    "empty": b"",
+    "raw_largest": extended_bits(0xFFFFFFFFFFFFFFFF, 0x7FFE) + b"7",
+    "raw_half_cent": long_double("0.005")[1:] + b"x",
+    "raw_pseudo_denormal": extended_bits(0x8000000000000001, 0) + b"0",
+    "many_nines": b"999999999999999999.995",
+}
+
+for target, seeds in (("user_file", USER_FILE), ("cost_file", COST_FILE),
+                      ("value_stream", VALUE_STREAM), ("number_text", NUMBER_TEXT)):
+    os.makedirs(os.path.join("seeds", target), exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join("seeds", target, name), "wb") as f:
+            f.write(data)

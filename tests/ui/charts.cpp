@@ -1,0 +1,270 @@
+// The holdings chart: a pie of what each holding would bring if sold now (the valuation's own
+// amounts) beside the cash, and a bar of each holding's profit or loss (as the report computes
+// it) in the main window's colours; negative amounts, no holdings, no cash; figures read afresh
+// whenever the window is shown; nothing changed; Enter closes it.
+
+#include "ui/Charts.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHorizontalStackedBarSeries>
+#include <QLegend>
+#include <QListWidget>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTest>
+
+#include "main_window_support.h"
+#include "storage/fee_settings_file.h"
+#include "tests/support/gui.h"
+#include "ui/window_look.h"
+
+using test::Child;
+
+namespace {
+
+// What the charts show: per slice its legend entry and its value; per bar its name and the
+// amounts of the profit and the loss set.
+struct Drawn {
+  QStringList legend;
+  bool legendWraps = false;
+  QList<double> slices;
+  QList<bool> sliceLabels;  // whether a slice shows its share
+  QString pieTitle;
+  QStringList categories;  // from the top
+  QList<double> profits;
+  QList<double> losses;
+  QString barTitle;
+  QColor profitColour;
+  QColor lossColour;
+  QFont titleFont;
+  QFont legendFont;
+};
+
+Drawn Read(QWidget& window) {
+  Drawn drawn;
+  QChart* pie = Child<QChartView>(&window, "SaleValueChart")->chart();
+  drawn.pieTitle = pie->title();
+  drawn.titleFont = pie->titleFont();
+  drawn.legendFont = Child<QListWidget>(&window, "SaleValueLegend")->font();
+  auto* series = qobject_cast<QPieSeries*>(pie->series().value(0));
+  if (!series) return drawn;
+  for (QPieSlice* slice : series->slices()) {
+    drawn.slices << slice->value();
+    drawn.sliceLabels << slice->isLabelVisible();
+  }
+  // The legend beside the pie, whose entries wrap instead of being cut.
+  auto* legend = Child<QListWidget>(&window, "SaleValueLegend");
+  drawn.legendWraps = legend->wordWrap() && !pie->legend()->isVisible();
+  for (int i = 0; i < legend->count(); ++i) drawn.legend << legend->item(i)->text();
+
+  QChart* bars = Child<QChartView>(&window, "ProfitChart")->chart();
+  drawn.barTitle = bars->title();
+  auto* stacked = qobject_cast<QHorizontalStackedBarSeries*>(bars->series().value(0));
+  if (!stacked) return drawn;
+  for (QAbstractAxis* axis : stacked->attachedAxes())
+    if (auto* names = qobject_cast<QBarCategoryAxis*>(axis)) drawn.categories = names->categories();
+  std::reverse(drawn.categories.begin(), drawn.categories.end());
+  for (QBarSet* set : stacked->barSets()) {
+    QList<double> values;
+    for (int i = set->count() - 1; i >= 0; --i) values << set->at(i);
+    if (set->label() == QStringLiteral("盈利")) {
+      drawn.profits = values;
+      drawn.profitColour = set->color();
+    } else if (set->label() == QStringLiteral("亏损")) {
+      drawn.losses = values;
+      drawn.lossColour = set->color();
+    }
+  }
+  return drawn;
+}
+
+struct Held {
+  QString name;
+  int type;
+  float buyPrice;
+  int quantity;
+  float currentPrice;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<Held>)
+
+class HoldingsChart : public QObject, protected test::WindowSession {
+  Q_OBJECT
+
+ private:
+  static std::unique_ptr<qentro::TStockList> Portfolio(const QList<Held>& held, float cash) {
+    auto list = std::make_unique<qentro::TStockList>();
+    list->UserName = test::ToGbk(QStringLiteral("张三"));
+    list->Invested = 100000;
+    list->Available = cash;
+    for (const Held& h : held)
+      list->Stocks.push_back(
+          test::Holding(h.name, "600000", h.buyPrice, h.quantity, h.type, h.currentPrice));
+    return list;
+  }
+
+  // Opens the chart with the main window's command and reads it.
+  Drawn Chart() {
+    Drawn drawn;
+    bool shown = false;
+    user_->Drive([&](QDialog& dialog) {
+      shown = qobject_cast<TChartForm*>(&dialog) != nullptr;
+      drawn = Read(dialog);
+      dialog.close();
+    });
+    form_->ChartsClick();
+    if (!shown) qWarning("the command showed no chart window");
+    return drawn;
+  }
+
+ private slots:
+  void init() { SetUp(); }
+
+  void cleanup() { TearDown(); }
+
+  void figures_data() {
+    QTest::addColumn<QList<Held>>("held");
+    QTest::addColumn<float>("cash");
+    QTest::addColumn<QStringList>("legend");
+    QTest::addColumn<QList<double>>("slices");
+    QTest::addColumn<QList<bool>>("sliceLabels");
+    QTest::addColumn<QList<double>>("profits");
+    QTest::addColumn<QList<double>>("losses");
+    // 浦发银行 costs 10079.00 and sells for 10417.25 (at 10.50) or -14.00 (at 0, fees only); 万科
+    // under the Shenzhen fees costs 1012.00 and sells for 888.40.
+    const Held pufa{QStringLiteral("浦发银行"), 0, 10.0f, 1000, 10.5f};
+    const Held vanke{QStringLiteral("万科"), 1, 10.0f, 100, 9.0f};
+    QTest::newRow("a holding at a profit and one at a loss")
+        << QList<Held>{pufa, vanke} << 5000.0f
+        << QStringList{QStringLiteral("浦发银行 10417.25元"), QStringLiteral("万科 888.40元"),
+                       QStringLiteral("可用资金 5000.00元")}
+        << QList<double>{10417.25, 888.40, 5000} << QList<bool>{true, false, true}
+        << QList<double>{338.25, 0} << QList<double>{0, -123.60};
+    QTest::newRow("one holding, no cash")
+        << QList<Held>{vanke} << 0.0f
+        << QStringList{QStringLiteral("万科 888.40元"), QStringLiteral("可用资金 0.00元")}
+        << QList<double>{888.40, 0} << QList<bool>{true, false} << QList<double>{0}
+        << QList<double>{-123.60};
+    QTest::newRow("fees above the value: a slice of nothing, and the legend says so")
+        << QList<Held>{{QStringLiteral("浦发银行"), 0, 10.0f, 1000, 0.0f}, vanke} << 100.0f
+        << QStringList{QStringLiteral("浦发银行 -14.00元（为负，按0计）"),
+                       QStringLiteral("万科 888.40元"), QStringLiteral("可用资金 100.00元")}
+        << QList<double>{0, 888.40, 100} << QList<bool>{false, true, true} << QList<double>{0, 0}
+        << QList<double>{-10093, -123.60};
+    QTest::newRow("no holdings") << QList<Held>{} << 5000.0f
+                                 << QStringList{QStringLiteral("可用资金 5000.00元")}
+                                 << QList<double>{5000} << QList<bool>{true} << QList<double>{}
+                                 << QList<double>{};
+  }
+
+  void figures() {
+    QFETCH(QList<Held>, held);
+    QFETCH(float, cash);
+    QFETCH(QStringList, legend);
+    QFETCH(QList<double>, slices);
+    QFETCH(QList<bool>, sliceLabels);
+    QFETCH(QList<double>, profits);
+    QFETCH(QList<double>, losses);
+    test::InstallPortfolio(*form_, Portfolio(held, cash));
+
+    const Drawn drawn = Chart();
+    QCOMPARE(drawn.legend, legend);
+    QVERIFY(drawn.legendWraps);
+    QCOMPARE(drawn.slices.size(), slices.size());
+    for (qsizetype i = 0; i < slices.size(); ++i)
+      QVERIFY2(qAbs(drawn.slices[i] - slices[i]) < 0.005, qPrintable(legend[i]));
+    QCOMPARE(drawn.sliceLabels, sliceLabels);
+    QStringList names;
+    for (const Held& h : held) names << h.name;
+    QCOMPARE(drawn.categories, names);
+    QCOMPARE(drawn.profits.size(), profits.size());
+    QCOMPARE(drawn.losses.size(), losses.size());
+    for (qsizetype i = 0; i < profits.size(); ++i) {
+      QVERIFY2(qAbs(drawn.profits[i] - profits[i]) < 0.005, qPrintable(names[i]));
+      QVERIFY2(qAbs(drawn.losses[i] - losses[i]) < 0.005, qPrintable(names[i]));
+    }
+    QCOMPARE(drawn.profitColour, QColor(255, 0, 0));
+    QCOMPARE(drawn.lossColour, QColor(0, 128, 0));
+    QCOMPARE(drawn.barTitle,
+             held.isEmpty() ? QStringLiteral("持仓盈亏：无持仓") : QStringLiteral("持仓盈亏"));
+    QCOMPARE(drawn.pieTitle, QStringLiteral("持仓市值（已扣除卖出费用）"));
+    QCOMPARE(drawn.titleFont.families(), qentro::ui::SystemFont(12).families());
+    QCOMPARE(drawn.legendFont.families(), qentro::ui::SystemFont(12).families());
+    // Only read: the portfolio has nothing to save.
+    QVERIFY(!form_->SaveEnabled());
+    QCOMPARE(form_->Portfolio()->Available, cash);
+  }
+
+  // Nothing to draw in the pie: no holding is worth anything and there is no cash.
+  void nothingToDraw() {
+    test::InstallPortfolio(*form_,
+                           Portfolio({{QStringLiteral("浦发银行"), 0, 10.0f, 1000, 0.0f}}, 0.0f));
+    const Drawn drawn = Chart();
+    QCOMPARE(drawn.pieTitle, QStringLiteral("持仓市值（已扣除卖出费用）：无可画的金额"));
+    QCOMPARE(drawn.slices, (QList<double>{0, 0}));
+    QCOMPARE(drawn.losses, QList<double>{-10093});
+  }
+
+  // Two holdings of one name are two bars, told apart.
+  void sameNameTwice() {
+    test::InstallPortfolio(*form_, Portfolio({{QStringLiteral("万科"), 1, 10.0f, 100, 9.0f},
+                                              {QStringLiteral("万科"), 1, 10.0f, 100, 11.0f}},
+                                             0.0f));
+    const Drawn drawn = Chart();
+    QCOMPARE(drawn.categories, (QStringList{QStringLiteral("万科"), QStringLiteral("万科(2)")}));
+    QCOMPARE(drawn.losses.size(), 2);
+  }
+
+  // Shown again, the same window shows the portfolio as it is then.
+  void figuresAreReadWhenShown() {
+    const std::unique_ptr<qentro::TStockList> list =
+        Portfolio({{QStringLiteral("万科"), 1, 10.0f, 100, 9.0f}}, 500.0f);
+    qentro::FeeScheduleTable fees;
+    QString error;
+    qentro::ui::extras::Module* module = qentro::ui::extras::Load(error);
+    QVERIFY2(module, qPrintable(error));
+    TChartForm window(nullptr, *list, fees, *module);
+    window.show();
+    QCOMPARE(Read(window).legend,
+             (QStringList{QStringLiteral("万科 888.40元"), QStringLiteral("可用资金 500.00元")}));
+    window.hide();
+
+    list->Stocks[0]->CurrentPrice = 11.0f;
+    list->Available = 0;
+    window.show();
+    const Drawn drawn = Read(window);
+    QCOMPARE(drawn.legend,
+             (QStringList{QStringLiteral("万科 1087.60元"), QStringLiteral("可用资金 0.00元")}));
+    QCOMPARE(drawn.losses, QList<double>{0});
+    QVERIFY(qAbs(drawn.profits.value(0) - 75.60) < 0.005);
+    window.close();
+  }
+
+  // Enter closes the window from wherever the focus is; there is no cancel button, so Escape does
+  // nothing.
+  void enterCloses() {
+    test::InstallPortfolio(*form_, Portfolio({{QStringLiteral("万科"), 1, 10.0f, 100, 9.0f}}, 0));
+    bool escapeKept = false;
+    bool enterClosed = false;
+    user_->Drive([&](QDialog& dialog) {
+      QWidget* view = Child<QWidget>(&dialog, "ProfitChart");
+      view->setFocus();
+      QTest::keyClick(view, Qt::Key_Escape);
+      escapeKept = dialog.isVisible();
+      QTest::keyClick(view, Qt::Key_Return);
+      enterClosed = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
+      if (dialog.isVisible()) dialog.close();
+    });
+    form_->ChartsClick();
+    QVERIFY(escapeKept);
+    QVERIFY(enterClosed);
+  }
+};
+
+QTEST_MAIN(HoldingsChart)
+#include "charts.moc"

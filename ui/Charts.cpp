@@ -1,0 +1,86 @@
+#include "ui/Charts.h"
+
+#include <QScreen>
+#include <QShowEvent>
+
+#include "controls/EnterAsTab.h"
+#include "core/numtext.h"
+#include "core/report.h"
+#include "core/valuation.h"
+#include "platform/text.h"
+#include "ui/pictures.h"
+#include "ui/window_look.h"
+#include "ui_Charts.h"
+
+namespace {
+
+namespace extras = qentro::ui::extras;
+
+// Money as the main window shows it, "%.2f元"; signed, a profit shows its "+" too.
+QString Money(long double value, bool signedForm = false) {
+  const QString number = QString::fromLatin1(qentro::Fixed2(value));
+  return (signedForm && value >= 0 ? QStringLiteral("+") : QString()) + number +
+         QStringLiteral("元");
+}
+
+}  // namespace
+
+TChartForm::TChartForm(QWidget* owner, const qentro::TStockList& portfolio,
+                       const qentro::IFeeSchedule& schedule, extras::Module& module)
+    : QDialog(owner),
+      ui(std::make_unique<Ui::TChartForm>()),
+      portfolio_(portfolio),
+      schedule_(schedule),
+      module_(module) {
+  setFont(qentro::ui::SystemFont(12));
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  if (const QScreen* screen = this->screen()) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  connect(ui->BitBtn1, &QPushButton::clicked, this, &TChartForm::BitBtn1Click);
+  // OK is the default button; there is no cancel button, so Escape does nothing.
+  qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});
+}
+
+TChartForm::~TChartForm() = default;
+
+extras::ChartFigures TChartForm::Figures(const qentro::TStockList& portfolio,
+                                         const qentro::IFeeSchedule& schedule) {
+  extras::ChartFigures figures;
+  qentro::FeeRates rates;
+  const std::vector<float> values = qentro::HoldingSaleValues(portfolio, rates, schedule);
+  for (std::size_t i = 0; i < portfolio.Stocks.size(); ++i) {
+    const qentro::TStock& stock = *portfolio.Stocks[i];
+    const qentro::ReportFigures report = qentro::ComputeReportFigures(stock, rates, schedule);
+    const long double profit = qentro::Profit(report);
+    extras::ChartHolding holding;
+    holding.name = qentro::platform::ToQString(stock.Name);
+    holding.saleValue = values[i];
+    holding.profit = static_cast<double>(profit);
+    holding.saleValueText = Money(values[i]);
+    holding.profitText = Money(profit, true);
+    figures.holdings << holding;
+  }
+  figures.cash = portfolio.Available;
+  figures.cashText = Money(portfolio.Available);
+  return figures;
+}
+
+void TChartForm::Refresh() {
+  const extras::ChartLook look{qentro::ui::SystemFont(12), QColor(255, 0, 0), QColor(0, 128, 0)};
+  module_.DrawCharts(*ui->ChartArea, Figures(portfolio_, schedule_), look);
+}
+
+void TChartForm::showEvent(QShowEvent* event) {
+  // Shown again later, it shows the portfolio as it is then.
+  if (!event->spontaneous()) Refresh();
+  QDialog::showEvent(event);
+}
+
+void TChartForm::BitBtn1Click() { accept(); }

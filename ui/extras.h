@@ -1,0 +1,83 @@
+#pragma once
+// The holdings chart and the printed report are drawn by a module of their own, built on Qt Charts
+// and Qt PrintSupport and loaded the first time either is used, so that neither library is loaded
+// or set up before the main window shows. This is all the program and the module share: plain
+// figures and texts in, one interface out. The module holds no state of the program's and calls
+// none of its services: what it needs (the fonts, the colours, how a window is shown modally)
+// comes with each call.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace qentro::ui::extras {
+
+// Changes whenever anything below changes: a module built from another version is not used.
+inline constexpr int kInterfaceVersion = 1;
+
+// One holding as the charts show it.
+struct ChartHolding {
+  QString name;           // the holding's name, as the holdings list shows it
+  double saleValue = 0;   // yuan: what selling it now would bring net of fees; negative when the
+                          // fees are above the value
+  double profit = 0;      // yuan: the sale value minus the buy cost with fees
+  QString saleValueText;  // the sale value as the program shows money: "9921.00元"
+  QString profitText;     // the profit with its sign: "+834.50元", "-123.60元"
+};
+
+struct ChartFigures {
+  QList<ChartHolding> holdings;
+  double cash = 0;  // yuan available
+  QString cashText;
+};
+
+struct ChartLook {
+  QFont font;     // the program's font for titles, labels and legends
+  QColor profit;  // a bar at a profit (or even)
+  QColor loss;    // a bar at a loss
+};
+
+// The report as it is printed: a title line, then the column header above the rows on every page.
+struct PrintedReport {
+  QString title;
+  QString header;
+  QStringList rows;
+  // The report window's fixed-column font: its families are used, at a size that fits the page.
+  QFont font;
+};
+
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+struct PrintTarget {
+  // Not empty: print into this PDF file, without asking. Empty: the print dialog asks.
+  QString pdfFile;
+  // Shows the print dialog modally and returns its result.
+  std::function<int(QDialog&)> showModal;
+};
+
+class Module {
+ public:
+  virtual ~Module() = default;
+  // Fills host with the two charts of figures, replacing whatever it showed: a pie of the sale
+  // values and the cash, and a bar of each holding's profit or loss.
+  virtual void DrawCharts(QWidget& host, const ChartFigures& figures, const ChartLook& look) = 0;
+  // Prints report, one page after another, where target says; on Failed, error says why.
+  virtual PrintOutcome Print(QWidget* owner, const PrintedReport& report, const PrintTarget& target,
+                             QString& error) = 0;
+};
+
+// What the module exports under kEntryPointName: its interface, or null for another version.
+using EntryPoint = Module* (*)(int version);
+inline constexpr char kEntryPointName[] = "qentro_extras_module";
+
+// In the program: the module, loaded on the first call from beside the program (or from the
+// build tree); null when it cannot be loaded, and error says why.
+Module* Load(QString& error);
+
+}  // namespace qentro::ui::extras

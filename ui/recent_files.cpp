@@ -1,0 +1,74 @@
+#include "ui/recent_files.h"
+
+#include <QByteArray>
+#include <QVariant>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/settings.h"
+
+namespace qentro::ui {
+
+namespace {
+
+const QString kGroup = QStringLiteral("RecentFiles");
+const QString kKey = QStringLiteral("Path");
+
+// A path spelt as a chooser gives it: absolute, without "." or ".." steps or doubled slashes.
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) absolute = path;
+  return absolute.lexically_normal().string();
+}
+
+void Store(const std::vector<std::string>& files) {
+  const auto settings = platform::OpenSettings();
+  settings->remove(kGroup);
+  // Bytes, not text: a name that is no valid text in the system's encoding survives as it is.
+  settings->beginWriteArray(kGroup, static_cast<int>(files.size()));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    settings->setArrayIndex(static_cast<int>(i));
+    settings->setValue(kKey, QByteArray(files[i].data(), static_cast<qsizetype>(files[i].size())));
+  }
+  settings->endArray();
+  // A store that cannot be written only forgets the list: nothing the user made is lost.
+  settings->sync();
+}
+
+}  // namespace
+
+std::vector<std::string> RecentFiles() {
+  const auto settings = platform::OpenSettings();
+  std::vector<std::string> files;
+  const int size = settings->beginReadArray(kGroup);
+  for (int i = 0; i < size && files.size() < kRecentFileCount; ++i) {
+    settings->setArrayIndex(i);
+    const QByteArray bytes = settings->value(kKey).toByteArray();
+    std::string file(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (file.empty() || std::find(files.begin(), files.end(), file) != files.end()) continue;
+    files.push_back(std::move(file));
+  }
+  settings->endArray();
+  return files;
+}
+
+void AddRecentFile(const std::string& path) {
+  if (path.empty()) return;
+  const std::string file = Absolute(path);
+  std::vector<std::string> files = RecentFiles();
+  std::erase(files, file);
+  files.insert(files.begin(), file);
+  if (files.size() > kRecentFileCount) files.resize(kRecentFileCount);
+  Store(files);
+}
+
+void RemoveRecentFile(const std::string& path) {
+  std::vector<std::string> files = RecentFiles();
+  if (std::erase(files, path) + std::erase(files, Absolute(path)) > 0) Store(files);
+}
+
+void ClearRecentFiles() { Store({}); }
+
+}  // namespace qentro::ui
