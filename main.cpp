@@ -1,26 +1,73 @@
 #include "ui/Main.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QIcon>
+#include <QTimer>
+#include <utility>
+
 #include "platform/application.h"
 #include "platform/locale.h"
 #include "ui/cost.h"
 #include "ui/pictures.h"
-#ifdef QENTRO_STARTUP_PROBE
-#include "bench/startup_probe.h"
-#endif
+#include "ui/window_look.h"
+
+namespace {
+
+// Gives the windows the program's icon once the main window has shown its first frame. A window
+// made with the icon reads every size of it and hands them all to the window system, which would
+// delay that frame by a sixth; the title bar and the task bar take the icon a moment later. A
+// window that does not paint soon (started minimised) takes it all the same.
+class IconAfterFirstFrame final : public QObject {
+ public:
+  IconAfterFirstFrame(QWidget* window, QIcon icon) : QObject(window), icon_(std::move(icon)) {
+    window->installEventFilter(this);
+    QTimer::singleShot(500, this, &IconAfterFirstFrame::Give);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // Once this paint is on the screen.
+      QTimer::singleShot(0, this, &IconAfterFirstFrame::Give);
+    }
+    return false;
+  }
+
+ private:
+  void Give() {
+    if (given_) return;
+    given_ = true;
+    QApplication::setWindowIcon(icon_);
+  }
+
+  QIcon icon_;
+  bool given_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   qentro::platform::Application app(argc, argv);
   // Before the first window: widgets take the language they are made in.
   qentro::platform::UseChineseLanguage();
   qentro::ui::UseProgramPictures();
+  const QIcon icon = QApplication::windowIcon();
+  QApplication::setWindowIcon(QIcon());
+  // Each edit box lays its empty text out once in the application's font before it takes its
+  // window's. With the windows' own font in that place while the main window is made, no face is
+  // looked up for that alone.
+  const QFont standardFont = QApplication::font();
+  QApplication::setFont(qentro::ui::SystemFont(12));
   TForm1 form;
+  QApplication::setFont(standardFont);
+  new IconAfterFirstFrame(&form, icon);
   // Created after the main window: its creation loads Cost.cst, or writes the defaults, and
   // reports a file it cannot read or write.
   TFormCost cost(&form);
   form.SetFeeSettings(&cost);
-#ifdef QENTRO_STARTUP_PROBE
-  StartupProbe probe(&form);
-#endif
   form.show();
   return app.exec();
 }

@@ -60,7 +60,9 @@ const std::vector<Rule>& Rules() {
       // The module of the holdings chart and the printed report, loaded at run time: it uses Qt
       // and the one interface it shares with the program, nothing else of the program's.
       {"ui/extras", {"ui/extras", "ui/extras.h"}},
-      {"main.cpp", Product({"bench"})},  // bench: the start-up probe of the start-up benchmark
+      {"main.cpp", Product({})},
+      // The benchmark of the whole program at large sizes drives the main window.
+      {"bench/bench_scale.cpp", Product({"bench/bench_scale.cpp"})},
       {"bench", {"core", "storage", "bench"}, true},
       {"tools", {"tools"}},
       {"tests/core", {"core", "tests/core", "tests/support"}, true},
@@ -86,9 +88,13 @@ const Rule* RuleOf(std::string_view group) {
 // Folders inside a layer folder that are groups of their own.
 constexpr std::string_view kNestedGroups[] = {"ui/extras"};
 
+// Files that are groups of their own.
+constexpr std::string_view kFileGroups[] = {"main.cpp", "bench/bench_scale.cpp"};
+
 // The group of a file given relative to the root: its layer folder, or tests/<folder>.
 std::string GroupOf(const std::string& relative) {
-  if (relative == "main.cpp") return relative;
+  for (const std::string_view file : kFileGroups)
+    if (relative == file) return relative;
   for (const std::string_view nested : kNestedGroups) {
     if (relative.size() > nested.size() && relative.compare(0, nested.size(), nested) == 0 &&
         relative[nested.size()] == '/')

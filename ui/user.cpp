@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/password.h"
+#include "ui/busy_cursor.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
@@ -76,6 +77,8 @@ void TForm2::BitBtn1Click() {
   // half-made user behind.
   std::string verifier;
   try {
+    // A fifth of a second of hashing.
+    const qentro::ui::BusyCursor busy;
     verifier = qentro::MakeVerifier(password);
   } catch (const std::exception& error) {
     qentro::platform::Warning(

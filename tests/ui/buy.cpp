@@ -218,7 +218,7 @@ class BuyDialog : public QObject, private test::TradingFixture {
     QCOMPARE(after.boxes, QStringList({name, code, price, lotsAfter}));
     QCOMPARE(form_->Portfolio()->Available, available);
     QVERIFY(form_->Portfolio()->Stocks.empty());
-    QCOMPARE(List()->count(), 0);
+    QCOMPARE(test::RowCount(List()), 0);
     QVERIFY(!form_->SaveEnabled());
     QVERIFY(!form_->CommandAction("Report")->isEnabled());
   }

@@ -5,12 +5,13 @@
 #include "ui/calcu.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QStyle>
 #include <QTest>
 #include <charconv>
 
 #include "controls/KelNumEdit.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "tests/support/gui.h"
 #include "text_fit_support.h"
@@ -91,9 +92,9 @@ class ExRightsCalculator : public QObject, protected test::WindowSession {
                       type % 2 ? "000002" : "600019", 8.0f, 1000, type, 10.0f));
     if (adjust) adjust(*list->Stocks.back());
     test::InstallPortfolio(*form_, std::move(list));
-    auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* holdings = Child<QListView>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                      holdings->visualItemRect(holdings->item(1)).center());
+                      test::RowRect(holdings, 1).center());
     return *form_->Portfolio()->Stocks[1];
   }
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/sale_record.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "platform/print.h"
 #include "storage/fee_settings_file.h"
@@ -30,10 +31,13 @@ Q_DECLARE_METATYPE(qentro::platform::FileDialogKind)
 namespace {
 
 const QByteArray kBom = "\xEF\xBB\xBF";
-const QByteArray kReportHeader = QStringLiteral(
-    "股票名称,买入价格,买入数量,买入金额,市值,当前价,不亏价,盈亏,盈亏比,买入日期\r\n");
+const QByteArray kReportHeader =
+    QStringLiteral(
+        "股票名称,买入价格,买入数量,买入金额,市值,当前价,不亏价,盈亏,盈亏比,买入日期\r\n")
+        .toUtf8();
 const QByteArray kLogHeader =
-    QStringLiteral("股票名称,买入价格,卖出价格,卖出数量,盈亏,盈亏比,买入日期,卖出日期\r\n");
+    QStringLiteral("股票名称,买入价格,卖出价格,卖出数量,盈亏,盈亏比,买入日期,卖出日期\r\n")
+        .toUtf8();
 
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
@@ -230,15 +234,18 @@ class TableExport : public QObject, protected test::WindowSession {
   void exportedReport_data() {
     QTest::addColumn<QStringList>("names");  // alternately at a profit and at a loss
     QTest::addColumn<QByteArray>("rows");
-    const QByteArray profit = QStringLiteral(
-        ",10.00,1000,10079.00,10417.25,10.50,10.17,+338.25,+3.36%,2026年12月15日\r\n");
+    const QByteArray profit =
+        QStringLiteral(
+            ",10.00,1000,10079.00,10417.25,10.50,10.17,+338.25,+3.36%,2026年12月15日\r\n")
+            .toUtf8();
     const QByteArray loss =
-        QStringLiteral(",10.00,100,1012.00,888.40,9.00,10.25,-123.60,-12.21%,2026年12月15日\r\n");
+        QStringLiteral(",10.00,100,1012.00,888.40,9.00,10.25,-123.60,-12.21%,2026年12月15日\r\n")
+            .toUtf8();
     QTest::newRow("a profit and a loss")
         << QStringList{QStringLiteral("浦发银行"), QStringLiteral("万科")}
-        << QStringLiteral("浦发银行") + profit + QStringLiteral("万科") + loss;
+        << QStringLiteral("浦发银行").toUtf8() + profit + QStringLiteral("万科").toUtf8() + loss;
     QTest::newRow("one holding") << QStringList{QStringLiteral("浦发银行")}
-                                 << QStringLiteral("浦发银行") + profit;
+                                 << QStringLiteral("浦发银行").toUtf8() + profit;
     QTest::newRow("names with a comma, quotes and blanks, and one a spreadsheet would run")
         << QStringList{"A,\"B\" C", "=1+2", "@SUM", "-1"}
         << "\"A,\"\"B\"\" C\"" + profit + "'=1+2" + loss + "'@SUM" + profit + "'-1" + loss;
@@ -270,8 +277,7 @@ class TableExport : public QObject, protected test::WindowSession {
     OpenTwoHoldings();
     QStringList shown;
     user_->Drive([&](QDialog& report) {
-      auto* list = Child<QListWidget>(&report, "ListBox1");
-      for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+      shown = test::Rows(Child<QListView>(&report, "ListBox1"));
       report.close();
     });
     form_->SpeedButton8Click();
@@ -300,9 +306,10 @@ class TableExport : public QObject, protected test::WindowSession {
   void exportedSaleLog_data() {
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QByteArray>("rows");
-    const QByteArray dates = QStringLiteral(",2024年1月5日,2024年2月10日\r\n");
+    const QByteArray dates = QStringLiteral(",2024年1月5日,2024年2月10日\r\n").toUtf8();
     const QByteArray sale = Record(QStringLiteral("浦发银行"), 10, 11, 1000, 10030, 10945);
-    const QByteArray saleRow = QStringLiteral("浦发银行,10.00,11.00,1000,+915.00,+9.12%") + dates;
+    const QByteArray saleRow =
+        QStringLiteral("浦发银行,10.00,11.00,1000,+915.00,+9.12%").toUtf8() + dates;
     QTest::newRow("records in file order")
         << sale + "\r\n" + Record(QStringLiteral("ST"), 5, 4.5f, 50, 263, 211.5f) + "\r\n"
         << saleRow + "ST,5.00,4.50,50,-51.50,-19.58%" + dates;
@@ -315,11 +322,12 @@ class TableExport : public QObject, protected test::WindowSession {
     QTest::newRow("a line wider than the columns")
         << Record(QStringLiteral("中国石油化工"), 99999.99f, 123456, 999999900, 1.0e9f, 5.0e9f) +
                "\r\n"
-        << QStringLiteral("中国石油化工,99999.99,123456.00,999999900,+4000000000.00,+400.00%") +
+        << QStringLiteral("中国石油化工,99999.99,123456.00,999999900,+4000000000.00,+400.00%")
+                   .toUtf8() +
                dates;
     QTest::newRow("a line not in record form goes whole into the first cell")
         << Gbk(QStringLiteral("以下为2023年的记录, 共1笔")) + "\r\n" + sale + "\r\n"
-        << QStringLiteral("\"以下为2023年的记录, 共1笔\",,,,,,,\r\n") + saleRow;
+        << QStringLiteral("\"以下为2023年的记录, 共1笔\",,,,,,,\r\n").toUtf8() + saleRow;
     QTest::newRow("blank lines and a last line without its line end")
         << "\r\n" + sale + "\r\n\r\n" + sale << saleRow + saleRow;
   }
@@ -357,7 +365,8 @@ class TableExport : public QObject, protected test::WindowSession {
     QCOMPARE(ReadBytes(Path(QStringLiteral("log.csv"))),
              kBom + kLogHeader +
                  QStringLiteral(
-                     "浦发银行,10.00,11.00,1000,+915.00,+9.12%,2024年1月5日,2024年2月10日\r\n"));
+                     "浦发银行,10.00,11.00,1000,+915.00,+9.12%,2024年1月5日,2024年2月10日\r\n")
+                     .toUtf8());
   }
 
   // Nothing to export: the viewer's own message, and no file name is asked for.

@@ -6,9 +6,10 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "tests/support/gui.h"
 
@@ -106,9 +107,9 @@ class PriceLimitForecast : public QObject, protected test::WindowSession {
     list->Stocks.push_back(test::Holding(QStringLiteral("ST浦发"), "600000", 5.0f, 100, 0, 20.0f));
     list->Stocks.push_back(test::Holding(name, "600811", 8.0f, 100, 0, price));
     test::InstallPortfolio(*form_, std::move(list));
-    auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* holdings = Child<QListView>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                      holdings->visualItemRect(holdings->item(1)).center());
+                      test::RowRect(holdings, 1).center());
 
     bool driven = false;
     user_->Drive([&](QDialog& dialog) {
@@ -222,9 +223,9 @@ class PriceLimitForecast : public QObject, protected test::WindowSession {
     list->Stocks.push_back(test::Holding(name, codeBytes.constData(), 8.0f, 100, type, price));
     test::InstallPortfolio(*form_, std::move(list));
     Child<QAction>(form_.get(), qPrintable(rule))->trigger();
-    auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* holdings = Child<QListView>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                      holdings->visualItemRect(holdings->item(1)).center());
+                      test::RowRect(holdings, 1).center());
 
     QString shownCaption;
     QString title;

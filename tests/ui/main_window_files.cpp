@@ -434,9 +434,10 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     QVERIFY(RecentItems(form_.get()).isEmpty());
 
     QStringList files;
-    for (const char* name :
-         {"a.usr", "b.usr", "c.usr", "d&e.usr", QStringLiteral("张三.usr"), "f.usr"})
-      files << SavedPortfolio(QString::fromUtf8(name));
+    const QStringList names = {QStringLiteral("a.usr"),   QStringLiteral("b.usr"),
+                               QStringLiteral("c.usr"),   QStringLiteral("d&e.usr"),
+                               QStringLiteral("张三.usr"), QStringLiteral("f.usr")};
+    for (const QString& name : names) files << SavedPortfolio(name);
     for (const QString& file : files.mid(0, 4)) Opened(file, 100);  // opened
     form_->NewPortfolio(Portfolio(5));
     user_->Choose(files[4]);

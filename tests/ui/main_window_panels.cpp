@@ -6,13 +6,16 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/fees.h"
 #include "core/numtext.h"
+#include "core/trade.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 #include "text_fit_support.h"
@@ -54,9 +57,8 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
   }
 
   void Select(int row) {
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, test::RowRect(list, row).center());
   }
 
   // A double-click as a widget gets it from the desktop: press and release, then the second press
@@ -69,10 +71,10 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
 
   // A point of the holdings list below its last line.
   QPoint BelowTheLines() {
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
+    const QRect last = test::RowRect(list, test::RowCount(list) - 1);
     const QPoint below(last.center().x(), last.bottom() + 20);
-    if (!list->viewport()->rect().contains(below) || list->itemAt(below) != nullptr)
+    if (!list->viewport()->rect().contains(below) || list->indexAt(below).isValid())
       qFatal("no blank space below the lines");
     return below;
   }
@@ -409,23 +411,23 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
     QFETCH(QString, how);
     OpenPortfolio(10000, 500);
     Select(1);
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    const QPoint line = list->visualItemRect(list->item(1)).center();
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
+    const QPoint line = test::RowRect(list, 1).center();
     if (how == "ctrl-click") {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, line);
     } else if (how == "ctrl-space") {
       list->setFocus();
       QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     } else {
-      const QRect last = list->visualItemRect(list->item(list->count() - 1));
+      const QRect last = test::RowRect(list, test::RowCount(list) - 1);
       const QPoint below(last.center().x(), last.bottom() + 20);
       QVERIFY(list->viewport()->rect().contains(below));
-      QVERIFY(list->itemAt(below) == nullptr);
+      QVERIFY(!list->indexAt(below).isValid());
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
     }
 
     QCOMPARE(form_->SelectedIndex(), 1);
-    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(test::SelectedRowCount(list), 1);
     QCOMPARE(PanelText(*form_, "Panel8"), QStringLiteral("深发展A"));
 
     // A price typed now goes to the holding shown.
@@ -452,11 +454,11 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
     QFETCH(int, key);
     QFETCH(int, shown);
     OpenPortfolio(10000, 500);
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
     form_->activateWindow();
     list->setFocus(Qt::TabFocusReason);
-    QCOMPARE(list->currentRow(), 0);
-    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(test::CurrentRow(list), 0);
+    QCOMPARE(test::SelectedRowCount(list), 0);
     QCOMPARE(PanelText(*form_, "Panel8"), QString());
 
     QTest::keyClick(list, Qt::Key(key));
@@ -599,7 +601,7 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
     QVERIFY(!price->isEnabled());
     QVERIFY(!Child<QWidget>(form_.get(), "ListBox1")->isVisible());
     QVERIFY(!Child<QWidget>(form_.get(), "Panel2")->isVisible());
-    QCOMPARE(Child<QListWidget>(form_.get(), "ListBox1")->count(), 0);
+    QCOMPARE(test::RowCount(Child<QListView>(form_.get(), "ListBox1")), 0);
     QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn3")->isEnabled());
     QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn1")->isEnabled());
     QVERIFY(!form_->UserOpen());
@@ -710,10 +712,10 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
     QFETCH(int, sold);
     OpenPortfolio(10000, 500);
     if (selectedBefore >= 0) Select(selectedBefore);
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
     const QPoint at = where == QLatin1String("below")
                           ? BelowTheLines()
-                          : list->visualItemRect(list->item(where.back().digitValue())).center();
+                          : test::RowRect(list, where.back().digitValue()).center();
 
     QStringList opened;
     int selectedInDialog = -1;
@@ -905,6 +907,67 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
     QCOMPARE(invested->ShownText(), QString());
   }
 
+  // A name wider than the holdings list shows whole: the list scrolls sideways as far as the
+  // widest name goes, wherever that name stands and however it came or went; names that all fit
+  // need no scroll bar.
+  void namesWiderThanTheListShowWhole_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("as opened") << "" << true;
+    QTest::newRow("the wide name sold") << "sell 1" << false;
+    QTest::newRow("a wider name bought") << "buy" << true;
+    QTest::newRow("a name changed to a wider one") << "rename 0" << true;
+    QTest::newRow("the wide name changed to a short one") << "shorten 1" << false;
+  }
+
+  void namesWiderThanTheListShowWhole() {
+    QFETCH(QString, step);
+    QFETCH(bool, scrolls);
+    const QString wide = QStringLiteral("中国石油天然气股份");
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = list->Available = 100000;
+    list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, 10));
+    list->Stocks.push_back(Holding(wide, "601857", 10, 1000, 0, 10));
+    list->Stocks.push_back(Holding(QStringLiteral("万科"), "000002", 10, 100, 1, 10));
+    test::InstallPortfolio(*form_, std::move(list));
+    const qentro::FeeScheduleTable fees;
+    const std::string date = test::ToGbk(QStringLiteral("2026年2月10日"));
+    if (step.startsWith(QLatin1String("sell "))) {
+      form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), step.back().digitValue(), fees,
+                                          {10.0f, 1000, date}));
+    } else if (step == QLatin1String("buy")) {
+      form_->HoldingBought(qentro::PlanPurchase(
+          *form_->Portfolio(), fees,
+          {test::ToGbk(wide + QStringLiteral("有限公司")), "600028", 5.0f, 1, 0, date}));
+    } else if (step.startsWith(QLatin1String("rename ")) ||
+               step.startsWith(QLatin1String("shorten "))) {
+      Select(step.back().digitValue());
+      const QString name = step.startsWith(QLatin1String("rename "))
+                               ? wide + QStringLiteral("有限公司")
+                               : QStringLiteral("中石油");
+      form_->HoldingEdited({test::ToGbk(name), std::nullopt});
+    }
+    QApplication::processEvents();  // the list lays its lines out again
+
+    auto* view = Child<QListView>(form_.get(), "ListBox1");
+    const QStringList lines = test::Rows(view);
+    QStringList names;
+    for (const auto& stock : form_->Portfolio()->Stocks) names << test::FromGbk(stock->Name);
+    QCOMPARE(lines, names);
+    const QFontMetricsF metrics(view->font());
+    qreal widest = 0;
+    for (int row = 0; row < lines.size(); ++row) {
+      const qreal advance = metrics.horizontalAdvance(lines[row]);
+      widest = qMax(widest, advance);
+      // The line's own rectangle holds its whole text: nothing is elided or cut.
+      QVERIFY2(test::RowRect(view, row).width() >= advance, qPrintable(lines[row]));
+    }
+    QCOMPARE(widest > view->viewport()->width(), scrolls);
+    const QScrollBar* bar = view->horizontalScrollBar();
+    QCOMPARE(bar->isVisible(), scrolls);
+    QVERIFY(bar->maximum() + view->viewport()->width() >= widest);
+  }
+
   void removingTheSelectedLineLeavesNoSelection() {
     OpenPortfolio(10000, 500);
     Select(0);
@@ -913,7 +976,7 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
         qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
                          {10.0f, 1000, test::ToGbk(QStringLiteral("2026年2月10日"))}));
     QCOMPARE(form_->SelectedIndex(), -1);
-    QCOMPARE(Child<QListWidget>(form_.get(), "ListBox1")->count(), 1);
+    QCOMPARE(test::RowCount(Child<QListView>(form_.get(), "ListBox1")), 1);
     // The remaining holding was not shown in its place: showing it would have taken its price
     // of 8.126 to two decimals.
     QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 8.126f);

@@ -26,6 +26,7 @@
 #include "platform/text.h"
 #include "tests/support/gui.h"
 #include "ui/Main.h"
+#include "ui/Password.h"
 
 namespace test {
 
@@ -85,7 +86,13 @@ class ScriptedUser final {
 inline ScriptedUser::ScriptedUser() = default;
 inline ScriptedUser::~ScriptedUser() = default;
 
+// A window the user has to answer never comes up under the busy cursor, which belongs to work the
+// program does on its own.
+inline bool BusyCursorShown() { return QGuiApplication::overrideCursor() != nullptr; }
+
 inline Answer ScriptedUser::OnMessage(const platform::Message& message) {
+  if (BusyCursorShown())
+    surprises << QStringLiteral("message under the busy cursor: ") + message.text;
   static const char* const kinds[] = {"warning", "question", "information", "error"};
   static const char* const buttons[] = {"ok", "yes-no", "yes-no-cancel"};
   messages << Message{QLatin1String(kinds[static_cast<int>(message.kind)]), message.title,
@@ -103,6 +110,7 @@ inline Answer ScriptedUser::OnMessage(const platform::Message& message) {
 
 inline std::optional<QString> ScriptedUser::OnFileDialog(
     const platform::FileDialogRequest& request) {
+  if (BusyCursorShown()) surprises << QStringLiteral("file chooser under the busy cursor");
   choosers << request.kind;
   if (files_.empty()) {
     surprises << QStringLiteral("unplanned file chooser");
@@ -115,6 +123,8 @@ inline std::optional<QString> ScriptedUser::OnFileDialog(
 }
 
 inline void ScriptedUser::OnModal(QDialog& dialog) {
+  if (BusyCursorShown())
+    surprises << QStringLiteral("window under the busy cursor: ") + dialog.windowTitle();
   if (modals_.empty()) {
     surprises << QStringLiteral("unplanned window: ") + dialog.windowTitle();
     return;
@@ -169,11 +179,15 @@ inline std::function<void(QDialog&)> NewUserDialog(const QString& name, const QS
   };
 }
 
-// Types a password into the password prompt and presses OK.
+// Types a password into the password prompt, presses OK and waits for the check's answer, which
+// comes from another thread.
 inline std::function<void(QDialog&)> PasswordAttempt(const QString& password) {
   return [password](QDialog& dialog) {
     Child<QLineEdit>(&dialog, "KelNumEditNoPoint1")->setText(password);
     Child<QPushButton>(&dialog, "BitBtn1")->click();
+    auto* prompt = qobject_cast<TPassWordForm*>(&dialog);
+    QVERIFY2(prompt, "not the password prompt");
+    QVERIFY(QTest::qWaitFor([prompt] { return !prompt->Checking(); }, 30000));
   };
 }
 
@@ -238,8 +252,12 @@ class WindowSession {
     }
     form_.reset();
     QStringList problems;
+    if (BusyCursorShown()) {
+      problems << QStringLiteral("the busy cursor stayed on");
+      while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    }
     if (user_) {
-      problems = user_->surprises;
+      problems << user_->surprises;
       if (!user_->AllUsed())
         problems << QStringLiteral("a planned answer or window was never asked for");
     }

@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/portfolio.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 #include "storage/password.h"
@@ -263,7 +264,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
               test::Holding(QStringLiteral("浦发银行"), i ? "600001" : "600000", 10, 1000, 0, 10));
         test::InstallPortfolio(*form_, std::move(list));
       } else if (step == QLatin1String("select")) {
-        Child<QListWidget>(form_.get(), "ListBox1")->setCurrentRow(0);
+        test::SetCurrentRow(Child<QListView>(form_.get(), "ListBox1"), 0);
       } else if (step.startsWith(QLatin1String("sell "))) {
         form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), form_->SelectedIndex(), fees,
                                             {10, step.mid(5).toInt(), date}));
@@ -310,8 +311,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     // A user with holdings can have its report; selecting a holding offers the calculator.
     Open(Copy("current.usr"), QStringLiteral("1234"));
     QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy", "Report"}));
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    list->setCurrentRow(0);
+    test::SetCurrentRow(Child<QListView>(form_.get(), "ListBox1"), 0);
     QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy", "Report", "ExRights"}));
 
     // Opening another user closes this one first; without holdings there is no report.
@@ -409,16 +409,14 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     QVERIFY(user_->messages.isEmpty());
     QVERIFY(form_->UserOpen());
     QCOMPARE(form_->windowTitle(), title);
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-    QCOMPARE(shown, lines);
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
+    QCOMPARE(test::Rows(list), lines);
     QCOMPARE(Child<QLabel>(form_.get(), "Panel3")->text(), invested);
     QCOMPARE(Child<QLabel>(form_.get(), "Panel6")->text(), available);
     QVERIFY(!Child<QLabel>(form_.get(), "Panel4")->text().isEmpty());
     QVERIFY(!form_->SaveEnabled());
     QCOMPARE(test::PathText(form_->CurrentFile()), path);
-    list->setCurrentRow(0);
+    test::SetCurrentRow(list, 0);
     QCOMPARE(Child<QLabel>(form_.get(), "Panel5")->text(), buyDate);
 
     // Opening never rewrites the file, whatever its layout.

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 #include "tests/support/gui.h"
@@ -126,7 +127,7 @@ class Pictures : public QObject, protected test::WindowSession {
     list->Stocks.push_back(
         test::Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 100, 0, 10.5f));
     test::InstallPortfolio(*form_, std::move(list));
-    Child<QListWidget>(form_.get(), "ListBox1")->setCurrentRow(0);
+    test::SetCurrentRow(Child<QListView>(form_.get(), "ListBox1"), 0);
   }
 
   QColor ToolbarFace() {

@@ -6,12 +6,13 @@
 
 #include <QAction>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTest>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "tests/support/gui.h"
 
@@ -59,7 +60,7 @@ class PriceLimitRuleOption : public QObject, protected test::WindowSession {
     list->Stocks.push_back(
         test::Holding(QStringLiteral("宁德时代"), "300750", 150.0f, 100, 1, 10.0f));
     test::InstallPortfolio(*form_, std::move(list));
-    Child<QListWidget>(form_.get(), "ListBox1")->setCurrentRow(0);
+    test::SetCurrentRow(Child<QListView>(form_.get(), "ListBox1"), 0);
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }

@@ -202,7 +202,7 @@ class SellDialog : public QObject, private test::TradingFixture {
     QCOMPARE(Names(), onlyHolding ? QStringList() : QStringList{QStringLiteral("深发展A")});
     QCOMPARE(Lines(), Names());
     QCOMPARE(form_->SelectedIndex(), -1);
-    QVERIFY(List()->selectedItems().isEmpty());
+    QCOMPARE(test::SelectedRowCount(List()), 0);
     for (const char* panel : {"Panel8", "Panel9", "Panel10", "Panel11", "Panel12", "Panel5"})
       QCOMPARE(Panel(panel), QString());
     QCOMPARE(PriceEdit()->text(), QString());
@@ -254,8 +254,8 @@ class SellDialog : public QObject, private test::TradingFixture {
     for (const auto& s : form_->Portfolio()->Stocks) after << Bits(s->CurrentPrice);
     QCOMPARE(after, prices);
     QCOMPARE(form_->SelectedIndex(), -1);
-    QVERIFY(List()->selectedItems().isEmpty());
-    QCOMPARE(List()->currentRow(), -1);
+    QCOMPARE(test::SelectedRowCount(List()), 0);
+    QCOMPARE(test::CurrentRow(List()), -1);
     for (const char* panel : {"Panel8", "Panel9", "Panel10", "Panel11", "Panel12", "Panel5"})
       QCOMPARE(Panel(panel), QString());
     QCOMPARE(PriceEdit()->text(), QString());

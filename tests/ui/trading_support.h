@@ -5,11 +5,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <functional>
 #include <memory>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "tests/support/gui.h"
 
@@ -30,21 +31,16 @@ class TradingFixture : protected WindowSession {
     InstallPortfolio(*form_, std::move(list), file.isEmpty() ? std::string() : SystemPath(file));
   }
 
-  QListWidget* List() const { return Child<QListWidget>(form_.get(), "ListBox1"); }
+  QListView* List() const { return Child<QListView>(form_.get(), "ListBox1"); }
   QString Panel(const char* name) const { return Child<QLabel>(form_.get(), name)->text(); }
   QLineEdit* PriceEdit() const { return Child<QLineEdit>(form_.get(), "KelNumEdit8"); }
 
   // Selects a holding with the mouse, as the user does before selling or editing it.
   void Select(int row) {
-    QListWidget* list = List();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+    QListView* list = List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowRect(list, row).center());
   }
-  QStringList Lines() const {
-    QStringList lines;
-    for (int i = 0; i < List()->count(); ++i) lines << List()->item(i)->text();
-    return lines;
-  }
+  QStringList Lines() const { return Rows(List()); }
   QStringList Names() const {
     QStringList names;
     for (const auto& s : form_->Portfolio()->Stocks) names << FromGbk(s->Name);
@@ -60,9 +56,8 @@ class TradingFixture : protected WindowSession {
   void Sell(int row, std::function<void(QDialog&)> driver) {
     Select(row);
     user_->Drive(std::move(driver));
-    QListWidget* list = List();
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                       list->visualItemRect(list->item(row)).center());
+    QListView* list = List();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowRect(list, row).center());
   }
 };
 

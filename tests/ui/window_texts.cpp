@@ -4,9 +4,10 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 #include "tests/support/gui.h"
@@ -92,9 +93,9 @@ class WindowTexts : public QObject, protected test::WindowSession {
     list->Available = 20000;
     list->Stocks.push_back(test::Holding(name, "600028", 12.34f, 2000, type, 13.5f));
     test::InstallPortfolio(*form_, std::move(list));
-    auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* holdings = Child<QListView>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                      holdings->visualItemRect(holdings->item(0)).center());
+                      test::RowRect(holdings, 0).center());
   }
 
   // The window over the open portfolio and its selected holding, given what its command gives it.
