@@ -5,32 +5,15 @@
 #include <QFont>
 #include <QIcon>
 #include <QTimer>
-#include <exception>
 #include <utility>
 
+#include "platform/application.h"
 #include "platform/locale.h"
-#include "platform/message_box.h"
 #include "ui/cost.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 
 namespace {
-
-// An error that no handler caught ends the command that raised it and is reported in an error
-// box; the program, and the user's unsaved portfolio, go on.
-class Application final : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-      qentro::platform::Error(activeWindow(), QString::fromLocal8Bit(error.what()));
-    }
-    return false;
-  }
-};
 
 // Gives the windows the program's icon once the main window has shown its first frame. A window
 // made with the icon reads every size of it and hands them all to the window system, which would
@@ -67,7 +50,7 @@ class IconAfterFirstFrame final : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  Application app(argc, argv);
+  qentro::platform::Application app(argc, argv);
   // Before the first window: widgets take the language they are made in.
   qentro::platform::UseChineseLanguage();
   qentro::ui::UseProgramPictures();

@@ -674,8 +674,7 @@ TForm1::SaveOutcome TForm1::Reporting(SaveOutcome (TForm1::*save)()) {
   } catch (const std::bad_alloc&) {
     platform::Error(this, QStringLiteral("无法保存用户数据：内存不足"));
   } catch (const std::exception& error) {
-    platform::Error(this,
-                    QStringLiteral("无法保存用户数据：") + QString::fromLocal8Bit(error.what()));
+    platform::Error(this, QStringLiteral("无法保存用户数据：") + platform::ErrorText(error));
   } catch (...) {
     platform::Error(this, QStringLiteral("无法保存用户数据：未知错误"));
   }

@@ -4,10 +4,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <memory>
 
 namespace qentro::ui::extras {
 
 namespace {
+
+// The module's library, kept for the rest of the run; its hint keeps it loaded even when this
+// object goes at the end.
+std::unique_ptr<QLibrary>& LoadedLibrary() {
+  static std::unique_ptr<QLibrary> library;
+  return library;
+}
 
 // Beside the program first, as it is installed; then where the build put it, for the tests and
 // benchmarks that run from folders of their own.
@@ -26,12 +34,13 @@ Module* LoadFirst(QString& error) {
   for (const QString& path : candidates) {
     if (!QFileInfo(path).isFile()) continue;
     // Never unloaded: the windows it drew into may outlive any one command.
-    auto* library = new QLibrary(path);
+    LoadedLibrary() = std::make_unique<QLibrary>(path);
+    QLibrary* library = LoadedLibrary().get();
     library->setLoadHints(QLibrary::PreventUnloadHint);
     const auto entry = reinterpret_cast<EntryPoint>(library->resolve(kEntryPointName));
     if (!entry) {
       error = library->errorString();
-      delete library;
+      LoadedLibrary().reset();
       return nullptr;
     }
     if (Module* module = entry(kInterfaceVersion)) return module;

@@ -82,7 +82,7 @@ void TForm2::BitBtn1Click() {
     verifier = qentro::MakeVerifier(password);
   } catch (const std::exception& error) {
     qentro::platform::Warning(
-        this, QStringLiteral("无法生成密码校验值：") + QString::fromLocal8Bit(error.what()));
+        this, QStringLiteral("无法生成密码校验值：") + qentro::platform::ErrorText(error));
     return;
   }
 

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -21,14 +20,16 @@
 #include <string>
 
 #include "core/portfolio.h"
+#include "main_window_support.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "storage/password.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 #include "ui/Main.h"
 
 using qentro::platform::MessageKind;
-using qentro::platform::MessageRecorder;
+using qentro::test::MessageRecorder;
 
 namespace {
 
@@ -95,7 +96,7 @@ class HeldCheck final {
 
 }  // namespace
 
-class PasswordPromptTest : public QObject {
+class PasswordPromptTest : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private slots:
@@ -115,23 +116,11 @@ class PasswordPromptTest : public QObject {
   void nothingReachesThePromptWhileItChecks_data();
   void nothingReachesThePromptWhileItChecks();
   void answerAfterThePromptIsGone();
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString previousDir_;
 };
 
-void PasswordPromptTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  previousDir_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(dir_->path()));
-}
+void PasswordPromptTest::init() { SetUp(MainWindow::None); }
 
-void PasswordPromptTest::cleanup() {
-  QDir::setCurrent(previousDir_);
-  dir_.reset();
-  QCOMPARE(qentro::test::OpenWindows(), QStringList());
-}
+void PasswordPromptTest::cleanup() { TearDown(); }
 
 void PasswordPromptTest::attempts_data() {
   QTest::addColumn<QString>("password");   // canonical text the portfolio was made with
@@ -252,14 +241,13 @@ void PasswordPromptTest::pastingAPassword_data() {
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<QString>("warning");  // empty: the paste goes in
   QTest::addColumn<bool>("accepted");
-  QTest::newRow("a sign: refused, no attempt spent") << "+123"
-                                                     << "只能输入数字！" << false;
-  QTest::newRow("letters: refused, not made 123") << "1a23"
-                                                  << "只能输入数字！" << false;
+  QTest::newRow("a sign: refused, no attempt spent")
+      << "+123" << QStringLiteral("只能输入数字！") << false;
+  QTest::newRow("letters: refused, not made 123")
+      << "1a23" << QStringLiteral("只能输入数字！") << false;
   QTest::newRow("blanks and leading zeros around the password") << " 0123 \n"
                                                                 << "" << true;
-  QTest::newRow("full-width digits") << "１２３"
-                                     << "" << true;
+  QTest::newRow("full-width digits") << QStringLiteral("１２３") << "" << true;
 }
 
 void PasswordPromptTest::pastingAPassword() {

@@ -26,14 +26,10 @@ const QString kHeader = QStringLiteral(
 
 }  // namespace
 
-class ProfitAndLossReport : public QObject {
+class ProfitAndLossReport : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   void Open(std::vector<std::unique_ptr<qentro::TStock>> holdings) {
     auto list = std::make_unique<qentro::TStockList>();
     list->Invested = 20000;
@@ -60,15 +56,9 @@ class ProfitAndLossReport : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void rowsInFixedColumns() {
     // A profit under the Shanghai A-share fees (cost 10079, value 10417.25) and a loss under the

@@ -61,24 +61,12 @@ const QStringList kThirtyAt8 = {QStringLiteral("涨停价(1.3)：10.40       跌
 
 }  // namespace
 
-class PriceLimitForecast : public QObject {
+class PriceLimitForecast : public QObject, protected test::WindowSession {
   Q_OBJECT
 
- private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
-
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void init() { SetUp(); }
+  void cleanup() { TearDown(); }
 
   void ladderOfTheSelectedHolding_data() {
     QTest::addColumn<QString>("name");

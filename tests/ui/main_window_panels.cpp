@@ -36,14 +36,10 @@ QColor PanelColour(TForm1& form, const char* name) {
 
 }  // namespace
 
-class MainWindowPanels : public QObject {
+class MainWindowPanels : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // A portfolio with cash and two holdings, open and without unsaved changes, saved to file
   // (empty: never saved).
   void OpenPortfolio(float invested, float available, bool withHoldings = true,
@@ -103,15 +99,9 @@ class MainWindowPanels : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void cashButton_data() {
     QTest::addColumn<QString>("radio");
@@ -137,38 +127,35 @@ class MainWindowPanels : public QObject {
                                 << "" << 9500.5f << 0.5f << true << "";
     QTest::newRow("withdrawal of exactly the cash is refused, yet counts as a change")
         << "RadioButton2"
-        << "500"
-        << "资金不够！" << 10000.f << 500.f << true << "";
-    QTest::newRow("withdrawal beyond the cash") << "RadioButton2"
-                                                << "600"
-                                                << "资金不够！" << 10000.f << 500.f << true << "";
+        << "500" << QStringLiteral("资金不够！") << 10000.f << 500.f << true << "";
+    QTest::newRow("withdrawal beyond the cash")
+        << "RadioButton2"
+        << "600" << QStringLiteral("资金不够！") << 10000.f << 500.f << true << "";
     QTest::newRow("correction") << "RadioButton3"
                                 << "1234.5"
                                 << "" << 10000.f << 1234.5f << true << "";
     QTest::newRow("correction to zero") << "RadioButton3"
                                         << "0"
                                         << "" << 10000.f << 0.f << true << "";
-    QTest::newRow("empty deposit") << "RadioButton1"
-                                   << ""
-                                   << "请输入存入数量：" << 10000.f << 500.f << false << "";
-    QTest::newRow("empty withdrawal") << "RadioButton2"
-                                      << ""
-                                      << "请输入取出数量：" << 10000.f << 500.f << false << "";
-    QTest::newRow("empty correction") << "RadioButton3"
-                                      << ""
-                                      << "请输入金额修正：" << 10000.f << 500.f << false << "";
+    QTest::newRow("empty deposit")
+        << "RadioButton1"
+        << "" << QStringLiteral("请输入存入数量：") << 10000.f << 500.f << false << "";
+    QTest::newRow("empty withdrawal")
+        << "RadioButton2"
+        << "" << QStringLiteral("请输入取出数量：") << 10000.f << 500.f << false << "";
+    QTest::newRow("empty correction")
+        << "RadioButton3"
+        << "" << QStringLiteral("请输入金额修正：") << 10000.f << 500.f << false << "";
     QTest::newRow("two points") << "RadioButton1"
-                                << "1.2."
-                                << "存入数量：[1.2.]无效，请输入数字！" << 10000.f << 500.f << false
-                                << "1.2.";
+                                << "1.2." << QStringLiteral("存入数量：[1.2.]无效，请输入数字！")
+                                << 10000.f << 500.f << false << "1.2.";
     QTest::newRow("text no key can type, set by the program")
         << "RadioButton3"
-        << "12a"
-        << "金额修正：[12a]无效，请输入数字！" << 10000.f << 500.f << false << "12a";
+        << "12a" << QStringLiteral("金额修正：[12a]无效，请输入数字！") << 10000.f << 500.f << false
+        << "12a";
     QTest::newRow("negative amount set by the program")
         << "RadioButton2"
-        << "-5"
-        << "数字必须大于或等于0！" << 10000.f << 500.f << false << "-5";
+        << "-5" << QStringLiteral("数字必须大于或等于0！") << 10000.f << 500.f << false << "-5";
   }
 
   void cashButton() {
@@ -221,9 +208,8 @@ class MainWindowPanels : public QObject {
         << "-500"
         << "" << QStringList{rule, QStringLiteral("请输入取出数量：")} << 500.f;
     QTest::newRow("a Chinese unit")
-        << "RadioButton3"
-        << "1.2万"
-        << "" << QStringList{rule, QStringLiteral("请输入金额修正：")} << 500.f;
+        << "RadioButton3" << QStringLiteral("1.2万") << ""
+        << QStringList{rule, QStringLiteral("请输入金额修正：")} << 500.f;
     QTest::newRow("longer than the box takes")
         << "RadioButton1"
         << "123456789012"
@@ -233,9 +219,8 @@ class MainWindowPanels : public QObject {
     QTest::newRow("blanks and a line end around the figure") << "RadioButton1"
                                                              << " 12.5 \n"
                                                              << "12.5" << QStringList() << 512.5f;
-    QTest::newRow("full-width figures") << "RadioButton2"
-                                        << "１２．５"
-                                        << "12.5" << QStringList() << 487.5f;
+    QTest::newRow("full-width figures")
+        << "RadioButton2" << QStringLiteral("１２．５") << "12.5" << QStringList() << 487.5f;
   }
 
   void pastingIntoTheCashBox() {
@@ -332,15 +317,12 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("label");
-    QTest::newRow("deposit") << "RadioButton1"
-                             << "存入[&S]"
-                             << "存入数量：";
-    QTest::newRow("withdraw") << "RadioButton2"
-                              << "取出[&G]"
-                              << "取出数量：";
-    QTest::newRow("correct") << "RadioButton3"
-                             << "修正[&T]"
-                             << "金额修正：";
+    QTest::newRow("deposit") << "RadioButton1" << QStringLiteral("存入[&S]")
+                             << QStringLiteral("存入数量：");
+    QTest::newRow("withdraw") << "RadioButton2" << QStringLiteral("取出[&G]")
+                              << QStringLiteral("取出数量：");
+    QTest::newRow("correct") << "RadioButton3" << QStringLiteral("修正[&T]")
+                             << QStringLiteral("金额修正：");
   }
 
   void cashModes() {
@@ -491,8 +473,9 @@ class MainWindowPanels : public QObject {
     Select(0);
     // A sale of one share at 10.001 leaves that price in the holding while the edit shows the
     // same 10.00 as before, so it runs no change handling; nor does reselecting.
-    form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
-                                        {10.001f, 1, "2026年2月10日"}));
+    form_->HoldingSold(
+        qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
+                         {10.001f, 1, test::ToGbk(QStringLiteral("2026年2月10日"))}));
     QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 10.001f);
     QCOMPARE(Child<QLineEdit>(form_.get(), "KelNumEdit8")->text(), QStringLiteral("10.00"));
     const QString before = PanelText(*form_, "Panel4");
@@ -507,12 +490,12 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("marketValue");
     QTest::addColumn<QString>("message");
     // 1000 Shanghai A shares; the market value is what selling them would bring.
-    QTest::newRow("a price") << "11" << 11.f << "10913.50元"
-                             << "";
-    QTest::newRow("a lone point is zero: only the fees remain") << "." << 0.f << "-14.00元"
-                                                                << "";
-    QTest::newRow("two points keep the last price") << "1.1." << 1.1f << "1081.60元"
-                                                    << "当前价格[1.1.]无效，请输入数字！";
+    QTest::newRow("a price") << "11" << 11.f << QStringLiteral("10913.50元") << "";
+    QTest::newRow("a lone point is zero: only the fees remain")
+        << "." << 0.f << QStringLiteral("-14.00元") << "";
+    QTest::newRow("two points keep the last price")
+        << "1.1." << 1.1f << QStringLiteral("1081.60元")
+        << QStringLiteral("当前价格[1.1.]无效，请输入数字！");
   }
 
   void typingAPriceRevaluesAndCountsAsAChange() {
@@ -553,15 +536,12 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("ratio");
     QTest::addColumn<QColor>("colour");
     // One holding: 1000 shares of type 0; at 10.00 a sale brings 9921.
-    QTest::newRow("loss") << 10000.f << 0.f << 10.f << "9921.00元"
-                          << "-79.00元"
-                          << "-0.79%" << kGreen;
-    QTest::newRow("even") << 9921.f << 0.f << 10.f << "9921.00元"
-                          << "+0.00元"
-                          << "+0.00%" << kRed;
-    QTest::newRow("profit") << 5000.f << 79.f << 10.f << "9921.00元"
-                            << "+5000.00元"
-                            << "+100.00%" << kRed;
+    QTest::newRow("loss") << 10000.f << 0.f << 10.f << QStringLiteral("9921.00元")
+                          << QStringLiteral("-79.00元") << "-0.79%" << kGreen;
+    QTest::newRow("even") << 9921.f << 0.f << 10.f << QStringLiteral("9921.00元")
+                          << QStringLiteral("+0.00元") << "+0.00%" << kRed;
+    QTest::newRow("profit") << 5000.f << 79.f << 10.f << QStringLiteral("9921.00元")
+                            << QStringLiteral("+5000.00元") << "+100.00%" << kRed;
   }
 
   void resultPanels() {
@@ -818,16 +798,12 @@ class MainWindowPanels : public QObject {
                                  << "+999999.99%";
     QTest::newRow("Panel7 loss") << "Panel7"
                                  << "-999999.99%";
-    QTest::newRow("Panel12 largest quantity") << "Panel12"
-                                              << "2147483647股";
-    QTest::newRow("Panel12 most negative quantity") << "Panel12"
-                                                    << "-2147483648股";
+    QTest::newRow("Panel12 largest quantity") << "Panel12" << QStringLiteral("2147483647股");
+    QTest::newRow("Panel12 most negative quantity") << "Panel12" << QStringLiteral("-2147483648股");
     QTest::newRow("Panel9 code") << "Panel9"
                                  << "12345678";
-    QTest::newRow("Panel8 name of twelve bytes") << "Panel8"
-                                                 << "中国石油化工";
-    QTest::newRow("Panel5 date") << "Panel5"
-                                 << "2026年12月15日";
+    QTest::newRow("Panel8 name of twelve bytes") << "Panel8" << QStringLiteral("中国石油化工");
+    QTest::newRow("Panel5 date") << "Panel5" << QStringLiteral("2026年12月15日");
     for (int type = 0; type < qentro::kSecurityTypeCount; ++type) {
       QTest::addRow("Panel10 type %d", type)
           << "Panel10" << test::FromGbk(qentro::SecurityTypeName(type));
@@ -875,19 +851,19 @@ class MainWindowPanels : public QObject {
         << "" << 14 << "" << 12;
     QTest::newRow("an eleven-digit deposit at 12 pixels")
         << 99999999999.f << 99999999999.f << 10.f << 1000 << 10.f << "Panel3"
-        << "99999997952.00元" << 15 << "" << 12;
+        << QStringLiteral("99999997952.00元") << 15 << "" << 12;
     QTest::newRow("an eleven-digit loss with its sign at 11 pixels")
         << 99999999999.f << 0.f << 10.f << 1000 << 9999999.f << "Panel13"
         << "" << 16 << "" << 11;
     QTest::newRow("the largest quantity at 12 pixels")
         << 1.0e10f << 0.f << 0.01f << 2147483647 << 0.01f << "Panel12"
-        << "2147483647股" << 11 << "" << 12;
+        << QStringLiteral("2147483647股") << 11 << "" << 12;
     QTest::newRow("a buy price of 39 digits: the unit only")
         << 1.0e10f << 0.f << 3.0e38f << 1000 << 10.f << "Panel11"
-        << "" << 43 << "…元" << 12;
+        << "" << 43 << QStringLiteral("…元") << 12;
     QTest::newRow("a ratio of 40 digits: the unit only")
         << 1.0e-30f << 1.0e10f << 10.f << 1000 << 10.f << "Panel7"
-        << "" << 0 << "…%" << 12;
+        << "" << 0 << QStringLiteral("…%") << 12;
   }
 
   void hugeAmountsShowWholeOrAsTheUnit() {
@@ -996,8 +972,9 @@ class MainWindowPanels : public QObject {
     OpenPortfolio(10000, 500);
     Select(0);
     // All 1000 shares of the selected holding sold: its line goes.
-    form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
-                                        {10.0f, 1000, "2026年2月10日"}));
+    form_->HoldingSold(
+        qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
+                         {10.0f, 1000, test::ToGbk(QStringLiteral("2026年2月10日"))}));
     QCOMPARE(form_->SelectedIndex(), -1);
     QCOMPARE(test::RowCount(Child<QListView>(form_.get(), "ListBox1")), 1);
     // The remaining holding was not shown in its place: showing it would have taken its price

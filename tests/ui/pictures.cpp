@@ -115,14 +115,10 @@ void ExpectPicture(const QIcon& icon, const QString& name, const QSize& size,
 
 }  // namespace
 
-class Pictures : public QObject {
+class Pictures : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // A user with one holding, selected, as the dialogs that work on a holding need.
   void OpenUserWithHolding() {
     auto list = std::make_unique<qentro::TStockList>();
@@ -160,15 +156,9 @@ class Pictures : public QObject {
       QVERIFY2(!line.contains("/imageformats/"), line.constData());
   }
 
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void commandPictures_data() {
     QTest::addColumn<QString>("action");

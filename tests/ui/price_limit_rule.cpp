@@ -45,14 +45,10 @@ QString Stored(const QString& path) {
 
 }  // namespace
 
-class PriceLimitRuleOption : public QObject {
+class PriceLimitRuleOption : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // The program started again: a new main window over the same settings, with a ChiNext holding
   // selected.
   void NewRun() {
@@ -123,15 +119,11 @@ class PriceLimitRuleOption : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
   void cleanup() {
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
+    TearDown();
   }
 
   // The submenu stands last in 选项, after a separator, and holds the two rules, one checked at a

@@ -80,13 +80,10 @@ QStringList Faults(QWidget& window) {
 
 }  // namespace
 
-class WindowTexts : public QObject {
+class WindowTexts : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
   const qentro::FeeScheduleTable fees_;
 
   // A portfolio whose first holding, of the given type, is selected.
@@ -124,15 +121,9 @@ class WindowTexts : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void labelsShowTheirTextWhole_data() {
     QTest::addColumn<QString>("window");
