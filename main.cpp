@@ -2,39 +2,24 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFont>
+#include <QIcon>
 #include <QTimer>
 #include <cstdio>
-#include <exception>
 #include <string>
+#include <utility>
 
+#include "platform/application.h"
 #include "platform/command_line.h"
 #include "platform/locale.h"
-#include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/fee_settings_file.h"
 #include "ui/cost.h"
 #include "ui/pictures.h"
-#ifdef QENTRO_STARTUP_PROBE
-#include "bench/startup_probe.h"
-#endif
+#include "ui/window_look.h"
 
 namespace {
-
-// An error that no handler caught ends the command that raised it and is reported in an error
-// box; the program, and the user's unsaved portfolio, go on.
-class Application final : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-      qentro::platform::Error(activeWindow(), QString::fromLocal8Bit(error.what()));
-    }
-    return false;
-  }
-};
 
 // The fee settings file: by its bare name in the working directory, or, when the desktop started
 // the program, in the user's data folder, which does not depend on where the desktop started it.
@@ -51,10 +36,42 @@ int Finish(const qentro::platform::CommandLine& line) {
   return line.exitCode;
 }
 
+// Gives the windows the program's icon once the main window has shown its first frame. A window
+// made with the icon reads every size of it and hands them all to the window system, which would
+// delay that frame by a sixth; the title bar and the task bar take the icon a moment later. A
+// window that does not paint soon (started minimised) takes it all the same.
+class IconAfterFirstFrame final : public QObject {
+ public:
+  IconAfterFirstFrame(QWidget* window, QIcon icon) : QObject(window), icon_(std::move(icon)) {
+    window->installEventFilter(this);
+    QTimer::singleShot(500, this, &IconAfterFirstFrame::Give);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // Once this paint is on the screen.
+      QTimer::singleShot(0, this, &IconAfterFirstFrame::Give);
+    }
+    return false;
+  }
+
+ private:
+  void Give() {
+    if (given_) return;
+    given_ = true;
+    QApplication::setWindowIcon(icon_);
+  }
+
+  QIcon icon_;
+  bool given_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  Application app(argc, argv);
+  qentro::platform::Application app(argc, argv);
   qentro::platform::UseDesktopIdentity();
   // Before the first window: widgets take the language they are made in.
   qentro::platform::UseChineseLanguage();
@@ -62,14 +79,20 @@ int main(int argc, char* argv[]) {
       qentro::platform::ReadCommandLine(QCoreApplication::arguments());
   if (!line.run) return Finish(line);
   qentro::ui::UseProgramPictures();
+  const QIcon icon = QApplication::windowIcon();
+  QApplication::setWindowIcon(QIcon());
+  // Each edit box lays its empty text out once in the application's font before it takes its
+  // window's. With the windows' own font in that place while the main window is made, no face is
+  // looked up for that alone.
+  const QFont standardFont = QApplication::font();
+  QApplication::setFont(qentro::ui::SystemFont(12));
   TForm1 form;
+  QApplication::setFont(standardFont);
+  new IconAfterFirstFrame(&form, icon);
   // Created after the main window: its creation loads Cost.cst, or writes the defaults, and
   // reports a file it cannot read or write.
   TFormCost cost(&form, CostFileFor(line));
   form.SetFeeSettings(&cost);
-#ifdef QENTRO_STARTUP_PROBE
-  StartupProbe probe(&form);
-#endif
   form.show();
   // A file given on the command line opens as Select user opens it, over the shown window.
   if (!line.file.isEmpty())

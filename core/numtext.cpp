@@ -10,7 +10,7 @@
 namespace qentro {
 
 ConversionError::ConversionError(const std::string& text)
-    : std::runtime_error("not a number: [" + text + "]"), text_(text) {}
+    : ModelError("not a number: [" + text + "]"), text_(text) {}
 
 namespace {
 

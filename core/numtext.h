@@ -9,12 +9,15 @@
 #include <string_view>
 #include <variant>
 
+#include "core/model_error.h"
+
 static_assert(LDBL_MANT_DIG == 64, "extended precision must be the x87 80-bit format");
 
 namespace qentro {
 
-// A text that is not a number (or a whole number out of range).
-class ConversionError final : public std::runtime_error {
+// A text that is not a number (or a whole number out of range); what() quotes it, in code page
+// 936 like the text.
+class ConversionError final : public ModelError {
  public:
   explicit ConversionError(const std::string& text);
   const std::string& Text() const { return text_; }

@@ -57,6 +57,10 @@ std::optional<int> SecurityTypeForCode(std::string_view code) {
   return std::nullopt;
 }
 
+int TypeAfterCodeEdit(int selected, std::string_view code) {
+  return SecurityTypeForCode(code).value_or(selected);
+}
+
 float InitialCurrentPrice(float price, int shares, float cost) {
   const long double p = price;
   const long double gross = static_cast<long double>(shares) * p;

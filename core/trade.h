@@ -20,6 +20,11 @@ namespace qentro {
 // 159, the convertible bonds 110/111/113/118 and 123/127/128). Type 8 is never chosen this way.
 std::optional<int> SecurityTypeForCode(std::string_view code);
 
+// The type index the buy dialog selects once its code box holds code, selected being the one
+// selected before the edit: the type the code's prefix selects, or selected as it was when none
+// matches (a type chosen by hand included).
+int TypeAfterCodeEdit(int selected, std::string_view code);
+
 // Lowest accepted price per share (0.01 as a single passes); compared in extended precision.
 inline constexpr long double kLowestTradePrice = 0.0099999L;
 

@@ -128,23 +128,4 @@ MessageBoxHook ReplaceMessageBoxHook(MessageBoxHook hook) {
   return previous;
 }
 
-MessageRecorder::MessageRecorder()
-    : hook_([this](const Message& message) { return Reply(message); }) {}
-
-QStringList MessageRecorder::Texts() const {
-  QStringList texts;
-  for (const Message& message : messages_) texts << message.text;
-  return texts;
-}
-
-Answer MessageRecorder::Reply(const Message& message) {
-  messages_.push_back(message);
-  if (!answers_.empty()) {
-    const Answer answer = answers_.front();
-    answers_.pop_front();
-    return answer;
-  }
-  return message.buttons == MessageButtons::Ok ? Answer::Ok : Answer::Yes;
-}
-
 }  // namespace qentro::platform

@@ -7,11 +7,8 @@
 
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
-#include <deque>
 #include <functional>
-#include <vector>
 
 #include "platform/hook.h"
 
@@ -45,27 +42,5 @@ using MessageBoxHook = std::function<Answer(const Message&)>;
 // Installs hook (an empty one restores the real boxes) and returns the previous one.
 MessageBoxHook ReplaceMessageBoxHook(MessageBoxHook hook);
 using ScopedMessageBoxHook = ScopedHook<MessageBoxHook, &ReplaceMessageBoxHook>;
-
-// For tests: records every message shown while it lives and answers from a queue. With the queue
-// empty it answers the first button (OK or Yes).
-class MessageRecorder final {
- public:
-  MessageRecorder();
-  MessageRecorder(const MessageRecorder&) = delete;
-  MessageRecorder& operator=(const MessageRecorder&) = delete;
-
-  void QueueAnswer(Answer answer) { answers_.push_back(answer); }
-  const std::vector<Message>& Messages() const { return messages_; }
-  // The texts shown, in order.
-  QStringList Texts() const;
-  void Clear() { messages_.clear(); }
-
- private:
-  Answer Reply(const Message& message);
-
-  std::vector<Message> messages_;
-  std::deque<Answer> answers_;
-  ScopedMessageBoxHook hook_;
-};
 
 }  // namespace qentro::platform

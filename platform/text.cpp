@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "core/model_error.h"
+
 namespace qentro::platform {
 
 namespace {
@@ -58,6 +60,11 @@ QString PathToQString(const std::string& path) {
 std::string PathFromQString(const QString& path) {
   const QByteArray bytes = QFile::encodeName(path);
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString ErrorText(const std::exception& error) {
+  if (dynamic_cast<const ModelError*>(&error)) return ToQString(error.what());
+  return QString::fromLocal8Bit(error.what());
 }
 
 }  // namespace qentro::platform

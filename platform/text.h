@@ -3,6 +3,7 @@
 // QString, and between file paths in the system's encoding and QString.
 
 #include <QString>
+#include <exception>
 #include <string>
 
 namespace qentro::platform {
@@ -22,5 +23,10 @@ int Cp936Length(const QString& text);
 // Paths are kept in the system's file name encoding (QFile::encodeName / decodeName).
 QString PathToQString(const std::string& path);
 std::string PathFromQString(const QString& path);
+
+// The text of an error, for a message box: a ModelError's what() is code page 936 like all model
+// text; any other error's (the system's, with paths in its file name encoding, and the standard
+// library's) is in the locale's encoding.
+QString ErrorText(const std::exception& error);
 
 }  // namespace qentro::platform

@@ -5,23 +5,26 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/model_error.h"
+
 namespace qentro {
 
 // A value stream that does not hold what the reader expects. Never shown to the user as is.
-class ReadError final : public std::runtime_error {
+class ReadError final : public ModelError {
  public:
-  explicit ReadError(const std::string& what) : std::runtime_error(what) {}
+  explicit ReadError(const std::string& what) : ModelError(what) {}
 };
 
 // A portfolio holding a value that its file could not give back (a figure that is not a number, a
 // security type outside the nine): saving it would write a file that no longer opens.
-class UnsavableDataError final : public std::invalid_argument {
+class UnsavableDataError final : public ModelError {
  public:
-  explicit UnsavableDataError(const std::string& what) : std::invalid_argument(what) {}
+  explicit UnsavableDataError(const std::string& what) : ModelError(what) {}
 };
 
 // A failure of the file system, with the path and the system's reason: the errno value, and the
-// system's own text for it, which the windows may put into the user's language.
+// system's own text for it, which the windows may put into the user's language. Not model text:
+// what() holds the path as the file system names it and the reason in the locale's encoding.
 class FileError : public std::runtime_error {
  public:
   enum class Op { Open, Read, Create, Write, Replace, Delete };

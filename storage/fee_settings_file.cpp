@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/numtext.h"
 #include "storage/value_stream.h"
@@ -61,6 +62,28 @@ std::string CostFileBytes(const IFeeSchedule& boxes) {
   return writer.Bytes();
 }
 
+namespace {
+
+// Whether path is a regular file that holds exactly bytes; anything that keeps us from telling
+// (no file, a pipe, a read error) counts as no.
+bool FileHolds(const std::string& path, std::string_view bytes) {
+  try {
+    InputFile file(path);
+    if (file.BytesLeft() != bytes.size()) return false;
+    std::string held(bytes.size(), '\0');
+    for (std::size_t got = 0; got < held.size();) {
+      const std::size_t n = file.Read(held.data() + got, held.size() - got);
+      if (n == 0) return false;
+      got += n;
+    }
+    return held == bytes;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void SaveCostFile(const IFeeSchedule& boxes, const std::string& path) {
   WriteFileReplacing(path, CostFileBytes(boxes));
 }
@@ -107,8 +130,12 @@ CostFileContent LoadCostFile(const std::string& path) {
 }
 
 bool RewriteCostFileAfterLoad(const IFeeSchedule& boxes, const std::string& path) {
+  const std::string bytes = CostFileBytes(boxes);
+  // Every start loads the file, and nearly always it already holds what the load would write: a
+  // replacement, with its two waits for the disk, would then only delay the main window.
+  if (FileHolds(path, bytes)) return true;
   try {
-    SaveCostFile(boxes, path);
+    WriteFileReplacing(path, bytes);
   } catch (const FileError& e) {
     // The file or its folder is read-only: the load changes nothing on disk, as when the old file
     // could not be deleted to make way for the new one.

@@ -61,9 +61,10 @@ CostFileContent LoadCostFile(const std::string& path = kCostFileName);
 // The same from a file already open, read from where it stands; errors name file.Path().
 CostFileContent LoadCostFile(InputFile& file);
 
-// The end of every load: path replaced by a fresh copy of the boxes (SaveCostFile). A file this
-// process may not replace (read-only, or in a read-only folder) is left as it is without an error:
-// false then. Other failures throw FileError.
+// The end of every load: path replaced by a fresh copy of the boxes (SaveCostFile), unless it
+// already holds exactly those bytes, when it is left as it is. A file this process may not replace
+// (read-only, or in a read-only folder) and that differs is left as it is without an error: false
+// then. Other failures throw FileError.
 bool RewriteCostFileAfterLoad(const IFeeSchedule& boxes, const std::string& path = kCostFileName);
 
 }  // namespace qentro

@@ -58,10 +58,8 @@ void TBuyForm::FormCreate() {
 }
 
 void TBuyForm::KelNumEditNoPoint1Change() {
-  // A code that matches no prefix keeps whatever type is selected, also one chosen by hand.
-  if (const auto type =
-          qentro::SecurityTypeForCode(platform::FromQString(ui->KelNumEditNoPoint1->text())))
-    ui->ComboBox1->setCurrentIndex(*type);
+  ui->ComboBox1->setCurrentIndex(qentro::TypeAfterCodeEdit(
+      ui->ComboBox1->currentIndex(), platform::FromQString(ui->KelNumEditNoPoint1->text())));
 }
 
 void TBuyForm::Warn(const QString& text) { platform::Warning(this, text); }

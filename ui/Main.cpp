@@ -44,16 +44,19 @@
 #include "ui/Password.h"
 #include "ui/ReportForm.h"
 #include "ui/about.h"
+#include "ui/busy_cursor.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
 #include "ui/export.h"
 #include "ui/extras.h"
 #include "ui/file_error.h"
 #include "ui/forecastForm.h"
+#include "ui/holdings_model.h"
 #include "ui/pictures.h"
 #include "ui/price_limit_rule.h"
 #include "ui/recent_files.h"
 #include "ui/sell.h"
+#include "ui/uniform_rows.h"
 #include "ui/user.h"
 #include "ui/value_label.h"
 #include "ui/window_look.h"
@@ -103,7 +106,10 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::TForm1>()),
+      holdings_(std::make_unique<HoldingsModel>()) {
   // The font comes before the controls, which then take it as they are made instead of laying
   // out their text once more in it.
   const QFont font = qentro::ui::SystemFont(12);
@@ -139,6 +145,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     palette.setColor(QPalette::Text, QColor(0, 128, 0));
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     ui->ListBox1->setPalette(palette);
+    // The lines come from the portfolio; one size for all, that of the widest name, so that no
+    // line is measured by itself.
+    ui->ListBox1->setModel(holdings_.get());
+    ui->ListBox1->setItemDelegate(new UniformRowsDelegate(
+        ui->ListBox1, [model = holdings_.get()] { return model->WidestRow(); }));
   }
 
   // One action per command: the toolbar button shows its picture and hint, the menu its caption
@@ -196,9 +207,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
   // Every move of the selection, by mouse or keyboard, shows the holding; so does a click on the
   // selected line.
-  connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this,
+  connect(ui->ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TForm1::ListBox1SelectionChanged);
-  connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+  connect(ui->ListBox1, &QListView::clicked, this, [this] { ListBox1Click(); });
   // A double-click anywhere in the list sells the selected holding, also below the last line,
   // where the list has no item to report it for.
   ui->ListBox1->viewport()->installEventFilter(this);
@@ -233,7 +244,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The list goes with the window, after the lines it shows.
+  ui->ListBox1->setModel(nullptr);
+}
 
 void TForm1::SetFeeSettings(TFormCost* cost) {
   cost_ = cost;
@@ -309,9 +323,9 @@ void TForm1::ByBoardRuleClick() { ChooseForecastRule(qentro::PriceLimitRule::ByB
 
 int TForm1::SelectedIndex() const {
   if (!portfolio_) return -1;
-  const QListWidgetItem* item = ui->ListBox1->currentItem();
-  if (!item || !item->isSelected()) return -1;
-  const int row = ui->ListBox1->row(item);
+  const QModelIndex current = ui->ListBox1->currentIndex();
+  if (!current.isValid() || !ui->ListBox1->selectionModel()->isSelected(current)) return -1;
+  const int row = current.row();
   return row < static_cast<int>(portfolio_->Stocks.size()) ? row : -1;
 }
 
@@ -365,7 +379,10 @@ void TForm1::OpenPortfolio(std::unique_ptr<qentro::TStockList> portfolio, const 
   ShowPortfolioPanels(true);
   ShowCashPanels();
   setWindowTitle(windowTitle() + QLatin1Char('-') + Q(portfolio_->UserName));
-  for (const auto& stock : portfolio_->Stocks) ui->ListBox1->addItem(Q(stock->Name));
+  {
+    const QScopedValueRollback quiet(listSelectionQuiet_, true);
+    holdings_->Show(portfolio_.get());
+  }
   userOpen_ = true;
   unsaved_ = false;
   UpdateCommands();
@@ -381,7 +398,7 @@ void TForm1::HoldingBought(const qentro::PurchasePlan& plan) {
   ShowAvailable();
   if (!plan.merged) {
     // A new holding and its line, at the same index.
-    ui->ListBox1->addItem(Q(plan.holding.Name));
+    holdings_->Appended();
   } else if (SelectedIndex() == plan.index) {
     // The details on show belong to the holding that took the purchase: show its new figures.
     ListBox1Click();
@@ -410,7 +427,7 @@ void TForm1::HoldingEdited(const qentro::HoldingEdit& edit) {
   const int i = SelectedIndex();
   if (i < 0) return;
   qentro::EditHolding(*portfolio_->Stocks[i], edit);
-  if (QListWidgetItem* item = ui->ListBox1->item(i)) item->setText(Q(edit.name));
+  holdings_->Renamed(i);
   ListBox1Click();
   MarkUnsaved();
 }
@@ -469,25 +486,25 @@ void TForm1::ShowPortfolioPanels(bool shown) {
 }
 
 void TForm1::RemoveHoldingLine(int index) {
-  QListWidget* list = ui->ListBox1;
-  if (index < 0 || index >= list->count()) return;
+  if (index < 0 || index >= holdings_->rowCount()) return;
   // Taking away the current line makes Qt select a neighbour, numbered as before the removal
   // while Stocks is already shorter: it would show, and round the price of, another holding.
   // Without a current line nothing moves, and no selection handling runs on the way.
-  const QSignalBlocker quiet(list);
-  list->setCurrentRow(-1);
-  list->clearSelection();
-  delete list->takeItem(index);
+  const QScopedValueRollback quiet(listSelectionQuiet_, true);
+  ui->ListBox1->selectionModel()->clear();
+  holdings_->Removed(index);
 }
 
 void TForm1::ListBox1SelectionChanged() {
-  QListWidget* list = ui->ListBox1;
-  if (list->selectedItems().isEmpty()) {
+  if (listSelectionQuiet_) return;
+  QItemSelectionModel* selection = ui->ListBox1->selectionModel();
+  if (!selection->hasSelection()) {
     // A list box's selection moves but cannot be taken away (Ctrl+click, Ctrl+Space, a click
     // below the lines): the holding shown stays the selected one.
-    if (QListWidgetItem* current = list->currentItem()) {
-      const QSignalBlocker quiet(list);
-      current->setSelected(true);
+    const QModelIndex current = ui->ListBox1->currentIndex();
+    if (current.isValid()) {
+      const QScopedValueRollback quiet(listSelectionQuiet_, true);
+      selection->select(current, QItemSelectionModel::Select);
     }
     return;
   }
@@ -607,7 +624,10 @@ void TForm1::OpenUserFile(const std::string& file) {
   auto portfolio = std::make_unique<qentro::TStockList>();
   bool loaded = false;
   try {
-    loaded = qentro::LoadFromFile(*portfolio, file);
+    {
+      const qentro::ui::BusyCursor busy;
+      loaded = qentro::LoadFromFile(*portfolio, file);
+    }
     if (!loaded) Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("无效！"));
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(this, error);
@@ -616,6 +636,7 @@ void TForm1::OpenUserFile(const std::string& file) {
 
   TPassWordForm prompt(this, portfolio->PasswordVerifier);
   if (platform::ShowModal(prompt) != QDialog::Accepted) return;
+  const qentro::ui::BusyCursor busy;
   OpenPortfolio(std::move(portfolio), file);
 }
 
@@ -663,8 +684,7 @@ TForm1::SaveOutcome TForm1::Reporting(SaveOutcome (TForm1::*save)()) {
   } catch (const std::bad_alloc&) {
     platform::Error(this, QStringLiteral("无法保存用户数据：内存不足"));
   } catch (const std::exception& error) {
-    platform::Error(this,
-                    QStringLiteral("无法保存用户数据：") + QString::fromLocal8Bit(error.what()));
+    platform::Error(this, QStringLiteral("无法保存用户数据：") + platform::ErrorText(error));
   } catch (...) {
     platform::Error(this, QStringLiteral("无法保存用户数据：未知错误"));
   }
@@ -694,10 +714,13 @@ TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
 }
 
 TForm1::SaveOutcome TForm1::WriteCurrentFile() {
-  // Sale records first: if they cannot be written the user file keeps its old content and the
-  // records stay pending for the next try.
-  qentro::AppendPendingHistory(*portfolio_, currentFile_);
-  qentro::SaveToFile(*portfolio_, currentFile_);
+  {
+    const qentro::ui::BusyCursor busy;
+    // Sale records first: if they cannot be written the user file keeps its old content and the
+    // records stay pending for the next try.
+    qentro::AppendPendingHistory(*portfolio_, currentFile_);
+    qentro::SaveToFile(*portfolio_, currentFile_);
+  }
   return SaveDone();
 }
 
@@ -713,7 +736,10 @@ TForm1::SaveOutcome TForm1::SaveUserAsOrThrow() {
   // The new name becomes the current file only once both its files are written: a failure
   // leaves the portfolio where it was, its records pending.
   const std::string file = SystemPath(*chosen);
-  qentro::SaveAs(*portfolio_, currentFile_, file);
+  {
+    const qentro::ui::BusyCursor busy;
+    qentro::SaveAs(*portfolio_, currentFile_, file);
+  }
   currentFile_ = file;
   return SaveDone();
 }
@@ -775,8 +801,13 @@ void TForm1::SpeedButton11Click() {
 
 void TForm1::SpeedButton8Click() {
   if (!portfolio_) return;
-  TReport report(this, *portfolio_, Schedule());
-  platform::ShowModal(report);
+  std::unique_ptr<TReport> report;
+  {
+    // Over a large portfolio, finding the widest row takes a moment.
+    const qentro::ui::BusyCursor busy;
+    report = std::make_unique<TReport>(this, *portfolio_, Schedule());
+  }
+  platform::ShowModal(*report);
 }
 
 void TForm1::SpeedButton9Click() {
@@ -874,8 +905,8 @@ void TForm1::ChartsClick() {
 
 void TForm1::CloseUser() {
   {
-    const QSignalBlocker quiet(ui->ListBox1);
-    ui->ListBox1->clear();
+    const QScopedValueRollback quiet(listSelectionQuiet_, true);
+    holdings_->Show(nullptr);
   }
   ui->ListBox1->hide();
   for (ValueLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,

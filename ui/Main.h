@@ -20,6 +20,7 @@ class TForm1;
 }
 class QAction;
 class QMenu;
+class HoldingsModel;
 class TFormCost;
 
 class TForm1 final : public QMainWindow {
@@ -162,6 +163,8 @@ class TForm1 final : public QMainWindow {
 
   std::unique_ptr<Ui::TForm1> ui;
   QMenu* recentMenu_ = nullptr;  // "最近打开", in the File menu
+  // The holdings list's lines, read from portfolio_.
+  std::unique_ptr<HoldingsModel> holdings_;
   TFormCost* cost_ = nullptr;
   const qentro::IFeeSchedule* schedule_ = nullptr;
   std::unique_ptr<qentro::IFeeSchedule> defaultSchedule_;
@@ -181,4 +184,6 @@ class TForm1 final : public QMainWindow {
   std::optional<qentro::PriceLimitRule> forecastRule_;
   QAction* classicRule_ = nullptr;
   QAction* byBoardRule_ = nullptr;
+  // The program itself moves the list's selection: no holding is shown for it.
+  bool listSelectionQuiet_ = false;
 };

@@ -1,28 +1,20 @@
 #include "ui/ReportForm.h"
 
-#include <QStyledItemDelegate>
-
 #include "controls/EnterAsTab.h"
 #include "core/report.h"
 #include "platform/date.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
+#include "ui/report_rows.h"
+#include "ui/uniform_rows.h"
 #include "ui/window_look.h"
 #include "ui_ReportForm.h"
 
 namespace {
 
-constexpr int kRowHeight = 16;
-
 // Every row is the same height whatever the font's own line spacing, as the list is laid out.
-class FixedRowHeight final : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight};
-  }
-};
+constexpr int kRowHeight = 16;
 
 }  // namespace
 
@@ -40,7 +32,6 @@ TReport::TReport(QWidget* owner, const qentro::TStockList& portfolio,
   ui->CaptionLabel->setFont(look::FixedColumnFont(12));
   look::SetTextColour(ui->CaptionLabel, Qt::black);
   ui->ListBox1->setFont(look::FixedColumnFont(12));
-  ui->ListBox1->setItemDelegate(new FixedRowHeight(ui->ListBox1));
   look::SetBackground(ui->ListBox1, Qt::black);
   look::SetTextColour(ui->ListBox1, Qt::yellow);
   ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
@@ -51,14 +42,19 @@ TReport::TReport(QWidget* owner, const qentro::TStockList& portfolio,
   FormCreate();
 }
 
-TReport::~TReport() = default;
+TReport::~TReport() {
+  // The list goes with the window, after the rows it shows.
+  ui->ListBox1->setModel(nullptr);
+}
 
 void TReport::FormCreate() {
   ui->CaptionLabel->setText(qentro::platform::ToQString(qentro::ReportHeaderText()));
-  // Each row selects its holding's own rates before it prices anything.
-  qentro::FeeRates rates;
-  for (const std::string& row : qentro::ReportRows(portfolio_, rates, schedule_))
-    ui->ListBox1->addItem(qentro::platform::ToQString(row));
+  // Each row selects its holding's own rates before it prices anything. A row wider than the
+  // list is never cut: every row is as wide as the widest, and the list scrolls that far.
+  rows_ = std::make_unique<ReportRowsModel>(portfolio_, schedule_);
+  ui->ListBox1->setModel(rows_.get());
+  ui->ListBox1->setItemDelegate(new UniformRowsDelegate(
+      ui->ListBox1, [model = rows_.get()] { return model->WidestRow(); }, kRowHeight));
 }
 
 void TReport::BitBtn1Click() { accept(); }

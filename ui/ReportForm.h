@@ -1,6 +1,7 @@
 #pragma once
-// The profit-and-loss report: one fixed-column line per holding of a portfolio, computed once when
-// the window is built, with the fee rates in force at that moment.
+// The profit-and-loss report: one fixed-column line per holding of a portfolio, with the fee rates
+// in force when the window is built. Nothing can change them or the portfolio while it is open, so
+// each line is made when the list first shows it.
 
 #include <QDate>
 #include <QDialog>
@@ -13,6 +14,7 @@
 namespace Ui {
 class TReport;
 }
+class ReportRowsModel;
 
 class TReport final : public QDialog {
   Q_OBJECT
@@ -29,6 +31,7 @@ class TReport final : public QDialog {
   std::unique_ptr<Ui::TReport> ui;
   const qentro::TStockList& portfolio_;
   const qentro::IFeeSchedule& schedule_;
+  std::unique_ptr<ReportRowsModel> rows_;
 };
 
 // The report as it is printed: a title line with the user's name and the date, then the window's

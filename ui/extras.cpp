@@ -4,8 +4,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <memory>
 
 namespace qentro::ui::extras {
+
+namespace {
+
+// The module's library, kept for the rest of the run; its hint keeps it loaded even when this
+// object goes at the end.
+std::unique_ptr<QLibrary>& LoadedLibrary() {
+  static std::unique_ptr<QLibrary> library;
+  return library;
+}
+
+}  // namespace
 
 QStringList ModuleCandidates(const QString& programDir) {
   const QString name = QStringLiteral(QENTRO_EXTRAS_FILE_NAME);
@@ -26,12 +38,13 @@ Module* LoadFor(const QString& programDir, QString& error, QString* loadedFrom) 
     if (!QFileInfo(path).isFile()) continue;
     if (loadedFrom) *loadedFrom = path;
     // Never unloaded: the windows it drew into may outlive any one command.
-    auto* library = new QLibrary(path);
+    LoadedLibrary() = std::make_unique<QLibrary>(path);
+    QLibrary* library = LoadedLibrary().get();
     library->setLoadHints(QLibrary::PreventUnloadHint);
     const auto entry = reinterpret_cast<EntryPoint>(library->resolve(kEntryPointName));
     if (!entry) {
       error = library->errorString();
-      delete library;
+      LoadedLibrary().reset();
       return nullptr;
     }
     if (Module* module = entry(kInterfaceVersion)) return module;

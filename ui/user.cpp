@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/password.h"
+#include "ui/busy_cursor.h"
 #include "ui/dialog_frame.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
@@ -76,10 +77,12 @@ void TForm2::BitBtn1Click() {
   // half-made user behind.
   std::string verifier;
   try {
+    // A fifth of a second of hashing.
+    const qentro::ui::BusyCursor busy;
     verifier = qentro::MakeVerifier(password);
   } catch (const std::exception& error) {
     qentro::platform::Warning(
-        this, QStringLiteral("无法生成密码校验值：") + QString::fromLocal8Bit(error.what()));
+        this, QStringLiteral("无法生成密码校验值：") + qentro::platform::ErrorText(error));
     return;
   }
 

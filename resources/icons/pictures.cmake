@@ -5,7 +5,7 @@
 # sizes for high-density screens (name@2x.png), and greyed and faded through disabled.css for
 # controls that are disabled: Qt's own greying of a colourful picture stays too close to it.
 # Included from the top-level CMakeLists.txt, in its directory, so that the rules below belong to
-# qentro_app's directory.
+# qentro_ui's directory.
 
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)  # Debian: librsvg2-bin
 
@@ -61,5 +61,5 @@ foreach(size 16 24 32 48 64 128 256)
   qentro_render_png(qentro ${size} qentro-${size}.png)
 endforeach()
 
-qt_add_resources(qentro_app pictures PREFIX /pictures BASE ${QENTRO_PICTURE_DIR}
+qt_add_resources(qentro_ui pictures PREFIX /pictures BASE ${QENTRO_PICTURE_DIR}
                  FILES ${QENTRO_PICTURES})

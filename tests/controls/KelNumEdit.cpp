@@ -13,9 +13,10 @@
 
 #include "platform/message_box.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 using qentro::platform::MessageKind;
-using qentro::platform::MessageRecorder;
+using qentro::test::MessageRecorder;
 using qentro::test::Type;
 
 namespace {
@@ -70,15 +71,11 @@ class KelNumEditTest : public QObject {
     QTest::newRow("number: letters discarded") << Box::Num << "7"
                                                << "abcXYZ"
                                                << "7";
-    QTest::newRow("number: Chinese discarded") << Box::Num << ""
-                                               << "五元8"
-                                               << "8";
-    QTest::newRow("number: full-width digits and point are the ASCII ones") << Box::Num << ""
-                                                                            << "１２．5"
-                                                                            << "12.5";
-    QTest::newRow("number: full-width minus and letters still discarded") << Box::Num << ""
-                                                                          << "－１ｅ5"
-                                                                          << "15";
+    QTest::newRow("number: Chinese discarded") << Box::Num << "" << QStringLiteral("五元8") << "8";
+    QTest::newRow("number: full-width digits and point are the ASCII ones")
+        << Box::Num << "" << QStringLiteral("１２．5") << "12.5";
+    QTest::newRow("number: full-width minus and letters still discarded")
+        << Box::Num << "" << QStringLiteral("－１ｅ5") << "15";
     QTest::newRow("number: backspace") << Box::Num << "12.5"
                                        << "\b\b9"
                                        << "129";
@@ -94,28 +91,22 @@ class KelNumEditTest : public QObject {
     QTest::newRow("whole number: backspace") << Box::NoPoint << "123"
                                              << "\b"
                                              << "12";
-    QTest::newRow("whole number: Chinese discarded") << Box::NoPoint << ""
-                                                     << "八8"
-                                                     << "8";
+    QTest::newRow("whole number: Chinese discarded")
+        << Box::NoPoint << "" << QStringLiteral("八8") << "8";
     QTest::newRow("whole number: full-width digits in, full-width point discarded")
-        << Box::NoPoint << ""
-        << "１．２3"
-        << "123";
-    QTest::newRow("text: full-width digits kept as typed") << Box::Text << ""
-                                                           << "第１期"
-                                                           << "第１期";
-    QTest::newRow("text: everything typeable") << Box::Text << ""
-                                               << "ST 中国-1.5 (A)"
-                                               << "ST 中国-1.5 (A)";
+        << Box::NoPoint << "" << QStringLiteral("１．２3") << "123";
+    QTest::newRow("text: full-width digits kept as typed")
+        << Box::Text << "" << QStringLiteral("第１期") << QStringLiteral("第１期");
+    QTest::newRow("text: everything typeable")
+        << Box::Text << "" << QStringLiteral("ST 中国-1.5 (A)")
+        << QStringLiteral("ST 中国-1.5 (A)");
     QTest::newRow("text: Enter never lands") << Box::Text << "ab"
                                              << "\rc\r"
                                              << "abc";
-    QTest::newRow("text: backspace over a Chinese character") << Box::Text << "股票"
-                                                              << "\b"
-                                                              << "股";
-    QTest::newRow("text: characters code page 936 lacks are discarded") << Box::Text << ""
-                                                                        << "a한😀µb"
-                                                                        << "ab";
+    QTest::newRow("text: backspace over a Chinese character")
+        << Box::Text << QStringLiteral("股票") << "\b" << QStringLiteral("股");
+    QTest::newRow("text: characters code page 936 lacks are discarded")
+        << Box::Text << "" << QStringLiteral("a한😀µb") << "ab";
   }
   void typedCharactersAreFiltered() {
     QFETCH(Box, box);
@@ -158,7 +149,7 @@ class KelNumEditTest : public QObject {
     QTest::newRow("Meta+digit beyond the limit")
         << Box::Num << 7 << "1234567" << int(Qt::Key_8) << meta << "8";
     QTest::newRow("Meta+letter beyond the limit of a text box")
-        << Box::Text << 4 << "中文" << int(Qt::Key_A) << meta << "a";
+        << Box::Text << 4 << QStringLiteral("中文") << int(Qt::Key_A) << meta << "a";
     QTest::newRow("Ctrl+Shift+format character into a number box")
         << Box::Num << 0 << "1" << int(Qt::Key_unknown) << ctrlShift << QString(QChar(0x200C));
     QTest::newRow("Ctrl+Shift+format character code page 936 lacks, into a text box")
@@ -190,20 +181,19 @@ class KelNumEditTest : public QObject {
     QTest::addColumn<bool>("selectAll");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("Chinese characters count two") << Box::Text << 4 << "" << false << "中文字"
-                                                  << "中文";
-    QTest::newRow("no half character in the last byte") << Box::Text << 5 << "" << false << "ab中文"
-                                                        << "ab中";
-    QTest::newRow("last byte taken by a letter") << Box::Text << 5 << "" << false << "中文字a"
-                                                 << "中文a";
+    QTest::newRow("Chinese characters count two")
+        << Box::Text << 4 << "" << false << QStringLiteral("中文字") << QStringLiteral("中文");
+    QTest::newRow("no half character in the last byte")
+        << Box::Text << 5 << "" << false << QStringLiteral("ab中文") << QStringLiteral("ab中");
+    QTest::newRow("last byte taken by a letter")
+        << Box::Text << 5 << "" << false << QStringLiteral("中文字a") << QStringLiteral("中文a");
     QTest::newRow("user name of sixteen")
-        << Box::Text << 16 << "" << false << "张三李四王五赵六钱七"
-        << "张三李四王五赵六";
+        << Box::Text << 16 << "" << false << QStringLiteral("张三李四王五赵六钱七")
+        << QStringLiteral("张三李四王五赵六");
     QTest::newRow("number box") << Box::Num << 7 << "" << false << "12345678"
                                 << "1234567";
     QTest::newRow("a full-width digit counts one, as the digit it becomes")
-        << Box::Num << 3 << "12" << false << "３４"
-        << "123";
+        << Box::Num << 3 << "12" << false << QStringLiteral("３４") << "123";
     QTest::newRow("password box") << Box::NoPoint << 8 << "" << false << "0123456789"
                                   << "01234567";
     QTest::newRow("room made by backspace") << Box::Num << 5 << "12345" << false << "\b9"
@@ -213,8 +203,9 @@ class KelNumEditTest : public QObject {
     QTest::newRow("program text beyond the limit takes no more")
         << Box::Num << 5 << "12345.67" << false << "8"
         << "12345.67";
-    QTest::newRow("no limit") << Box::Text << 0 << "" << false << "一二三四五六七八九十"
-                              << "一二三四五六七八九十";
+    QTest::newRow("no limit") << Box::Text << 0 << "" << false
+                              << QStringLiteral("一二三四五六七八九十")
+                              << QStringLiteral("一二三四五六七八九十");
   }
   void typingLimitCountsCodePage936Bytes() {
     QFETCH(Box, box);
@@ -237,7 +228,7 @@ class KelNumEditTest : public QObject {
     QTest::newRow("number longer than the limit") << Box::Num << "12345.67";
     QTest::newRow("negative number") << Box::Num << "-1.00";
     QTest::newRow("whole number with a point") << Box::NoPoint << "1.5e3";
-    QTest::newRow("text longer than the limit") << Box::Text << "中华人民共和国";
+    QTest::newRow("text longer than the limit") << Box::Text << QStringLiteral("中华人民共和国");
   }
   void programTextIsNeitherFilteredNorCut() {
     QFETCH(Box, box);
@@ -287,33 +278,36 @@ class KelNumEditTest : public QObject {
       const char* name;
       Box box;
       int limit;
-      const char* typed;
+      QString typed;
       int selectionStart;
       int selectionLength;
-      const char* clipboard;
-      const char* after;
+      QString clipboard;
+      QString after;
       QString warning;
     } cases[] = {
         {"an exponent is refused, not read as 15", Box::Num, 11, "", 0, 0, "1e5", "", numbers},
         {"a negative amount is refused, not read as 500", Box::Num, 11, "", 0, 0, "-500", "",
          numbers},
-        {"a Chinese unit is refused, not dropped", Box::Num, 11, "", 0, 0, "1.2万", "", numbers},
-        {"a figure out of a sentence is refused", Box::Num, 0, "", 0, 0, "价格：12.50元", "",
-         numbers},
+        {"a Chinese unit is refused, not dropped", Box::Num, 11, "", 0, 0, QStringLiteral("1.2万"),
+         "", numbers},
+        {"a figure out of a sentence is refused", Box::Num, 0, "", 0, 0,
+         QStringLiteral("价格：12.50元"), "", numbers},
         {"blanks and a line end around a figure are dropped", Box::Num, 11, "7", 0, 0, " 12.5 \n",
          "712.5", ""},
         {"ideographic spaces and tabs around a figure are dropped", Box::Num, 11, "", 0, 0,
          "\u3000\t8.8\u3000", "8.8", ""},
         {"blanks inside a figure are refused", Box::Num, 11, "", 0, 0, "1 000", "", numbers},
-        {"full-width figures are the ASCII ones", Box::Num, 11, "", 0, 0, "１２．５", "12.5", ""},
+        {"full-width figures are the ASCII ones", Box::Num, 11, "", 0, 0,
+         QStringLiteral("１２．５"), "12.5", ""},
         {"a paste of blanks only puts nothing in", Box::Num, 11, "7", 0, 0, " \r\n ", "7", ""},
         {"inserted at the cursor", Box::Num, 11, "15", 1, 0, "0.", "10.5", ""},
         {"letters in a password are refused, not dropped", Box::NoPoint, 8, "", 0, 0, "12a4", "",
          digits},
         {"a point in a whole number is refused", Box::NoPoint, 0, "", 0, 0, "1,234.5", "", digits},
-        {"full-width digits in a password", Box::NoPoint, 8, "", 0, 0, "１２３４", "1234", ""},
-        {"a full-width point in a whole number is refused", Box::NoPoint, 8, "", 0, 0, "１．５", "",
-         digits},
+        {"full-width digits in a password", Box::NoPoint, 8, "", 0, 0, QStringLiteral("１２３４"),
+         "1234", ""},
+        {"a full-width point in a whole number is refused", Box::NoPoint, 8, "", 0, 0,
+         QStringLiteral("１．５"), "", digits},
         {"letters after typed digits leave them alone", Box::NoPoint, 8, "12", 0, 0, "abc", "12",
          digits},
         {"longer than the limit", Box::Num, 7, "", 0, 0, "12345678", "",
@@ -323,22 +317,28 @@ class KelNumEditTest : public QObject {
         {"the limit counts the paste without the blanks around it", Box::Num, 5, "", 0, 0,
          " 12345 ", "12345", ""},
         {"replacing a selection: the limit counts the text beside it", Box::Num, 5, "12345", 2, 2,
-         "６７", "12675", ""},
+         QStringLiteral("６７"), "12675", ""},
         {"replacing a selection by more than its room", Box::Num, 5, "12345", 2, 2, "678", "12345",
          QStringLiteral("最多只能输入5个字符！")},
-        {"Chinese that fits the limit in bytes", Box::Text, 12, "ST", 0, 0, "浦发银行",
-         "ST浦发银行", ""},
-        {"Chinese beyond the limit in bytes", Box::Text, 12, "", 0, 0, "中华人民共和国", "",
+        {"Chinese that fits the limit in bytes", Box::Text, 12, "ST", 0, 0,
+         QStringLiteral("浦发银行"), QStringLiteral("ST浦发银行"), ""},
+        {"Chinese beyond the limit in bytes", Box::Text, 12, "", 0, 0,
+         QStringLiteral("中华人民共和国"), "",
          QStringLiteral("最多只能输入12个字符（一个汉字算两个）！")},
-        {"Chinese that would end in half a character", Box::Text, 6, "", 0, 0, "中文字符", "",
-         QStringLiteral("最多只能输入6个字符（一个汉字算两个）！")},
-        {"an emoji code page 936 cannot hold", Box::Text, 16, "", 0, 0, "股票😀", "", unsavable},
-        {"Hangul code page 936 cannot hold", Box::Text, 0, "", 0, 0, "a한b", "", unsavable},
-        {"the euro sign, which code page 936 holds", Box::Text, 16, "", 0, 0, "€100", "€100", ""},
-        {"a line break", Box::Text, 0, "", 0, 0, "第一行\r\n第二行", "", unsavable},
-        {"a name is never trimmed", Box::Text, 16, "", 0, 0, "  张三 ", "  张三 ", ""},
+        {"Chinese that would end in half a character", Box::Text, 6, "", 0, 0,
+         QStringLiteral("中文字符"), "", QStringLiteral("最多只能输入6个字符（一个汉字算两个）！")},
+        {"an emoji code page 936 cannot hold", Box::Text, 16, "", 0, 0, QStringLiteral("股票😀"), "",
+         unsavable},
+        {"Hangul code page 936 cannot hold", Box::Text, 0, "", 0, 0, QStringLiteral("a한b"), "",
+         unsavable},
+        {"the euro sign, which code page 936 holds", Box::Text, 16, "", 0, 0,
+         QStringLiteral("€100"), QStringLiteral("€100"), ""},
+        {"a line break", Box::Text, 0, "", 0, 0, QStringLiteral("第一行\r\n第二行"), "", unsavable},
+        {"a name is never trimmed", Box::Text, 16, "", 0, 0, QStringLiteral("  张三 "),
+         QStringLiteral("  张三 "), ""},
         {"a name of spaces", Box::Text, 16, "", 0, 0, "   ", "   ", ""},
-        {"full-width digits in a name are kept", Box::Text, 16, "", 0, 0, "第１期", "第１期", ""},
+        {"full-width digits in a name are kept", Box::Text, 16, "", 0, 0, QStringLiteral("第１期"),
+         QStringLiteral("第１期"), ""},
     };
     for (const PasteBy by : {PasteBy::CtrlV, PasteBy::ShiftInsert, PasteBy::ContextMenu}) {
       const char* how = by == PasteBy::CtrlV         ? "Ctrl+V"
@@ -346,9 +346,8 @@ class KelNumEditTest : public QObject {
                                                      : "menu";
       for (const auto& c : cases) {
         QTest::addRow("%s: %s", how, c.name)
-            << by << c.box << c.limit << QString::fromUtf8(c.typed) << c.selectionStart
-            << c.selectionLength << QString::fromUtf8(c.clipboard) << QString::fromUtf8(c.after)
-            << c.warning;
+            << by << c.box << c.limit << c.typed << c.selectionStart << c.selectionLength
+            << c.clipboard << c.after << c.warning;
       }
     }
   }
@@ -452,8 +451,7 @@ class KelNumEditTest : public QObject {
                                               << "91234"
                                               << "";
     QTest::newRow("a sign") << "-9"
-                            << "1234"
-                            << "只能输入数字和小数点！";
+                            << "1234" << QStringLiteral("只能输入数字和小数点！");
   }
   void middleButtonPastesTheSelection() {
     if (!QGuiApplication::clipboard()->supportsSelection())
@@ -483,18 +481,17 @@ class KelNumEditTest : public QObject {
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("committed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("Chinese into a number box") << Box::Num << 0 << "五点5"
-                                               << "5";
-    QTest::newRow("Chinese into a text box") << Box::Text << 0 << "股票"
-                                             << "股票";
-    QTest::newRow("text box limit in bytes") << Box::Text << 3 << "股票"
-                                             << "股";
-    QTest::newRow("full-width figures into a number box") << Box::Num << 0 << "１２．５元"
-                                                          << "12.5";
-    QTest::newRow("full-width figures into a whole-number box") << Box::NoPoint << 0 << "１２．５"
-                                                                << "125";
-    QTest::newRow("full-width digits into a text box") << Box::Text << 0 << "１２"
-                                                       << "１２";
+    QTest::newRow("Chinese into a number box") << Box::Num << 0 << QStringLiteral("五点5") << "5";
+    QTest::newRow("Chinese into a text box")
+        << Box::Text << 0 << QStringLiteral("股票") << QStringLiteral("股票");
+    QTest::newRow("text box limit in bytes")
+        << Box::Text << 3 << QStringLiteral("股票") << QStringLiteral("股");
+    QTest::newRow("full-width figures into a number box")
+        << Box::Num << 0 << QStringLiteral("１２．５元") << "12.5";
+    QTest::newRow("full-width figures into a whole-number box")
+        << Box::NoPoint << 0 << QStringLiteral("１２．５") << "125";
+    QTest::newRow("full-width digits into a text box")
+        << Box::Text << 0 << QStringLiteral("１２") << QStringLiteral("１２");
   }
   void inputMethodTextIsFiltered() {
     QFETCH(Box, box);
@@ -529,7 +526,7 @@ class KelNumEditTest : public QObject {
     QTest::addColumn<Box>("box");
     QTest::addColumn<QString>("typed");
     QTest::newRow("number box") << Box::Num << "12.5";
-    QTest::newRow("text box") << Box::Text << "浦发a";
+    QTest::newRow("text box") << Box::Text << QStringLiteral("浦发a");
   }
   void editingKeysStillWork() {
     QFETCH(Box, box);

@@ -25,8 +25,10 @@ class StyleChanges final : public QObject {
 };
 
 void AddPages(TKelTabbedNotebook& notebook) {
-  for (const char* title : {"A股", "基金", "投资基金", "转债", "柜台基金"})
-    notebook.addTab(new QLabel, QString::fromUtf8(title));
+  for (const QString& title :
+       {QStringLiteral("A股"), QStringLiteral("基金"), QStringLiteral("投资基金"),
+        QStringLiteral("转债"), QStringLiteral("柜台基金")})
+    notebook.addTab(new QLabel, title);
 }
 
 QImage TabImage(QTabBar* bar, int tab) { return bar->grab(bar->tabRect(tab)).toImage(); }

@@ -12,6 +12,7 @@
 #include "platform/locale.h"
 #include "platform/message_box.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 class ChineseContextMenuTest : public QObject {
   Q_OBJECT
@@ -29,33 +30,26 @@ class ChineseContextMenuTest : public QObject {
                                                << " 12.50 "
                                                << "12.50"
                                                << "";
-    QTest::newRow("number box refuses a sign and a unit") << "number"
-                                                          << "价格：-12.50元"
-                                                          << ""
-                                                          << "只能输入数字和小数点！";
-    QTest::newRow("whole-number box takes full-width digits") << "whole"
-                                                              << "１２３４"
-                                                              << "1234"
-                                                              << "";
+    QTest::newRow("number box refuses a sign and a unit")
+        << "number" << QStringLiteral("价格：-12.50元") << ""
+        << QStringLiteral("只能输入数字和小数点！");
+    QTest::newRow("whole-number box takes full-width digits")
+        << "whole" << QStringLiteral("１２３４") << "1234"
+        << "";
     QTest::newRow("whole-number box refuses a separator") << "whole"
                                                           << "1,234.5"
-                                                          << ""
-                                                          << "只能输入数字！";
-    QTest::newRow("text box takes a name") << "text"
-                                           << "第一行"
-                                           << "第一行"
-                                           << "";
-    QTest::newRow("text box refuses a line break") << "text"
-                                                   << "第一行\r\n第二行"
-                                                   << ""
-                                                   << "含有无法保存的字符！";
+                                                          << "" << QStringLiteral("只能输入数字！");
+    QTest::newRow("text box takes a name")
+        << "text" << QStringLiteral("第一行") << QStringLiteral("第一行") << "";
+    QTest::newRow("text box refuses a line break") << "text" << QStringLiteral("第一行\r\n第二行")
+                                                   << "" << QStringLiteral("含有无法保存的字符！");
   }
   void pasteFromTheMenuIsFiltered() {
     QFETCH(QString, box);
     QFETCH(QString, clipboard);
     QFETCH(QString, after);
     QFETCH(QString, warning);
-    qentro::platform::MessageRecorder messages;
+    qentro::test::MessageRecorder messages;
     std::unique_ptr<KelFilteredEdit> edit;
     if (box == QLatin1String("number"))
       edit = std::make_unique<TKelNumEdit>();

@@ -8,21 +8,15 @@
 #include <cstdio>
 #include <limits>
 
+#include "tests/support/exact_bits.h"
+
 using namespace qentro;
+using qentro::test::Exact;
 
 Q_DECLARE_METATYPE(CashOperation)
 Q_DECLARE_METATYPE(CashResult)
 
-namespace {
-
-// Floats compared exactly, printed with enough digits to tell neighbours apart.
-QByteArray Exact(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class CashTest final : public QObject {
   Q_OBJECT

@@ -7,21 +7,17 @@
 #include <charconv>
 
 #include "plain_fee_schedule.h"
+#include "tests/support/exact_bits.h"
 
 using namespace qentro;
+using qentro::test::Exact;
 
 namespace {
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
-// Shortest text that reads back as exactly this single: bit-exact comparisons that print both.
-QByteArray Exact(float value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return QByteArray(buffer, end - buffer);
-}
-
 QByteArray Exact(const ExRightsValues& v) {
+  using qentro::test::Exact;
   return Exact(v.CashDividendTotal) + " " + Exact(v.RightsCost) + " " + Exact(v.NewQuantity) + " " +
          Exact(v.ExRightsPrice);
 }
@@ -357,8 +353,8 @@ void ExRightsTest::bookingRefusedForRightsBeyondCash() {
   QCOMPARE(Bytes(booking.message), QByteArray("可用金额不够，不能配股，请存足资金再试！"));
   QCOMPARE(Exact(list.Available), Exact(1499.99f));
   QCOMPARE(stock.Quantity, 1000);
-  QCOMPARE(Exact(stock.BuyPrice), Exact(8));
-  QCOMPARE(Exact(stock.CurrentPrice), Exact(10));
+  QCOMPARE(Exact(stock.BuyPrice), Exact(8.0f));
+  QCOMPARE(Exact(stock.CurrentPrice), Exact(10.0f));
 }
 
 void ExRightsTest::bookingRefusedForShareCountBeyondRange() {
@@ -376,9 +372,9 @@ void ExRightsTest::bookingRefusedForShareCountBeyondRange() {
   QCOMPARE(booking.result, ExRightsBookingResult::QuantityOutOfRange);
   QVERIFY(!booking.message.empty());
   QCOMPARE(stock.Quantity, 1000000);
-  QCOMPARE(Exact(stock.BuyPrice), Exact(8));
-  QCOMPARE(Exact(stock.CurrentPrice), Exact(10));
-  QCOMPARE(Exact(list.Available), Exact(100));
+  QCOMPARE(Exact(stock.BuyPrice), Exact(8.0f));
+  QCOMPARE(Exact(stock.CurrentPrice), Exact(10.0f));
+  QCOMPARE(Exact(list.Available), Exact(100.0f));
 }
 
 void ExRightsTest::bookingWithoutSharesKeepsBuyPrice() {
@@ -392,7 +388,7 @@ void ExRightsTest::bookingWithoutSharesKeepsBuyPrice() {
 
   PlainFeeSchedule schedule;
   QCOMPARE(Book(list, stock, values, schedule).result, ExRightsBookingResult::Booked);
-  QCOMPARE(Exact(stock.BuyPrice), Exact(8));
+  QCOMPARE(Exact(stock.BuyPrice), Exact(8.0f));
   QCOMPARE(stock.Quantity, 0);
   QCOMPARE(Exact(stock.CurrentPrice), Exact(7.6923075f));
 }
@@ -437,7 +433,7 @@ void ExRightsTest::bookingWithNothingComputedChangesNothing() {
   QCOMPARE(booking.result, ExRightsBookingResult::NothingComputed);
   QCOMPARE(Bytes(booking.message), QByteArray());
   QCOMPARE(stock.Quantity, 1000);
-  QCOMPARE(Exact(stock.BuyPrice), Exact(8));
+  QCOMPARE(Exact(stock.BuyPrice), Exact(8.0f));
   QCOMPARE(Exact(stock.CurrentPrice), Exact(currentPrice));
   QCOMPARE(Exact(list.Available), Exact(available));
 }
@@ -456,7 +452,7 @@ void ExRightsTest::shenzhenPriceGoneWhenCapitalEmptied() {
 
   PlainFeeSchedule schedule;
   QCOMPARE(Book(list, stock, values, schedule).result, ExRightsBookingResult::Booked);
-  QCOMPARE(Exact(stock.CurrentPrice), Exact(10));
+  QCOMPARE(Exact(stock.CurrentPrice), Exact(10.0f));
   QCOMPARE(stock.Quantity, 1800);
 }
 

@@ -9,19 +9,12 @@
 
 #include "core/numtext.h"
 #include "plain_fee_schedule.h"
+#include "tests/support/exact_bits.h"
 
 using namespace qentro;
+using qentro::test::Exact;
 
 namespace {
-
-// Exact bits of a single value, so that a failing comparison shows both values in full (QCOMPARE
-// of floats is fuzzy and would hide a wrong last bit).
-QByteArray Exact(float value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%a (%.9g)", static_cast<double>(value),
-                static_cast<double>(value));
-  return QByteArray(buffer);
-}
 
 QList<float> Fields(const FeeRates& rates) {
   return {rates.CommissionPercent, rates.MinCommission, rates.StampTaxPercent, rates.OtherFee,

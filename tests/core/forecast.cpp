@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "core/numtext.h"
+#include "tests/support/exact_bits.h"
 
 using namespace qentro;
+using qentro::test::Exact;
 
 namespace {
 
@@ -304,8 +306,8 @@ void ForecastTest::tenPercentBoardLadderIsTheClassicLadder() {
   for (int i = 0; i < kForecastLines; ++i) {
     const long double up = TextToFloat(FactorText(LadderFactor(1000, fractions[i], true)));
     const long double down = TextToFloat(FactorText(LadderFactor(1000, fractions[i], false)));
-    QVERIFY(std::memcmp(&up, &classicUp[i], 10) == 0);
-    QVERIFY(std::memcmp(&down, &classicDown[i], 10) == 0);
+    QCOMPARE(Exact(up), Exact(classicUp[i]));
+    QCOMPARE(Exact(down), Exact(classicDown[i]));
   }
   // And so are the lines, at prices whose products lie near a rounding edge.
   for (const float price : {0.01f, 9.99f, 10.095f, 12.34f, 99999.99f}) {

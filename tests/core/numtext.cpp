@@ -8,7 +8,10 @@
 #include <functional>
 #include <limits>
 
+#include "tests/support/exact_bits.h"
+
 using namespace qentro;
+using qentro::test::Exact;
 
 using FormatCall = std::function<std::string()>;
 Q_DECLARE_METATYPE(long double)
@@ -17,13 +20,6 @@ Q_DECLARE_METATYPE(FormatCall)
 namespace {
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
-
-// Exact bits of an extended value, so that a failing comparison shows both values in full.
-QByteArray Exact(long double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%La", value);
-  return QByteArray(buffer);
-}
 
 }  // namespace
 

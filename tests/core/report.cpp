@@ -7,20 +7,14 @@
 #include <charconv>
 
 #include "plain_fee_schedule.h"
+#include "tests/support/exact_bits.h"
 
 using namespace qentro;
+using qentro::test::Exact;
 
 namespace {
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
-
-// Shortest text that reads back as exactly this single, so that comparisons are bit-exact and a
-// failure shows both values.
-QByteArray Exact(float value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return QByteArray(buffer, end - buffer);
-}
 
 constexpr const char* kDate = "2026年12月15日";
 

@@ -13,17 +13,12 @@
 
 #include "core/numtext.h"
 #include "plain_fee_schedule.h"
+#include "tests/support/exact_bits.h"
 
 using namespace qentro;
+using qentro::test::Exact;
 
 namespace {
-
-// Floats compared exactly, printed with enough digits to tell neighbours apart.
-QByteArray Exact(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
-}
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
@@ -214,10 +209,9 @@ void TradeTest::typingSequence() {
   QFETCH(QStringList, texts);
   QFETCH(int, selected);
 
+  // One edit of the code box after another, each handled as the buy dialog handles it.
   int selection = initial;
-  for (const QString& text : texts) {
-    if (const auto type = SecurityTypeForCode(text.toStdString())) selection = *type;
-  }
+  for (const QString& text : texts) selection = TypeAfterCodeEdit(selection, text.toStdString());
   QCOMPARE(selection, selected);
 }
 

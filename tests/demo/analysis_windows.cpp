@@ -1,16 +1,20 @@
 // Shows one of the analysis windows over a main window with a sample portfolio, for looking at
 // the layout on a real display: analysis_windows report|forecast|forecast-st|forecast-chinext|
-// calculator|calculator-sz|about|charts|main. With "-huge" after main, report, calculator or about
-// the portfolio holds amounts at the edge of what the panels and fields show (and the machine 16 TB
-// of memory). The forecasts take the price-limit rule as a second argument, "classic" (the default)
-// or "byBoard", chosen in the main window's menu; the demo keeps its settings in a folder of its
-// own, never in the user's. "print FILE.pdf" prints the report into that PDF file instead of
-// showing a window.
+// calculator|calculator-sz|about|charts|main|password. With "-huge" after main, report, calculator
+// or about the portfolio holds amounts at the edge of what the panels and fields show (and the
+// machine 16 TB of memory). The forecasts take the price-limit rule as a second argument, "classic"
+// (the default) or "byBoard", chosen in the main window's menu; the demo keeps its settings in a
+// folder of its own, never in the user's. "print FILE.pdf" prints the report into that PDF file
+// instead of showing a window. "password" is the password prompt while it checks a typed password,
+// for a minute.
 
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -21,6 +25,7 @@
 #include "platform/print.h"
 #include "platform/text.h"
 #include "ui/Main.h"
+#include "ui/Password.h"
 #include "ui/pictures.h"
 
 namespace {
@@ -36,6 +41,20 @@ std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code, f
   stock->CurrentPrice = currentPrice;
   stock->BuyDate = qentro::platform::FromQString(QStringLiteral("2026年12月15日"));
   return stock;
+}
+
+// The prompt with a password typed and OK pressed, its check taking a minute to answer.
+void ShowPasswordPromptChecking(QWidget& owner) {
+  const ScopedPasswordCheck slow([](const std::string&, const std::string&) {
+    QThread::sleep(60);
+    return false;
+  });
+  TPassWordForm prompt(&owner, "verifier");
+  QTimer::singleShot(200, &prompt, [&prompt] {
+    prompt.findChild<QLineEdit*>(QStringLiteral("KelNumEditNoPoint1"))->setText("1234");
+    prompt.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+  });
+  prompt.exec();
 }
 
 }  // namespace
@@ -82,12 +101,12 @@ int main(int argc, char** argv) {
   form.OpenPortfolio(std::move(list), {});
   form.show();
 
-  auto* holdings = form.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+  auto* holdings = form.findChild<QListView*>(QStringLiteral("ListBox1"));
   const int row = which.startsWith(QLatin1String("forecast-st"))        ? 2
-                  : which.startsWith(QLatin1String("forecast-chinext")) ? holdings->count() - 1
+                  : which.startsWith(QLatin1String("forecast-chinext")) ? holdings->model()->rowCount() - 1
                   : which.startsWith(QLatin1String("calculator-sz"))    ? 1
                                                                         : 0;
-  holdings->setCurrentRow(row);
+  holdings->setCurrentIndex(holdings->model()->index(row, 0));
   if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("byBoard"))
     form.findChild<QAction*>(QStringLiteral("ByBoardRule"))->trigger();
 
@@ -110,6 +129,8 @@ int main(int argc, char** argv) {
       form.ChartsClick();
     else if (which == QLatin1String("print"))
       form.PrintReportClick();
+    else if (which == QLatin1String("password"))
+      ShowPasswordPromptChecking(form);
     else
       std::fprintf(stderr, "unknown window %s\n", qPrintable(which));
     QApplication::quit();

@@ -45,14 +45,15 @@ class CommandLineTest : public QObject {
         << QStringList{"zhang.usr"} << false << "@/zhang.usr";
     QTest::newRow("a relative path, cleaned")
         << QStringList{"./sub/../li si.usr"} << false << "@/li si.usr";
-    QTest::newRow("an absolute path")
-        << QStringList{"/srv/账本/张三.usr"} << false << "/srv/账本/张三.usr";
+    QTest::newRow("an absolute path") << QStringList{QStringLiteral("/srv/账本/张三.usr")} << false
+                                      << QStringLiteral("/srv/账本/张三.usr");
     QTest::newRow("from the file manager")
-        << QStringList{"--desktop", "/srv/张三.usr"} << true << "/srv/张三.usr";
+        << QStringList{"--desktop", QStringLiteral("/srv/张三.usr")} << true
+        << QStringLiteral("/srv/张三.usr");
     QTest::newRow("option after the file")
         << QStringList{"a.usr", "--desktop"} << true << "@/a.usr";
     QTest::newRow("a file: URL") << QStringList{"file:///srv/%E5%BC%A0%E4%B8%89%20x.usr"} << false
-                                 << "/srv/张三 x.usr";
+                                 << QStringLiteral("/srv/张三 x.usr");
     QTest::newRow("a file named like an option, after --")
         << QStringList{"--", "-x.usr"} << false << "@/-x.usr";
     QTest::newRow("an empty field code names no file")
@@ -84,7 +85,8 @@ class CommandLineTest : public QObject {
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "bogus";
     QTest::newRow("unknown short option") << QStringList{"-x", "a.usr"} << "x";
     QTest::newRow("--desktop takes no value") << QStringList{"--desktop=yes"} << "desktop";
-    QTest::newRow("two files") << QStringList{"a.usr", "b.usr"} << "一次只能打开一个用户文件";
+    QTest::newRow("two files") << QStringList{"a.usr", "b.usr"}
+                               << QStringLiteral("一次只能打开一个用户文件");
   }
   void refusesWhatItCannotFollow() {
     QFETCH(QStringList, arguments);
@@ -104,7 +106,7 @@ class CommandLineTest : public QObject {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QStringList>("shows");
     QTest::newRow("--help") << "--help" << QStringList{"--desktop", "--version", "Cost.cst"};
-    QTest::newRow("-h") << "-h" << QStringList{"--desktop", "用户文件"};
+    QTest::newRow("-h") << "-h" << QStringList{"--desktop", QStringLiteral("用户文件")};
     QTest::newRow("--version") << "--version" << QStringList{"Qentro 1.5\n"};
     QTest::newRow("-v") << "-v" << QStringList{"Qentro 1.5\n"};
   }

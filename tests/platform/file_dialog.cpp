@@ -12,8 +12,10 @@
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 using namespace qentro::platform;
+using qentro::test::MessageRecorder;
 
 Q_DECLARE_METATYPE(FileDialogKind)
 Q_DECLARE_METATYPE(Answer)
@@ -66,8 +68,8 @@ class FileDialogTest : public QObject {
                                           << "/home/a/zhang.dat";
     QTest::newRow("point in the folder only") << "/home/a.b/zhang"
                                               << "/home/a.b/zhang.usr";
-    QTest::newRow("Chinese name") << "/home/a/张三"
-                                  << "/home/a/张三.usr";
+    QTest::newRow("Chinese name") << QStringLiteral("/home/a/张三")
+                                  << QStringLiteral("/home/a/张三.usr");
   }
   void defaultExtension() {
     QFETCH(QString, typed);
@@ -181,12 +183,16 @@ class FileDialogTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("logReplaced");  // whether the save replaces the log at all
     QTest::addColumn<QString>("question");  // %1 the chosen file, %2 its log; empty: none
-    QTest::newRow("file and log") << "zhang" << true << "%1已存在。\n要替换它及其交易记录吗？";
+    QTest::newRow("file and log") << "zhang" << true
+                                  << QStringLiteral("%1已存在。\n要替换它及其交易记录吗？");
     QTest::newRow("file and log, the log left alone")
-        << "zhang" << false << "%1已存在。\n要替换它吗？";
-    QTest::newRow("file without a log") << "li" << true << "%1已存在。\n要替换它吗？";
-    QTest::newRow("a log without its file") << "wang" << true << "%2已存在。\n要替换它吗？";
-    QTest::newRow("a folder under the log's name") << "chen" << true << "%1已存在。\n要替换它吗？";
+        << "zhang" << false << QStringLiteral("%1已存在。\n要替换它吗？");
+    QTest::newRow("file without a log")
+        << "li" << true << QStringLiteral("%1已存在。\n要替换它吗？");
+    QTest::newRow("a log without its file")
+        << "wang" << true << QStringLiteral("%2已存在。\n要替换它吗？");
+    QTest::newRow("a folder under the log's name")
+        << "chen" << true << QStringLiteral("%1已存在。\n要替换它吗？");
     QTest::newRow("neither") << "zhao" << true << "";
   }
   void replacingTheLogIsAsked() {

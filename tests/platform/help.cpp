@@ -17,8 +17,10 @@
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 using namespace qentro::platform;
+using qentro::test::MessageRecorder;
 
 namespace {
 
@@ -78,15 +80,19 @@ class HelpTest : public QObject {
 
   void parsesTopicsAndIndex() {
     const HelpDocument d = ParseHelp(kSample);
-    QCOMPARE(Titles(d), QStringList({"1 简介", "1 建立新用户", "2 密码规则", "1 交易费用"}));
-    QCOMPARE(d.topics[1].lines,
-             QStringList({"在对话框中：", "  用户名：最多16个字符。", "  密码：3至8位数字。"}));
-    QCOMPARE(d.topics[3].lines, QStringList("费率保存在 Cost.cst 中。"));
+    QCOMPARE(Titles(d), QStringList({QStringLiteral("1 简介"), QStringLiteral("1 建立新用户"),
+                                     QStringLiteral("2 密码规则"), QStringLiteral("1 交易费用")}));
+    QCOMPARE(d.topics[1].lines, QStringList({QStringLiteral("在对话框中："),
+                                             QStringLiteral("  用户名：最多16个字符。"),
+                                             QStringLiteral("  密码：3至8位数字。")}));
+    QCOMPARE(d.topics[3].lines, QStringList(QStringLiteral("费率保存在 Cost.cst 中。")));
     // Sorted in pinyin order (佣 before 用, both yong); a keyword of two topics keeps them in
     // file order.
-    QCOMPARE(IndexLines(d), QStringList({"简介>简介", "交易费用>交易费用", "密码>建立新用户",
-                                         "密码>密码规则", "新用户>建立新用户", "印花税>交易费用",
-                                         "佣金>交易费用", "用户文件>简介"}));
+    QCOMPARE(IndexLines(d),
+             QStringList({QStringLiteral("简介>简介"), QStringLiteral("交易费用>交易费用"),
+                          QStringLiteral("密码>建立新用户"), QStringLiteral("密码>密码规则"),
+                          QStringLiteral("新用户>建立新用户"), QStringLiteral("印花税>交易费用"),
+                          QStringLiteral("佣金>交易费用"), QStringLiteral("用户文件>简介")}));
   }
 
   void parsingEdgeCases_data() {
@@ -95,23 +101,29 @@ class HelpTest : public QObject {
     QTest::addColumn<QStringList>("firstLines");
     QTest::addColumn<QStringList>("index");
     QTest::newRow("text before the first heading is an untitled opening")
-        << "欢迎\n@index 欢迎\n# 一\n内容" << QStringList({"1 ", "1 一"}) << QStringList("欢迎")
-        << QStringList("欢迎>");
+        << QStringLiteral("欢迎\n@index 欢迎\n# 一\n内容")
+        << QStringList({"1 ", QStringLiteral("1 一")}) << QStringList(QStringLiteral("欢迎"))
+        << QStringList(QStringLiteral("欢迎>"));
     QTest::newRow("blank lines before the first heading make no topic")
-        << "\n\n# 一\n\n内容\n\n"
-        << QStringList("1 一") << QStringList("内容") << QStringList();
+        << QStringLiteral("\n\n# 一\n\n内容\n\n") << QStringList(QStringLiteral("1 一"))
+        << QStringList(QStringLiteral("内容")) << QStringList();
     QTest::newRow("hash without a space is text")
-        << "# 一\n#1 号\n@indexed 不是索引" << QStringList("1 一")
-        << QStringList({"#1 号", "@indexed 不是索引"}) << QStringList();
-    QTest::newRow("fenced lines are text")
-        << "# 一\n```\n# 不是标题\n@index 不是索引\n```\n后" << QStringList("1 一")
-        << QStringList({"# 不是标题", "@index 不是索引", "后"}) << QStringList();
-    QTest::newRow("CR LF line ends and a byte order mark")
-        << QString(QChar(0xFEFF)) + "# 一\r\n甲\r\n@index 乙\r\n"
-        << QStringList("1 一") << QStringList("甲") << QStringList("乙>一");
-    QTest::newRow("empty index line adds nothing")
-        << "# 一\n@index\n@index  ;  \n甲" << QStringList("1 一") << QStringList("甲")
+        << QStringLiteral("# 一\n#1 号\n@indexed 不是索引") << QStringList(QStringLiteral("1 一"))
+        << QStringList({QStringLiteral("#1 号"), QStringLiteral("@indexed 不是索引")})
         << QStringList();
+    QTest::newRow("fenced lines are text")
+        << QStringLiteral("# 一\n```\n# 不是标题\n@index 不是索引\n```\n后")
+        << QStringList(QStringLiteral("1 一"))
+        << QStringList({QStringLiteral("# 不是标题"), QStringLiteral("@index 不是索引"),
+                        QStringLiteral("后")})
+        << QStringList();
+    QTest::newRow("CR LF line ends and a byte order mark")
+        << QString(QChar(0xFEFF)) + QStringLiteral("# 一\r\n甲\r\n@index 乙\r\n")
+        << QStringList(QStringLiteral("1 一")) << QStringList(QStringLiteral("甲"))
+        << QStringList(QStringLiteral("乙>一"));
+    QTest::newRow("empty index line adds nothing")
+        << QStringLiteral("# 一\n@index\n@index  ;  \n甲") << QStringList(QStringLiteral("1 一"))
+        << QStringList(QStringLiteral("甲")) << QStringList();
     QTest::newRow("empty file") << "" << QStringList() << QStringList() << QStringList();
   }
   void parsingEdgeCases() {
@@ -160,7 +172,7 @@ class HelpTest : public QObject {
       QCOMPARE(messages.Messages().size(), 1u);
       QCOMPARE(messages.Messages().front().kind, MessageKind::Warning);
       QCOMPARE(messages.Messages().front().owner.data(), &owner);
-      QCOMPARE(messages.Texts(), QStringList("找不到帮助文件Qentro.hlp！"));
+      QCOMPARE(messages.Texts(), QStringList(QStringLiteral("找不到帮助文件Qentro.hlp！")));
     } else {
       QCOMPARE(messages.Texts(), QStringList());
       const QString expected = found == "work" ? workCopy : programCopy_;
@@ -217,7 +229,8 @@ class HelpTest : public QObject {
     viewer.IndexFilter()->setText(QStringLiteral("密码"));
     QStringList entries;
     for (int i = 0; i < viewer.Index()->count(); ++i) entries << viewer.Index()->item(i)->text();
-    QCOMPARE(entries, QStringList({"密码（建立新用户）", "密码（密码规则）"}));
+    QCOMPARE(entries, QStringList({QStringLiteral("密码（建立新用户）"),
+                                   QStringLiteral("密码（密码规则）")}));
     viewer.Index()->setCurrentRow(0);
     QCOMPARE(viewer.CurrentTopic(), 1);
     // Indented lines keep their indentation.

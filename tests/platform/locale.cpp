@@ -92,10 +92,10 @@ class LocaleTest : public QObject {
     QTest::addColumn<FileDialogKind>("kind");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("accept");
-    QTest::newRow("open") << FileDialogKind::Open << "打开"
-                          << "打开(&O)";
-    QTest::newRow("save") << FileDialogKind::Save << "另存为"
-                          << "保存(&S)";
+    QTest::newRow("open") << FileDialogKind::Open << QStringLiteral("打开")
+                          << QStringLiteral("打开(&O)");
+    QTest::newRow("save") << FileDialogKind::Save << QStringLiteral("另存为")
+                          << QStringLiteral("保存(&S)");
   }
   void choosersSpeakChinese() {
     QFETCH(FileDialogKind, kind);

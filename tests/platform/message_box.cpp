@@ -13,8 +13,10 @@
 
 #include "platform/modal.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 using namespace qentro::platform;
+using qentro::test::MessageRecorder;
 
 Q_DECLARE_METATYPE(MessageKind)
 Q_DECLARE_METATYPE(MessageButtons)

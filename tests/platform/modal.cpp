@@ -9,8 +9,10 @@
 
 #include "platform/message_box.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 using namespace qentro::platform;
+using qentro::test::MessageRecorder;
 
 namespace {
 

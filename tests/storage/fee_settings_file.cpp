@@ -122,6 +122,8 @@ class FeeSettingsFileTest final : public QObject {
   void defaultsAreWrittenExactly();
   void loadShowsTwoDecimalsAndRewrites_data();
   void loadShowsTwoDecimalsAndRewrites();
+  void fileThatHoldsWhatTheLoadWritesIsLeftAlone_data();
+  void fileThatHoldsWhatTheLoadWritesIsLeftAlone();
   void unreadableFileChangesNothing();
   void failedRewriteKeepsTheFile();
   void readOnlyFileIsReadAndLeftAsItIs_data();
@@ -312,6 +314,55 @@ void FeeSettingsFileTest::loadShowsTwoDecimalsAndRewrites() {
   CheckingBoxes reloaded;
   Apply(again, reloaded);
   QVERIFY(ValuesOfTexts(reloaded.Texts()) == ValuesOfTexts(texts));
+}
+
+void FeeSettingsFileTest::fileThatHoldsWhatTheLoadWritesIsLeftAlone_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<bool>("replaced");
+  const std::string asLoaded = CostFileOf(ValuesOfTexts(DefaultsAsLoaded()));
+  auto values = Defaults();
+  values[0] = 0.354L;  // shown as 0.35, the default's own text
+  QTest::newRow("every value in its two-decimal form")
+      << QByteArray::fromStdString(asLoaded) << false;
+  QTest::newRow("a value with a third decimal")
+      << QByteArray::fromStdString(CostFileOf(values)) << true;
+  QTest::newRow("extra bytes after the end tag")
+      << QByteArray::fromStdString(asLoaded + FromHex("00")) << true;
+  QTest::newRow("the same numbers stored as integer items")
+      << QByteArray::fromStdString(CostFile([](ValueWriter& w) {
+           w.BeginList();
+           for (int k = 1; k <= kFeeSettingCount; ++k) {
+             if (kDefaults[k - 1] == std::floor(kDefaults[k - 1]))
+               w.PutInteger(static_cast<int>(kDefaults[k - 1]));
+             else
+               w.PutFloat(TextToFloat(DefaultsAsLoaded()[k - 1].toStdString()));
+           }
+           w.EndList();
+         }))
+      << true;
+}
+
+// The load's rewrite leaves a file alone that already holds exactly the bytes it would write
+// (the same file, not a copy put in its place); any other file is replaced by those bytes.
+void FeeSettingsFileTest::fileThatHoldsWhatTheLoadWritesIsLeftAlone() {
+  QFETCH(QByteArray, file);
+  QFETCH(bool, replaced);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Cost.cst");
+  WriteFile(path, file.toStdString());
+  struct stat before {};
+  QCOMPARE(::stat(Local(path).c_str(), &before), 0);
+
+  CheckingBoxes boxes;
+  Apply(LoadCostFile(Local(path)), boxes);
+  QCOMPARE(boxes.Texts(), DefaultsAsLoaded());
+  QVERIFY(RewriteCostFileAfterLoad(boxes, Local(path)));
+
+  struct stat after {};
+  QCOMPARE(::stat(Local(path).c_str(), &after), 0);
+  QCOMPARE(after.st_ino != before.st_ino, replaced);
+  QCOMPARE(Hex(ReadFile(path)), Hex(CostFileOf(ValuesOfTexts(DefaultsAsLoaded()))));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Cost.cst"});
 }
 
 void FeeSettingsFileTest::unreadableFileChangesNothing() {

@@ -196,9 +196,9 @@ const char* const kNewLines[] = {"a sale of the day", "another sale, of 500 shar
 
 void AddPending(TStockList& list) {
   for (const char* line : kNewLines) {
-    auto record = std::make_unique<THistory>();
-    record->Line = line;
-    list.PendingHistory.push_back(std::move(record));
+    auto sale = std::make_unique<THistory>();
+    sale->Line = line;
+    list.PendingHistory.push_back(std::move(sale));
   }
 }
 

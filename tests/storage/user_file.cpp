@@ -15,6 +15,7 @@
 #include "storage/password.h"
 #include "storage/value_stream.h"
 #include "storage_test_support.h"
+#include "tests/support/exact_bits.h"
 
 using namespace qentro;
 using namespace qentro::test;
@@ -73,12 +74,6 @@ void GoodHolding(ValueWriter& w, int type = 0) {
   w.PutInteger(type);
   w.PutFloat(11);
   w.PutText("d");
-}
-
-quint32 Bits(float value) {
-  quint32 bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
 }
 
 // Head, then `count` good holdings, in the oldest layout when oldest is set (password 1234, and
@@ -227,7 +222,7 @@ void UserFileTest::savedPortfolioOpensUnchanged() {
   QVERIFY(loaded.PasswordVerifier == list.PasswordVerifier);
   QCOMPARE(Describe(loaded), Describe(list));
   // The same single, bit for bit: 12.34 is not rounded on the way.
-  QCOMPARE(Bits(loaded.Stocks[0]->CurrentPrice), Bits(12.34f));
+  QCOMPARE(Exact(loaded.Stocks[0]->CurrentPrice), Exact(12.34f));
   QVERIFY(std::signbit(loaded.Stocks[2]->CurrentPrice));
 
   // Saving what was opened gives the same bytes again.
@@ -651,7 +646,7 @@ void UserFileTest::valueAFileCannotOpenIsNotSaved() {
   SaveToFile(list, Local(path));
   TStockList loaded;
   QVERIFY(LoadFromFile(loaded, Local(path)));
-  QCOMPARE(Bits(loaded.Available), Bits(list.Available));
+  QCOMPARE(Exact(loaded.Available), Exact(list.Available));
   QCOMPARE(Describe(loaded), Describe(list));
 }
 

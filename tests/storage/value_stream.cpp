@@ -11,10 +11,12 @@
 
 #include "storage/errors.h"
 #include "storage_test_support.h"
+#include "tests/support/exact_bits.h"
 
 Q_DECLARE_METATYPE(long double)
 
 using namespace qentro;
+using qentro::test::Exact;
 using qentro::test::FromHex;
 using qentro::test::Hex;
 
@@ -31,20 +33,6 @@ void RunRead(const QByteArray& op, ValueReader& reader) {
   if (op == "GetSingle") return (void)reader.GetSingle();
   if (op == "GetText") return (void)reader.GetText();
   QFAIL("unknown read");
-}
-
-// QCOMPARE of floats is fuzzy; a truncated value or a wrong last bit must fail.
-quint32 Bits(float value) {
-  quint32 bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-bool SameBits(long double a, long double b) {
-  unsigned char x[10], y[10];
-  EncodeExtended(a, x);
-  EncodeExtended(b, y);
-  return std::memcmp(x, y, 10) == 0;
 }
 
 }  // namespace
@@ -129,7 +117,7 @@ void ValueStreamTest::floatIsTheExtendedForm() {
   QCOMPARE(Hex(writer.Bytes()), bytes);
 
   ValueReader reader(writer.Bytes());
-  QVERIFY(SameBits(reader.GetFloat(), value));
+  QCOMPARE(Exact(reader.GetFloat()), Exact(value));
 }
 
 void ValueStreamTest::floatReadsIntegerTags_data() {
@@ -324,7 +312,7 @@ void ValueStreamTest::singleRoundsOrRefuses() {
   ValueReader reader(stream);
   if (valid) {
     const float single = reader.GetSingle();
-    QCOMPARE(QByteArray::number(Bits(single), 16), QByteArray::number(Bits(value), 16));
+    QCOMPARE(Exact(single), Exact(value));
   } else {
     QVERIFY_THROWS_EXCEPTION(ReadError, reader.GetSingle());
   }

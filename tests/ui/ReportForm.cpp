@@ -5,11 +5,14 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 #include <QTest>
 
+#include "core/report.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
+#include "storage/fee_settings_file.h"
 #include "tests/support/gui.h"
 #include "text_fit_support.h"
 
@@ -23,14 +26,10 @@ const QString kHeader = QStringLiteral(
 
 }  // namespace
 
-class ProfitAndLossReport : public QObject {
+class ProfitAndLossReport : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   void Open(std::vector<std::unique_ptr<qentro::TStock>> holdings) {
     auto list = std::make_unique<qentro::TStockList>();
     list->Invested = 20000;
@@ -53,22 +52,13 @@ class ProfitAndLossReport : public QObject {
   }
 
   static QStringList Rows(TReport& report) {
-    QStringList rows;
-    auto* list = Child<QListWidget>(&report, "ListBox1");
-    for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
-    return rows;
+    return test::Rows(Child<QListView>(&report, "ListBox1"));
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void rowsInFixedColumns() {
     // A profit under the Shanghai A-share fees (cost 10079, value 10417.25) and a loss under the
@@ -146,22 +136,56 @@ class ProfitAndLossReport : public QObject {
     holdings.push_back(test::Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
     Open(std::move(holdings));
     Report([&](TReport& report) {
-      auto* list = Child<QListWidget>(&report, "ListBox1");
+      auto* list = Child<QListView>(&report, "ListBox1");
       QApplication::processEvents();  // the list lays its rows out once it is shown
       const QFontMetricsF metrics(list->font());
       qreal widest = 0;
-      for (int i = 0; i < list->count(); ++i) {
-        const qreal advance = metrics.horizontalAdvance(list->item(i)->text());
+      const QStringList rows = test::Rows(list);
+      for (int i = 0; i < rows.size(); ++i) {
+        const qreal advance = metrics.horizontalAdvance(rows[i]);
         widest = qMax(widest, advance);
         // Each row's own rectangle holds its whole text, so nothing is elided or clipped.
-        QVERIFY2(list->visualItemRect(list->item(i)).width() >= advance,
-                 qPrintable(list->item(i)->text()));
+        QVERIFY2(test::RowRect(list, i).width() >= advance, qPrintable(rows[i]));
       }
       QCOMPARE(widest > list->viewport()->width(), scrolls);
       const QScrollBar* bar = list->horizontalScrollBar();
       QCOMPARE(bar->isVisible(), scrolls);
       QCOMPARE(bar->maximum() > 0, scrolls);
       QVERIFY(bar->maximum() + list->viewport()->width() >= widest);
+      report.close();
+    });
+  }
+
+  // Each row is made when the list shows it, in whatever order that is, and is the row the
+  // report makes going through the holdings in list order: also a holding of no valid type (a
+  // hand-made portfolio), which prices with the rates the row before it selected.
+  void rowsMadeWhenShownAreTheRowsInListOrder_data() {
+    QTest::addColumn<QList<int>>("types");
+    QTest::newRow("each of its own type") << QList<int>{0, 1, 2, 8};
+    QTest::newRow("no type after a Shenzhen and a Shanghai holding")
+        << QList<int>{1, 100, 0, -5, 100};
+    QTest::newRow("no type first") << QList<int>{100, 1, 9};
+  }
+
+  void rowsMadeWhenShownAreTheRowsInListOrder() {
+    QFETCH(QList<int>, types);
+    std::vector<std::unique_ptr<qentro::TStock>> holdings;
+    for (int type : types)
+      holdings.push_back(test::Holding(QStringLiteral("浦发银行"), "600000", 10.0f,
+                                       100 * (1 + static_cast<int>(holdings.size())), type, 10.5f));
+    Open(std::move(holdings));
+    qentro::FeeRates rates;
+    QStringList expected;
+    for (const std::string& row :
+         qentro::ReportRows(*form_->Portfolio(), rates, qentro::FeeScheduleTable()))
+      expected << test::FromGbk(row);
+    Report([&](TReport& report) {
+      auto* list = Child<QListView>(&report, "ListBox1");
+      QStringList backwards;
+      for (int row = test::RowCount(list) - 1; row >= 0; --row)
+        backwards.prepend(list->model()->index(row, 0).data().toString());
+      QCOMPARE(backwards, expected);
+      QCOMPARE(Rows(report), expected);
       report.close();
     });
   }

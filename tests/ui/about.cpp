@@ -29,13 +29,10 @@ QString Look(QLabel* link) {
 
 }  // namespace
 
-class AboutBox : public QObject {
+class AboutBox : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
   std::uint64_t memory_ = 128ull << 20;
   qentro::platform::ScopedMemoryHook memoryHook_{[this] { return memory_; }};
 
@@ -53,15 +50,9 @@ class AboutBox : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void textsAndTotalMemory_data() {
     QTest::addColumn<quint64>("bytes");

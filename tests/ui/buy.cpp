@@ -46,8 +46,11 @@ class BuyDialog : public QObject, private test::TradingFixture {
       QCOMPARE(type->currentText(), QStringLiteral("上海A股"));
       QStringList items;
       for (int i = 0; i < type->count(); ++i) items << type->itemText(i);
-      QCOMPARE(items, QStringList({"上海A股", "深圳A股", "上海基金", "深圳基金", "上海投资基金",
-                                   "深圳投资基金", "上海转债", "深圳转债", "柜台基金"}));
+      QCOMPARE(items, QStringList({QStringLiteral("上海A股"), QStringLiteral("深圳A股"),
+                                   QStringLiteral("上海基金"), QStringLiteral("深圳基金"),
+                                   QStringLiteral("上海投资基金"), QStringLiteral("深圳投资基金"),
+                                   QStringLiteral("上海转债"), QStringLiteral("深圳转债"),
+                                   QStringLiteral("柜台基金")}));
       QCOMPARE(Child<QDateEdit>(&d, "DateTimePicker1")->date(), QDate::currentDate());
       QCOMPARE(Child<QDateEdit>(&d, "DateTimePicker1")->text(),
                qentro::platform::LongDate(QDate::currentDate()));
@@ -131,73 +134,57 @@ class BuyDialog : public QObject, private test::TradingFixture {
                              << "600000"
                              << "10"
                              << "10" << 20000.f << kRequired << "10";
-    QTest::newRow("no code") << "浦发银行"
-                             << ""
+    QTest::newRow("no code") << QStringLiteral("浦发银行") << ""
                              << "10"
                              << "10" << 20000.f << kRequired << "10";
-    QTest::newRow("no price") << "浦发银行"
-                              << "600000"
+    QTest::newRow("no price") << QStringLiteral("浦发银行") << "600000"
                               << ""
                               << "10" << 20000.f << kRequired << "10";
-    QTest::newRow("no quantity") << "浦发银行"
-                                 << "600000"
+    QTest::newRow("no quantity") << QStringLiteral("浦发银行") << "600000"
                                  << "10"
                                  << "" << 20000.f << kRequired << "";
     QTest::newRow("a lone point is no price")
-        << "浦发银行"
-        << "600000"
+        << QStringLiteral("浦发银行") << "600000"
         << "."
-        << "10" << 20000.f << "买入价格：[.]无效，请输入整数或实数！"
-        << "10";
-    QTest::newRow("two points") << "浦发银行"
-                                << "600000"
+        << "10" << 20000.f << QStringLiteral("买入价格：[.]无效，请输入整数或实数！") << "10";
+    QTest::newRow("two points") << QStringLiteral("浦发银行") << "600000"
                                 << "1.2."
-                                << "0" << 20000.f << "买入价格：[1.2.]无效，请输入整数或实数！"
+                                << "0" << 20000.f
+                                << QStringLiteral("买入价格：[1.2.]无效，请输入整数或实数！")
                                 << "0";
     QTest::newRow("lots beyond the whole-number range")
-        << "浦发银行"
-        << "600000"
+        << QStringLiteral("浦发银行") << "600000"
         << "10"
-        << "99999999999" << 20000.f << "买入数量（手）：[99999999999]无效，请输入整数或实数！"
-        << "99999999999";
+        << "99999999999" << 20000.f
+        << QStringLiteral("买入数量（手）：[99999999999]无效，请输入整数或实数！") << "99999999999";
     QTest::newRow("a code that is no number")
-        << "浦发银行"
-        << "60a"
+        << QStringLiteral("浦发银行") << "60a"
         << "0"
-        << "0" << 20000.f << "股票代码：[60a]无效，请输入整数或实数！"
-        << "0";
-    QTest::newRow("a negative code") << "浦发银行"
-                                     << "-1"
-                                     << "10"
-                                     << "10" << 20000.f << "股票代码：[-1]无效，请输入整数或实数！"
-                                     << "10";
-    QTest::newRow("price 0") << "浦发银行"
-                             << "600000"
+        << "0" << 20000.f << QStringLiteral("股票代码：[60a]无效，请输入整数或实数！") << "0";
+    QTest::newRow("a negative code")
+        << QStringLiteral("浦发银行") << "-1"
+        << "10"
+        << "10" << 20000.f << QStringLiteral("股票代码：[-1]无效，请输入整数或实数！") << "10";
+    QTest::newRow("price 0") << QStringLiteral("浦发银行") << "600000"
                              << "0"
-                             << "10" << 20000.f << "买入价格必须大于或等于0.01！"
+                             << "10" << 20000.f << QStringLiteral("买入价格必须大于或等于0.01！")
                              << "10";
     QTest::newRow("price 0.00 before the quantity")
-        << "浦发银行"
-        << "600000"
+        << QStringLiteral("浦发银行") << "600000"
         << "0.00"
-        << "0" << 20000.f << "买入价格必须大于或等于0.01！"
-        << "0";
-    QTest::newRow("price 0.009") << "浦发银行"
-                                 << "600000"
+        << "0" << 20000.f << QStringLiteral("买入价格必须大于或等于0.01！") << "0";
+    QTest::newRow("price 0.009") << QStringLiteral("浦发银行") << "600000"
                                  << "0.009"
-                                 << "10" << 20000.f << "买入价格必须大于或等于0.01！"
-                                 << "10";
-    QTest::newRow("no lots") << "浦发银行"
-                             << "600000"
+                                 << "10" << 20000.f
+                                 << QStringLiteral("买入价格必须大于或等于0.01！") << "10";
+    QTest::newRow("no lots") << QStringLiteral("浦发银行") << "600000"
                              << "10"
-                             << "0" << 20000.f << "买入数量必须大于或等于1！"
+                             << "0" << 20000.f << QStringLiteral("买入数量必须大于或等于1！")
                              << "0";
     // 1000 shares at 10.00 cost 10079.00.
-    QTest::newRow("a cent short") << "浦发银行"
-                                  << "600000"
+    QTest::newRow("a cent short") << QStringLiteral("浦发银行") << "600000"
                                   << "10"
-                                  << "10" << 10078.99f << "资金不足！"
-                                  << "";
+                                  << "10" << 10078.99f << QStringLiteral("资金不足！") << "";
   }
 
   void refusals() {
@@ -224,34 +211,34 @@ class BuyDialog : public QObject, private test::TradingFixture {
         after.boxes << Child<QLineEdit>(&d, box)->text();
     });
 
-    QCOMPARE(user->Texts(), QStringList{message});
-    QCOMPARE(user->messages[0].kind, QStringLiteral("warning"));
-    QCOMPARE(user->messages[0].title, QStringLiteral("警告"));
+    QCOMPARE(user_->Texts(), QStringList{message});
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(user_->messages[0].title, QStringLiteral("警告"));
     QVERIFY(after.open);
     QCOMPARE(after.boxes, QStringList({name, code, price, lotsAfter}));
-    QCOMPARE(form->Portfolio()->Available, available);
-    QVERIFY(form->Portfolio()->Stocks.empty());
-    QCOMPARE(List()->count(), 0);
-    QVERIFY(!form->SaveEnabled());
-    QVERIFY(!form->CommandAction("Report")->isEnabled());
+    QCOMPARE(form_->Portfolio()->Available, available);
+    QVERIFY(form_->Portfolio()->Stocks.empty());
+    QCOMPARE(test::RowCount(List()), 0);
+    QVERIFY(!form_->SaveEnabled());
+    QVERIFY(!form_->CommandAction("Report")->isEnabled());
   }
 
   // A purchase into an empty portfolio: 1000 shares at 10.00 of type 0 cost 10079.00 with the
   // default fees; the current price is 10.00 + 2 x 0.079 + 0.01 = 10.168, kept as 10.17.
   void firstPurchaseAddsAHolding() {
     Open(20000);
-    QVERIFY(!form->CommandAction("Report")->isEnabled());
+    QVERIFY(!form_->CommandAction("Report")->isEnabled());
     AfterOk after;
     Buy(test::FillBuy({QStringLiteral("浦发银行"), "600000", "10.00", "10"}, &after));
 
     QVERIFY(!after.open);
-    QVERIFY(user->messages.isEmpty());
-    QCOMPARE(form->Portfolio()->Available, 9921.f);
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(form_->Portfolio()->Available, 9921.f);
     QCOMPARE(Panel("Panel6"), QStringLiteral("9921.00元"));
     QCOMPARE(Panel("Panel3"), QStringLiteral("20000.00元"));
-    QCOMPARE(form->Portfolio()->Invested, 20000.f);
-    QCOMPARE(form->Portfolio()->Stocks.size(), std::size_t(1));
-    const qentro::TStock& s = *form->Portfolio()->Stocks[0];
+    QCOMPARE(form_->Portfolio()->Invested, 20000.f);
+    QCOMPARE(form_->Portfolio()->Stocks.size(), std::size_t(1));
+    const qentro::TStock& s = *form_->Portfolio()->Stocks[0];
     QCOMPARE(test::FromGbk(s.Name), QStringLiteral("浦发银行"));
     QCOMPARE(s.Code, std::string("600000"));
     QCOMPARE(s.BuyPrice, 10.f);
@@ -259,9 +246,9 @@ class BuyDialog : public QObject, private test::TradingFixture {
     QCOMPARE(s.TypeIndex, 0);
     QCOMPARE(s.CurrentPrice, 10.17f);
     QCOMPARE(test::FromGbk(s.BuyDate), QStringLiteral("2026年1月5日"));
-    QCOMPARE(Lines(), QStringList{"浦发银行"});
-    QVERIFY(form->SaveEnabled());
-    QVERIFY(form->CommandAction("Report")->isEnabled());
+    QCOMPARE(Lines(), QStringList{QStringLiteral("浦发银行")});
+    QVERIFY(form_->SaveEnabled());
+    QVERIFY(form_->CommandAction("Report")->isEnabled());
     // Valued at 10.17 with the selling fees: 10170 - 35.595 - 1 - 40.68 - 3.
     QCOMPARE(Panel("Panel4"), QStringLiteral("10089.73元"));
 
@@ -313,14 +300,14 @@ class BuyDialog : public QObject, private test::TradingFixture {
 
     Open(available);
     Buy(test::FillBuy({QStringLiteral("某股票"), code, price, lots, handType}));
-    QVERIFY(user->messages.isEmpty());
-    QCOMPARE(form->Portfolio()->Available, availableAfter);
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(form_->Portfolio()->Available, availableAfter);
     QCOMPARE(Panel("Panel6"), test::FromGbk(qentro::Fixed2(availableAfter)) + QStringLiteral("元"));
-    QCOMPARE(form->Portfolio()->Stocks.size(), std::size_t(1));
-    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, shares);
-    QCOMPARE(form->Portfolio()->Stocks[0]->TypeIndex, type);
-    QCOMPARE(form->Portfolio()->Stocks[0]->CurrentPrice, currentPrice);
-    QVERIFY(form->SaveEnabled());
+    QCOMPARE(form_->Portfolio()->Stocks.size(), std::size_t(1));
+    QCOMPARE(form_->Portfolio()->Stocks[0]->Quantity, shares);
+    QCOMPARE(form_->Portfolio()->Stocks[0]->TypeIndex, type);
+    QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, currentPrice);
+    QVERIFY(form_->SaveEnabled());
   }
 
   // 500 shares at 12.00 into 1000 held at 9.00: 1500 at 10.00, new date, old name, type and
@@ -340,22 +327,22 @@ class BuyDialog : public QObject, private test::TradingFixture {
     if (selected >= 0) Select(selected);
     const QString shownQuantity = Panel("Panel12");
     // Every purchase sets the report command afresh, one that only merges too.
-    form->CommandAction("Report")->setEnabled(false);
+    form_->CommandAction("Report")->setEnabled(false);
 
     Buy(test::FillBuy({QStringLiteral("新名字"), "600000", "12", "5", 1, QDate(2026, 3, 9)}));
 
-    QVERIFY(user->messages.isEmpty());
-    QCOMPARE(Names(), QStringList({"深发展A", "浦发银行"}));
-    QCOMPARE(Lines(), QStringList({"深发展A", "浦发银行"}));
-    const qentro::TStock& s = *form->Portfolio()->Stocks[1];
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(Names(), QStringList({QStringLiteral("深发展A"), QStringLiteral("浦发银行")}));
+    QCOMPARE(Lines(), QStringList({QStringLiteral("深发展A"), QStringLiteral("浦发银行")}));
+    const qentro::TStock& s = *form_->Portfolio()->Stocks[1];
     QCOMPARE(s.Quantity, 1500);
     QCOMPARE(s.BuyPrice, 10.f);
     QCOMPARE(s.TypeIndex, 0);
     QCOMPARE(s.CurrentPrice, 9.5f);
     QCOMPARE(test::FromGbk(s.BuyDate), QStringLiteral("2026年3月9日"));
-    QCOMPARE(form->Portfolio()->Available, 3952.f);
-    QVERIFY(form->SaveEnabled());
-    QVERIFY(form->CommandAction("Report")->isEnabled());
+    QCOMPARE(form_->Portfolio()->Available, 3952.f);
+    QVERIFY(form_->SaveEnabled());
+    QVERIFY(form_->CommandAction("Report")->isEnabled());
 
     if (selected == 1) {
       QCOMPARE(Panel("Panel12"), QStringLiteral("1500股"));
@@ -365,19 +352,19 @@ class BuyDialog : public QObject, private test::TradingFixture {
     } else {
       QCOMPARE(Panel("Panel12"), shownQuantity);
     }
-    QCOMPARE(form->SelectedIndex(), selected);
+    QCOMPARE(form_->SelectedIndex(), selected);
   }
 
   void aHoldingBeyondTheShareCountIsRefused() {
     Open(1e9f, Holdings(Holding(QStringLiteral("浦发银行"), "600000", 1.f, 2147000000, 0, 1.f)));
     AfterOk after;
     Buy(test::FillBuy({QStringLiteral("浦发银行"), "600000", "1", "9999"}, &after));
-    QCOMPARE(user->Texts(), QStringList{"买入数量超出范围！"});
-    QCOMPARE(user->messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("买入数量超出范围！")});
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("warning"));
     QVERIFY(after.open);
-    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, 2147000000);
-    QCOMPARE(form->Portfolio()->Available, 1e9f);
-    QVERIFY(!form->SaveEnabled());
+    QCOMPARE(form_->Portfolio()->Stocks[0]->Quantity, 2147000000);
+    QCOMPARE(form_->Portfolio()->Available, 1e9f);
+    QVERIFY(!form_->SaveEnabled());
   }
 
   void cancelChangesNothing() {
@@ -391,9 +378,9 @@ class BuyDialog : public QObject, private test::TradingFixture {
       QVERIFY(!d.isVisible());
       QCOMPARE(d.result(), int(QDialog::Rejected));
     });
-    QVERIFY(form->Portfolio()->Stocks.empty());
-    QCOMPARE(form->Portfolio()->Available, 20000.f);
-    QVERIFY(!form->SaveEnabled());
+    QVERIFY(form_->Portfolio()->Stocks.empty());
+    QCOMPARE(form_->Portfolio()->Available, 20000.f);
+    QVERIFY(!form_->SaveEnabled());
   }
 
   void enterMovesOnAsTab() {
@@ -414,7 +401,7 @@ class BuyDialog : public QObject, private test::TradingFixture {
       QCOMPARE(test::FocusName(), QStringLiteral("BitBtn2"));
       QVERIFY(d.isVisible());
     });
-    QCOMPARE(user->Texts(), QStringList{kRequired});
+    QCOMPARE(user_->Texts(), QStringList{kRequired});
   }
 };
 

@@ -5,12 +5,13 @@
 #include "ui/calcu.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QStyle>
 #include <QTest>
 #include <charconv>
 
 #include "controls/KelNumEdit.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "tests/support/gui.h"
 #include "text_fit_support.h"
@@ -73,14 +74,10 @@ const QString kNoCash = QStringLiteral("可用金额不够，不能配股，请�
 
 }  // namespace
 
-class ExRightsCalculator : public QObject {
+class ExRightsCalculator : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // One holding of 1000 shares bought at 8.00 and now at 10.00 (unless adjust changes it), opened
   // and selected in the main window; the capital put in is the cash unless given.
   const qentro::TStock& Open(int type, float available, float invested = -1,
@@ -95,9 +92,9 @@ class ExRightsCalculator : public QObject {
                       type % 2 ? "000002" : "600019", 8.0f, 1000, type, 10.0f));
     if (adjust) adjust(*list->Stocks.back());
     test::InstallPortfolio(*form_, std::move(list));
-    auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* holdings = Child<QListView>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                      holdings->visualItemRect(holdings->item(1)).center());
+                      test::RowRect(holdings, 1).center());
     return *form_->Portfolio()->Stocks[1];
   }
 
@@ -127,15 +124,9 @@ class ExRightsCalculator : public QObject {
   QString MainPanel(const char* name) { return Text(form_.get(), name); }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void opensOnTheSelectedHoldingInItsVariant_data() {
     QTest::addColumn<int>("type");
@@ -194,14 +185,14 @@ class ExRightsCalculator : public QObject {
     QTest::addColumn<QString>("closePrice");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("pixels");
-    QTest::newRow("Shanghai, six digits") << kShanghaiA << "999999"
-                                          << "999999.00元" << 12;
-    QTest::newRow("Shanghai, seven digits") << kShanghaiA << "9999999"
-                                            << "9999999.00元" << 11;
-    QTest::newRow("Shenzhen, six digits") << kShenzhenA << "999999"
-                                          << "999999.00元" << 12;
-    QTest::newRow("Shenzhen, seven digits") << kShenzhenA << "9999999"
-                                            << "9999999.00元" << 11;
+    QTest::newRow("Shanghai, six digits")
+        << kShanghaiA << "999999" << QStringLiteral("999999.00元") << 12;
+    QTest::newRow("Shanghai, seven digits")
+        << kShanghaiA << "9999999" << QStringLiteral("9999999.00元") << 11;
+    QTest::newRow("Shenzhen, six digits")
+        << kShenzhenA << "999999" << QStringLiteral("999999.00元") << 12;
+    QTest::newRow("Shenzhen, seven digits")
+        << kShenzhenA << "9999999" << QStringLiteral("9999999.00元") << 11;
   }
 
   void resultAndNamePanelsShowTheirTextWhole() {
@@ -578,12 +569,15 @@ class ExRightsCalculator : public QObject {
     // 10送10 and 派2.00: 2000 shares at 4.90 bring 9721.50, the cash gains 200.
     QTest::newRow("new price") << 10000.0f << QStringList{QString(), "10", QString(), "2.00"}
                                << QStringLiteral("4.90元")
-                               << QStringList{"19146.25元", "+9346.25元", "+46.73%", "10200.00元"};
+                               << QStringList{QStringLiteral("19146.25元"),
+                                              QStringLiteral("+9346.25元"), "+46.73%",
+                                              QStringLiteral("10200.00元")};
     // 10配10 at the close price: 2000 shares still at 10.00 bring 19845, the cash pays 10000.
     // The main window's price text stays as it was, so only the booking can refresh the summary.
     QTest::newRow("price unchanged")
         << 15000.0f << QStringList{"10", QString(), "10", QString()} << QStringLiteral("10.00元")
-        << QStringList{"29269.75元", "+14269.75元", "+71.35%", "5000.00元"};
+        << QStringList{QStringLiteral("29269.75元"), QStringLiteral("+14269.75元"), "+71.35%",
+                       QStringLiteral("5000.00元")};
   }
 
   void bookingRefreshesTheSummary() {

@@ -31,8 +31,8 @@ class ChangeDialog : public QObject, private test::TradingFixture {
   Q_OBJECT
 
   void Change(std::function<void(QDialog&)> driver) {
-    user->Drive(std::move(driver));
-    Child<QPushButton>(form.get(), "BitBtn1")->click();
+    user_->Drive(std::move(driver));
+    Child<QPushButton>(form_.get(), "BitBtn1")->click();
   }
 
  private slots:
@@ -104,12 +104,14 @@ class ChangeDialog : public QObject, private test::TradingFixture {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QDate>("date");  // null: the picker is not touched
     QTest::addColumn<QString>("buyDate");
-    QTest::newRow("a new name keeps the date") << "深发展" << QDate() << kOldDate;
+    QTest::newRow("a new name keeps the date") << QStringLiteral("深发展") << QDate() << kOldDate;
     QTest::newRow("a new date writes the name back")
-        << "深发展A" << QDate(2026, 3, 9) << "2026年3月9日";
-    QTest::newRow("both") << "平安银行" << QDate(2025, 10, 1) << "2025年10月1日";
+        << QStringLiteral("深发展A") << QDate(2026, 3, 9) << QStringLiteral("2026年3月9日");
+    QTest::newRow("both") << QStringLiteral("平安银行") << QDate(2025, 10, 1)
+                          << QStringLiteral("2025年10月1日");
     QTest::newRow("today picked again after another day")
-        << "深发展A" << QDate::currentDate() << qentro::platform::LongDate(QDate::currentDate());
+        << QStringLiteral("深发展A") << QDate::currentDate()
+        << qentro::platform::LongDate(QDate::currentDate());
   }
 
   void okWritesTheNameAndAPickedDate() {
@@ -126,16 +128,16 @@ class ChangeDialog : public QObject, private test::TradingFixture {
       Ok(d)->click();
       QVERIFY(!d.isVisible());
     });
-    const qentro::TStock& s = *form->Portfolio()->Stocks[1];
+    const qentro::TStock& s = *form_->Portfolio()->Stocks[1];
     QCOMPARE(test::FromGbk(s.Name), name);
     QCOMPARE(test::FromGbk(s.BuyDate), buyDate);
     QCOMPARE(s.Quantity, 200);
     QCOMPARE(s.Code, std::string("000001"));
-    QCOMPARE(Lines(), QStringList({"浦发银行", name}));
-    QCOMPARE(form->SelectedIndex(), 1);
+    QCOMPARE(Lines(), QStringList({QStringLiteral("浦发银行"), name}));
+    QCOMPARE(form_->SelectedIndex(), 1);
     QCOMPARE(Panel("Panel8"), name);
     QCOMPARE(Panel("Panel5"), buyDate);
-    QVERIFY(form->SaveEnabled());
+    QVERIFY(form_->SaveEnabled());
   }
 
   void enterPressesAnEnabledOk() {
@@ -147,8 +149,8 @@ class ChangeDialog : public QObject, private test::TradingFixture {
       QVERIFY(!d.isVisible());
       QCOMPARE(d.result(), int(QDialog::Accepted));
     });
-    QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展AX"));
-    QVERIFY(form->SaveEnabled());
+    QCOMPARE(test::FromGbk(form_->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展AX"));
+    QVERIFY(form_->SaveEnabled());
   }
 
   void waysOutChangeNothing_data() {
@@ -172,10 +174,10 @@ class ChangeDialog : public QObject, private test::TradingFixture {
       QVERIFY(!d.isVisible());
       QCOMPARE(d.result(), int(QDialog::Rejected));
     });
-    QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展A"));
-    QCOMPARE(test::FromGbk(form->Portfolio()->Stocks[1]->BuyDate), kOldDate);
-    QCOMPARE(Lines(), QStringList({"浦发银行", "深发展A"}));
-    QVERIFY(!form->SaveEnabled());
+    QCOMPARE(test::FromGbk(form_->Portfolio()->Stocks[1]->Name), QStringLiteral("深发展A"));
+    QCOMPARE(test::FromGbk(form_->Portfolio()->Stocks[1]->BuyDate), kOldDate);
+    QCOMPARE(Lines(), QStringList({QStringLiteral("浦发银行"), QStringLiteral("深发展A")}));
+    QVERIFY(!form_->SaveEnabled());
   }
 };
 

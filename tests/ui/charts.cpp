@@ -93,14 +93,10 @@ struct Held {
 
 Q_DECLARE_METATYPE(QList<Held>)
 
-class HoldingsChart : public QObject {
+class HoldingsChart : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   static std::unique_ptr<qentro::TStockList> Portfolio(const QList<Held>& held, float cash) {
     auto list = std::make_unique<qentro::TStockList>();
     list->UserName = test::ToGbk(QStringLiteral("张三"));
@@ -127,15 +123,9 @@ class HoldingsChart : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void figures_data() {
     QTest::addColumn<QList<Held>>("held");
@@ -151,19 +141,23 @@ class HoldingsChart : public QObject {
     const Held vanke{QStringLiteral("万科"), 1, 10.0f, 100, 9.0f};
     QTest::newRow("a holding at a profit and one at a loss")
         << QList<Held>{pufa, vanke} << 5000.0f
-        << QStringList{"浦发银行 10417.25元", "万科 888.40元", "可用资金 5000.00元"}
+        << QStringList{QStringLiteral("浦发银行 10417.25元"), QStringLiteral("万科 888.40元"),
+                       QStringLiteral("可用资金 5000.00元")}
         << QList<double>{10417.25, 888.40, 5000} << QList<bool>{true, false, true}
         << QList<double>{338.25, 0} << QList<double>{0, -123.60};
     QTest::newRow("one holding, no cash")
-        << QList<Held>{vanke} << 0.0f << QStringList{"万科 888.40元", "可用资金 0.00元"}
+        << QList<Held>{vanke} << 0.0f
+        << QStringList{QStringLiteral("万科 888.40元"), QStringLiteral("可用资金 0.00元")}
         << QList<double>{888.40, 0} << QList<bool>{true, false} << QList<double>{0}
         << QList<double>{-123.60};
     QTest::newRow("fees above the value: a slice of nothing, and the legend says so")
         << QList<Held>{{QStringLiteral("浦发银行"), 0, 10.0f, 1000, 0.0f}, vanke} << 100.0f
-        << QStringList{"浦发银行 -14.00元（为负，按0计）", "万科 888.40元", "可用资金 100.00元"}
+        << QStringList{QStringLiteral("浦发银行 -14.00元（为负，按0计）"),
+                       QStringLiteral("万科 888.40元"), QStringLiteral("可用资金 100.00元")}
         << QList<double>{0, 888.40, 100} << QList<bool>{false, true, true} << QList<double>{0, 0}
         << QList<double>{-10093, -123.60};
-    QTest::newRow("no holdings") << QList<Held>{} << 5000.0f << QStringList{"可用资金 5000.00元"}
+    QTest::newRow("no holdings") << QList<Held>{} << 5000.0f
+                                 << QStringList{QStringLiteral("可用资金 5000.00元")}
                                  << QList<double>{5000} << QList<bool>{true} << QList<double>{}
                                  << QList<double>{};
   }
@@ -222,7 +216,7 @@ class HoldingsChart : public QObject {
                                               {QStringLiteral("万科"), 1, 10.0f, 100, 11.0f}},
                                              0.0f));
     const Drawn drawn = Chart();
-    QCOMPARE(drawn.categories, (QStringList{"万科", "万科(2)"}));
+    QCOMPARE(drawn.categories, (QStringList{QStringLiteral("万科"), QStringLiteral("万科(2)")}));
     QCOMPARE(drawn.losses.size(), 2);
   }
 
@@ -236,14 +230,16 @@ class HoldingsChart : public QObject {
     QVERIFY2(module, qPrintable(error));
     TChartForm window(nullptr, *list, fees, *module);
     window.show();
-    QCOMPARE(Read(window).legend, (QStringList{"万科 888.40元", "可用资金 500.00元"}));
+    QCOMPARE(Read(window).legend,
+             (QStringList{QStringLiteral("万科 888.40元"), QStringLiteral("可用资金 500.00元")}));
     window.hide();
 
     list->Stocks[0]->CurrentPrice = 11.0f;
     list->Available = 0;
     window.show();
     const Drawn drawn = Read(window);
-    QCOMPARE(drawn.legend, (QStringList{"万科 1087.60元", "可用资金 0.00元"}));
+    QCOMPARE(drawn.legend,
+             (QStringList{QStringLiteral("万科 1087.60元"), QStringLiteral("可用资金 0.00元")}));
     QCOMPARE(drawn.losses, QList<double>{0});
     QVERIFY(qAbs(drawn.profits.value(0) - 75.60) < 0.005);
     window.close();

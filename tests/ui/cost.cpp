@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "core/numtext.h"
+#include "main_window_support.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/text.h"
@@ -27,10 +27,11 @@
 #include "storage/fee_settings_file.h"
 #include "storage/value_stream.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 
 using qentro::platform::Answer;
 using qentro::platform::MessageKind;
-using qentro::platform::MessageRecorder;
+using qentro::test::MessageRecorder;
 
 namespace {
 
@@ -118,7 +119,7 @@ class MessageOwnerLook final {
 
 }  // namespace
 
-class CostWindowTest : public QObject {
+class CostWindowTest : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private slots:
@@ -145,24 +146,11 @@ class CostWindowTest : public QObject {
   void closing();
   void okWithoutChangeWritesNothing();
   void failedSaveKeepsTheWindowOpen();
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString previousDir_;
 };
 
-void CostWindowTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(dir_->isValid());
-  previousDir_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(dir_->path()));
-}
+void CostWindowTest::init() { SetUp(MainWindow::None); }
 
-void CostWindowTest::cleanup() {
-  QDir::setCurrent(previousDir_);
-  dir_.reset();
-  QCOMPARE(qentro::test::OpenWindows(), QStringList());
-}
+void CostWindowTest::cleanup() { TearDown(); }
 
 // --- layout -------------------------------------------------------------------------------------
 
@@ -209,14 +197,14 @@ void CostWindowTest::boxesSitUnderTheirPageColumnAndLabel() {
 void CostWindowTest::tabOrderOfEachPage_data() {
   QTest::addColumn<int>("page");
   QTest::addColumn<std::vector<int>>("settings");
-  QTest::newRow("A股: down the left, up the right")
+  QTest::newRow("A-share page: down the left, up the right")
       << 0 << std::vector<int>{1, 9, 2, 3, 4, 8, 7, 6, 10, 5};
-  QTest::newRow("基金: down the left, up the right")
+  QTest::newRow("fund page: down the left, up the right")
       << 1 << std::vector<int>{11, 12, 14, 15, 20, 19, 16, 17};
-  QTest::newRow("投资基金: down both") << 2 << std::vector<int>{13, 18, 25, 24};
-  QTest::newRow("转债: down the left, up the right")
+  QTest::newRow("investment fund page: down both") << 2 << std::vector<int>{13, 18, 25, 24};
+  QTest::newRow("convertible bond page: down the left, up the right")
       << 3 << std::vector<int>{21, 22, 29, 31, 27, 28};
-  QTest::newRow("柜台基金: top to bottom") << 4 << std::vector<int>{23, 26, 30};
+  QTest::newRow("counter fund page: top to bottom") << 4 << std::vector<int>{23, 26, 30};
 }
 
 void CostWindowTest::tabOrderOfEachPage() {
@@ -360,7 +348,7 @@ void CostWindowTest::unreadableFileOnReloadIsReportedAndEditsStay() {
 void CostWindowTest::failedWriteIsReportedWithPathAndReason() {
   QVERIFY(QDir().mkdir(QStringLiteral("gone")));
   QVERIFY(QDir::setCurrent(QStringLiteral("gone")));
-  QVERIFY(QDir(dir_->filePath(QStringLiteral("gone"))).removeRecursively());
+  QVERIFY(QDir(scratch_->Path(QStringLiteral("gone"))).removeRecursively());
 
   MessageRecorder recorder;
   TFormCost cost;
@@ -597,7 +585,7 @@ void CostWindowTest::failedSaveKeepsTheWindowOpen() {
   recorder.QueueAnswer(Answer::Yes);
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
     TypeOver(cost.SettingBox(1), QStringLiteral("0.5"));
-    QVERIFY(QDir(dir_->filePath(QStringLiteral("gone"))).removeRecursively());
+    QVERIFY(QDir(scratch_->Path(QStringLiteral("gone"))).removeRecursively());
     QTest::mouseClick(cost.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
     QCOMPARE(recorder.Messages().size(), size_t{2});
     const QString report = recorder.Messages()[1].text;

@@ -62,14 +62,10 @@ QStringList Entries(const QString& folder) {
 
 }  // namespace
 
-class DesktopStart : public QObject {
+class DesktopStart : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   QString Path(const QString& name) const { return scratch_->Path(name); }
   QString Copy(const QString& fixture) {
     const QString path = Path(fixture);
@@ -83,15 +79,9 @@ class DesktopStart : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   // --- a portfolio named when the program starts ---
 
@@ -101,18 +91,19 @@ class DesktopStart : public QObject {
     QTest::addColumn<QStringList>("messages");   // %1: the file's path
     QTest::addColumn<QString>("title");          // empty: no user is open afterwards
     QTest::newRow("a portfolio and its password")
-        << "current.usr" << QStringList{"1234"} << QStringList() << "Qentro 1.5-张三";
-    QTest::newRow("an older layout")
-        << "marker1.usr" << QStringList{"123456"} << QStringList() << "Qentro 1.5-李四";
+        << "current.usr" << QStringList{"1234"} << QStringList()
+        << QStringLiteral("Qentro 1.5-张三");
+    QTest::newRow("an older layout") << "marker1.usr" << QStringList{"123456"} << QStringList()
+                                     << QStringLiteral("Qentro 1.5-李四");
     QTest::newRow("the password refused three times")
         << "current.usr" << QStringList{"1", "2", "3"}
         << QStringList(3, QStringLiteral("密码不正确！")) << "";
-    QTest::newRow("no such file") << "nosuch.usr" << QStringList() << QStringList{"文件%1不存在！"}
-                                  << "";
-    QTest::newRow("an invalid file")
-        << "oldest_password1.usr" << QStringList() << QStringList{"文件%1无效！"} << "";
+    QTest::newRow("no such file") << "nosuch.usr" << QStringList()
+                                  << QStringList{QStringLiteral("文件%1不存在！")} << "";
+    QTest::newRow("an invalid file") << "oldest_password1.usr" << QStringList()
+                                     << QStringList{QStringLiteral("文件%1无效！")} << "";
     QTest::newRow("a folder") << "folder.usr" << QStringList()
-                              << QStringList{"无法打开文件%1：是一个文件夹"} << "";
+                              << QStringList{QStringLiteral("无法打开文件%1：是一个文件夹")} << "";
   }
   void givenFile() {
     QFETCH(QString, name);

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/sale_record.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "platform/print.h"
 #include "storage/fee_settings_file.h"
@@ -31,9 +32,12 @@ namespace {
 
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kReportHeader =
-    "股票名称,买入价格,买入数量,买入金额,市值,当前价,不亏价,盈亏,盈亏比,买入日期\r\n";
+    QStringLiteral(
+        "股票名称,买入价格,买入数量,买入金额,市值,当前价,不亏价,盈亏,盈亏比,买入日期\r\n")
+        .toUtf8();
 const QByteArray kLogHeader =
-    "股票名称,买入价格,卖出价格,卖出数量,盈亏,盈亏比,买入日期,卖出日期\r\n";
+    QStringLiteral("股票名称,买入价格,卖出价格,卖出数量,盈亏,盈亏比,买入日期,卖出日期\r\n")
+        .toUtf8();
 
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
@@ -88,14 +92,10 @@ class AsOrdinaryUser final {
 
 }  // namespace
 
-class TableExport : public QObject {
+class TableExport : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   QString Path(const QString& name) const { return scratch_->Path(name); }
 
   // Opens 张三's portfolio, saved as zhang.usr in the scratch folder unless unsaved.
@@ -140,10 +140,7 @@ class TableExport : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
   // Qt Charts and Qt PrintSupport cost the start-up nothing: neither they nor the module that
   // uses them is loaded until the chart or a print is asked for. (First: the other tests load it.)
@@ -164,10 +161,7 @@ class TableExport : public QObject {
     QCOMPARE(loaded(), (QStringList{"libQt6Charts", "libQt6PrintSupport", "libqentro_extras"}));
   }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   // --- where the commands are and when they can be used ---
 
@@ -175,18 +169,14 @@ class TableExport : public QObject {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("export report") << "ExportReport"
-                                   << "文件[&F]"
-                                   << "导出报表[&E]...";
-    QTest::newRow("export sale log") << "ExportHistory"
-                                     << "文件[&F]"
-                                     << "导出交易记录[&T]...";
-    QTest::newRow("print report") << "PrintReport"
-                                  << "文件[&F]"
-                                  << "打印报表[&P]...";
-    QTest::newRow("holdings chart") << "Charts"
-                                    << "选项[&O]"
-                                    << "持仓图表[&G]...";
+    QTest::newRow("export report")
+        << "ExportReport" << QStringLiteral("文件[&F]") << QStringLiteral("导出报表[&E]...");
+    QTest::newRow("export sale log")
+        << "ExportHistory" << QStringLiteral("文件[&F]") << QStringLiteral("导出交易记录[&T]...");
+    QTest::newRow("print report") << "PrintReport" << QStringLiteral("文件[&F]")
+                                  << QStringLiteral("打印报表[&P]...");
+    QTest::newRow("holdings chart")
+        << "Charts" << QStringLiteral("选项[&O]") << QStringLiteral("持仓图表[&G]...");
   }
 
   void commandPlaces() {
@@ -245,12 +235,17 @@ class TableExport : public QObject {
     QTest::addColumn<QStringList>("names");  // alternately at a profit and at a loss
     QTest::addColumn<QByteArray>("rows");
     const QByteArray profit =
-        ",10.00,1000,10079.00,10417.25,10.50,10.17,+338.25,+3.36%,2026年12月15日\r\n";
+        QStringLiteral(
+            ",10.00,1000,10079.00,10417.25,10.50,10.17,+338.25,+3.36%,2026年12月15日\r\n")
+            .toUtf8();
     const QByteArray loss =
-        ",10.00,100,1012.00,888.40,9.00,10.25,-123.60,-12.21%,2026年12月15日\r\n";
+        QStringLiteral(",10.00,100,1012.00,888.40,9.00,10.25,-123.60,-12.21%,2026年12月15日\r\n")
+            .toUtf8();
     QTest::newRow("a profit and a loss")
-        << QStringList{"浦发银行", "万科"} << "浦发银行" + profit + "万科" + loss;
-    QTest::newRow("one holding") << QStringList{"浦发银行"} << "浦发银行" + profit;
+        << QStringList{QStringLiteral("浦发银行"), QStringLiteral("万科")}
+        << QStringLiteral("浦发银行").toUtf8() + profit + QStringLiteral("万科").toUtf8() + loss;
+    QTest::newRow("one holding") << QStringList{QStringLiteral("浦发银行")}
+                                 << QStringLiteral("浦发银行").toUtf8() + profit;
     QTest::newRow("names with a comma, quotes and blanks, and one a spreadsheet would run")
         << QStringList{"A,\"B\" C", "=1+2", "@SUM", "-1"}
         << "\"A,\"\"B\"\" C\"" + profit + "'=1+2" + loss + "'@SUM" + profit + "'-1" + loss;
@@ -282,8 +277,7 @@ class TableExport : public QObject {
     OpenTwoHoldings();
     QStringList shown;
     user_->Drive([&](QDialog& report) {
-      auto* list = Child<QListWidget>(&report, "ListBox1");
-      for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+      shown = test::Rows(Child<QListView>(&report, "ListBox1"));
       report.close();
     });
     form_->SpeedButton8Click();
@@ -312,9 +306,10 @@ class TableExport : public QObject {
   void exportedSaleLog_data() {
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QByteArray>("rows");
-    const QByteArray dates = ",2024年1月5日,2024年2月10日\r\n";
+    const QByteArray dates = QStringLiteral(",2024年1月5日,2024年2月10日\r\n").toUtf8();
     const QByteArray sale = Record(QStringLiteral("浦发银行"), 10, 11, 1000, 10030, 10945);
-    const QByteArray saleRow = "浦发银行,10.00,11.00,1000,+915.00,+9.12%" + dates;
+    const QByteArray saleRow =
+        QStringLiteral("浦发银行,10.00,11.00,1000,+915.00,+9.12%").toUtf8() + dates;
     QTest::newRow("records in file order")
         << sale + "\r\n" + Record(QStringLiteral("ST"), 5, 4.5f, 50, 263, 211.5f) + "\r\n"
         << saleRow + "ST,5.00,4.50,50,-51.50,-19.58%" + dates;
@@ -327,10 +322,12 @@ class TableExport : public QObject {
     QTest::newRow("a line wider than the columns")
         << Record(QStringLiteral("中国石油化工"), 99999.99f, 123456, 999999900, 1.0e9f, 5.0e9f) +
                "\r\n"
-        << "中国石油化工,99999.99,123456.00,999999900,+4000000000.00,+400.00%" + dates;
+        << QStringLiteral("中国石油化工,99999.99,123456.00,999999900,+4000000000.00,+400.00%")
+                   .toUtf8() +
+               dates;
     QTest::newRow("a line not in record form goes whole into the first cell")
         << Gbk(QStringLiteral("以下为2023年的记录, 共1笔")) + "\r\n" + sale + "\r\n"
-        << "\"以下为2023年的记录, 共1笔\",,,,,,,\r\n" + saleRow;
+        << QStringLiteral("\"以下为2023年的记录, 共1笔\",,,,,,,\r\n").toUtf8() + saleRow;
     QTest::newRow("blank lines and a last line without its line end")
         << "\r\n" + sale + "\r\n\r\n" + sale << saleRow + saleRow;
   }
@@ -367,7 +364,9 @@ class TableExport : public QObject {
     form_->ExportHistoryClick();
     QCOMPARE(ReadBytes(Path(QStringLiteral("log.csv"))),
              kBom + kLogHeader +
-                 "浦发银行,10.00,11.00,1000,+915.00,+9.12%,2024年1月5日,2024年2月10日\r\n");
+                 QStringLiteral(
+                     "浦发银行,10.00,11.00,1000,+915.00,+9.12%,2024年1月5日,2024年2月10日\r\n")
+                     .toUtf8());
   }
 
   // Nothing to export: the viewer's own message, and no file name is asked for.
@@ -403,15 +402,17 @@ class TableExport : public QObject {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a new file in a read-only folder")
-        << "readonly/new.csv" << true << "无法创建文件"
-        << "权限不够";
+        << "readonly/new.csv" << true << QStringLiteral("无法创建文件")
+        << QStringLiteral("权限不够");
     QTest::newRow("a file of someone else's in a read-only folder")
-        << "readonly/old.csv" << true << "无法写入文件"
-        << "权限不够";
-    QTest::newRow("a folder that is not there") << "gone/new.csv" << false << "无法创建文件"
-                                                << "没有那个文件或文件夹";
-    QTest::newRow("a folder of that name") << "folder.csv" << false << "无法替换文件"
-                                           << "是一个文件夹";
+        << "readonly/old.csv" << true << QStringLiteral("无法写入文件")
+        << QStringLiteral("权限不够");
+    QTest::newRow("a folder that is not there")
+        << "gone/new.csv" << false << QStringLiteral("无法创建文件")
+        << QStringLiteral("没有那个文件或文件夹");
+    QTest::newRow("a folder of that name")
+        << "folder.csv" << false << QStringLiteral("无法替换文件")
+        << QStringLiteral("是一个文件夹");
   }
 
   void unwritableFile() {

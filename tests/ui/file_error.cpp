@@ -13,11 +13,12 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/errors.h"
+#include "tests/support/message_recorder.h"
 
 using qentro::FileError;
 using qentro::platform::MessageButtons;
 using qentro::platform::MessageKind;
-using qentro::platform::MessageRecorder;
+using qentro::test::MessageRecorder;
 
 Q_DECLARE_METATYPE(FileError::Op)
 
@@ -36,20 +37,24 @@ class FileErrorTest : public QObject {
   void reasonInChinese_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no such file") << ENOENT << "没有那个文件或文件夹";
-    QTest::newRow("access refused") << EACCES << "权限不够";
-    QTest::newRow("operation not permitted") << EPERM << "权限不够";
-    QTest::newRow("read-only file system") << EROFS << "只读文件系统";
-    QTest::newRow("disk full") << ENOSPC << "磁盘空间不足";
-    QTest::newRow("quota used up") << EDQUOT << "磁盘空间不足";
-    QTest::newRow("a folder") << EISDIR << "是一个文件夹";
-    QTest::newRow("a file where a folder should be") << ENOTDIR << "路径中有一项不是文件夹";
-    QTest::newRow("file too large") << EFBIG << "文件过大";
-    QTest::newRow("too many open files in the process") << EMFILE << "打开的文件过多";
-    QTest::newRow("too many open files in the system") << ENFILE << "打开的文件过多";
-    QTest::newRow("input/output error") << EIO << "输入/输出错误";
-    QTest::newRow("name too long") << ENAMETOOLONG << "文件名过长";
-    QTest::newRow("not a regular file") << int(FileError::kNotRegularFile) << "不是普通文件";
+    QTest::newRow("no such file") << ENOENT << QStringLiteral("没有那个文件或文件夹");
+    QTest::newRow("access refused") << EACCES << QStringLiteral("权限不够");
+    QTest::newRow("operation not permitted") << EPERM << QStringLiteral("权限不够");
+    QTest::newRow("read-only file system") << EROFS << QStringLiteral("只读文件系统");
+    QTest::newRow("disk full") << ENOSPC << QStringLiteral("磁盘空间不足");
+    QTest::newRow("quota used up") << EDQUOT << QStringLiteral("磁盘空间不足");
+    QTest::newRow("a folder") << EISDIR << QStringLiteral("是一个文件夹");
+    QTest::newRow("a file where a folder should be")
+        << ENOTDIR << QStringLiteral("路径中有一项不是文件夹");
+    QTest::newRow("file too large") << EFBIG << QStringLiteral("文件过大");
+    QTest::newRow("too many open files in the process")
+        << EMFILE << QStringLiteral("打开的文件过多");
+    QTest::newRow("too many open files in the system")
+        << ENFILE << QStringLiteral("打开的文件过多");
+    QTest::newRow("input/output error") << EIO << QStringLiteral("输入/输出错误");
+    QTest::newRow("name too long") << ENAMETOOLONG << QStringLiteral("文件名过长");
+    QTest::newRow("not a regular file")
+        << int(FileError::kNotRegularFile) << QStringLiteral("不是普通文件");
   }
   void reasonInChinese() {
     QFETCH(int, code);
@@ -81,27 +86,30 @@ class FileErrorTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("text");  // %1: the working directory
     using Op = FileError::Op;
-    QTest::newRow("open") << Op::Open << "/home/张三/张三.usr"
-                          << "无法打开文件/home/张三/张三.usr：没有那个文件或文件夹";
+    QTest::newRow("open") << Op::Open << QStringLiteral("/home/张三/张三.usr")
+                          << QStringLiteral(
+                                 "无法打开文件/home/张三/张三.usr：没有那个文件或文件夹");
     QTest::newRow("read") << Op::Read << "/home/a/zhang.hst"
-                          << "无法读取文件/home/a/zhang.hst：没有那个文件或文件夹";
+                          << QStringLiteral("无法读取文件/home/a/zhang.hst：没有那个文件或文件夹");
     QTest::newRow("create") << Op::Create << "/home/a/zhang.usr"
-                            << "无法创建文件/home/a/zhang.usr：没有那个文件或文件夹";
+                            << QStringLiteral(
+                                   "无法创建文件/home/a/zhang.usr：没有那个文件或文件夹");
     QTest::newRow("write") << Op::Write << "/home/a/zhang.usr"
-                           << "无法写入文件/home/a/zhang.usr：没有那个文件或文件夹";
+                           << QStringLiteral("无法写入文件/home/a/zhang.usr：没有那个文件或文件夹");
     QTest::newRow("replace") << Op::Replace << "/home/a/zhang.usr"
-                             << "无法替换文件/home/a/zhang.usr：没有那个文件或文件夹";
+                             << QStringLiteral(
+                                    "无法替换文件/home/a/zhang.usr：没有那个文件或文件夹");
     QTest::newRow("delete") << Op::Delete << "/home/a/zhang.hst"
-                            << "无法删除文件/home/a/zhang.hst：没有那个文件或文件夹";
+                            << QStringLiteral(
+                                   "无法删除文件/home/a/zhang.hst：没有那个文件或文件夹");
     QTest::newRow("an absolute path is shown as it was used")
         << Op::Read << "/home/a/../b//zhang.usr"
-        << "无法读取文件/home/a/../b//zhang.usr：没有那个文件或文件夹";
+        << QStringLiteral("无法读取文件/home/a/../b//zhang.usr：没有那个文件或文件夹");
     QTest::newRow("Cost.cst from the working directory")
         << Op::Create << "Cost.cst"
-        << "无法创建文件%1/Cost.cst：没有那个文件或文件夹";
+        << QStringLiteral("无法创建文件%1/Cost.cst：没有那个文件或文件夹");
     QTest::newRow("the history of a user never saved")
-        << Op::Open << ".hst"
-        << "无法打开文件%1/.hst：没有那个文件或文件夹";
+        << Op::Open << ".hst" << QStringLiteral("无法打开文件%1/.hst：没有那个文件或文件夹");
   }
   void stepAndPath() {
     QFETCH(FileError::Op, op);
@@ -144,6 +152,24 @@ class FileErrorTest : public QObject {
     QCOMPARE(box.buttons, MessageButtons::Ok);
     QCOMPARE(box.owner.data(), &window);
     QCOMPARE(box.text, QStringLiteral("无法写入文件/home/a/zhang.usr：磁盘空间不足"));
+  }
+
+  // The errors of the files decode by their kind where their own text is shown (an error that
+  // nothing caught): a malformed stream and unsavable data are model errors, in code page 936; a
+  // failure of the file system names the path as the system does and gives its reason in the
+  // locale's encoding.
+  void errorTextsDecodeByKind() {
+    using qentro::platform::ErrorText;
+    using qentro::platform::FromQString;
+    QCOMPARE(ErrorText(qentro::ReadError(FromQString(QStringLiteral("股票名称不全")))),
+             QStringLiteral("股票名称不全"));
+    QCOMPARE(ErrorText(qentro::UnsavableDataError(FromQString(QStringLiteral("价格不是数")))),
+             QStringLiteral("价格不是数"));
+    const FileError failure =
+        Failure(FileError::Op::Open, QStringLiteral("/home/张三/张三.usr"), ENOENT);
+    QCOMPARE(ErrorText(failure), QString::fromLocal8Bit(failure.what()));
+    QVERIFY2(ErrorText(failure).contains(QStringLiteral("/home/张三/张三.usr")),
+             qPrintable(ErrorText(failure)));
   }
 };
 

@@ -6,9 +6,10 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "tests/support/gui.h"
 
@@ -60,24 +61,12 @@ const QStringList kThirtyAt8 = {QStringLiteral("涨停价(1.3)：10.40       跌
 
 }  // namespace
 
-class PriceLimitForecast : public QObject {
+class PriceLimitForecast : public QObject, protected test::WindowSession {
   Q_OBJECT
 
- private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
-
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void init() { SetUp(); }
+  void cleanup() { TearDown(); }
 
   void ladderOfTheSelectedHolding_data() {
     QTest::addColumn<QString>("name");
@@ -118,9 +107,9 @@ class PriceLimitForecast : public QObject {
     list->Stocks.push_back(test::Holding(QStringLiteral("ST浦发"), "600000", 5.0f, 100, 0, 20.0f));
     list->Stocks.push_back(test::Holding(name, "600811", 8.0f, 100, 0, price));
     test::InstallPortfolio(*form_, std::move(list));
-    auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* holdings = Child<QListView>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                      holdings->visualItemRect(holdings->item(1)).center());
+                      test::RowRect(holdings, 1).center());
 
     bool driven = false;
     user_->Drive([&](QDialog& dialog) {
@@ -234,9 +223,9 @@ class PriceLimitForecast : public QObject {
     list->Stocks.push_back(test::Holding(name, codeBytes.constData(), 8.0f, 100, type, price));
     test::InstallPortfolio(*form_, std::move(list));
     Child<QAction>(form_.get(), qPrintable(rule))->trigger();
-    auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* holdings = Child<QListView>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                      holdings->visualItemRect(holdings->item(1)).center());
+                      test::RowRect(holdings, 1).center());
 
     QString shownCaption;
     QString title;

@@ -33,7 +33,7 @@ QPlainTextEdit* Memo(QDialog& d) { return Child<QPlainTextEdit>(&d, "Memo1"); }
 class HistoryViewer : public QObject, private test::TradingFixture {
   Q_OBJECT
 
-  QString HistoryPath() const { return scratch->Path(QStringLiteral("张三.hst")); }
+  QString HistoryPath() const { return scratch_->Path(QStringLiteral("张三.hst")); }
 
   void WriteHistory(const QByteArray& bytes) {
     QFile file(HistoryPath());
@@ -43,7 +43,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
 
   // A user saved as 张三.usr, so that the history command looks for 张三.hst. The main window
   // holds paths in the file system's encoding.
-  void OpenSaved() { Open(1000, {}, scratch->Path(QStringLiteral("张三.usr"))); }
+  void OpenSaved() { Open(1000, {}, scratch_->Path(QStringLiteral("张三.usr"))); }
 
   // The history file the viewer shows and would clear.
   static std::string ViewedFile(QDialog& viewer) {
@@ -52,8 +52,8 @@ class HistoryViewer : public QObject, private test::TradingFixture {
   }
 
   void ShowHistory(std::function<void(QDialog&)> driver) {
-    user->Drive(std::move(driver));
-    form->CommandAction("History")->trigger();
+    user_->Drive(std::move(driver));
+    form_->CommandAction("History")->trigger();
   }
 
  private slots:
@@ -119,9 +119,9 @@ class HistoryViewer : public QObject, private test::TradingFixture {
       QCOMPARE(Memo(d)->toPlainText(), QString());
       Child<QPushButton>(&d, "BitBtn2")->click();
     });
-    QCOMPARE(user->Texts(), QStringList{"无历史交易记录！"});
-    QCOMPARE(user->messages[0].kind, QStringLiteral("warning"));
-    QCOMPARE(user->messages[0].title, QStringLiteral("警告"));
+    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("无历史交易记录！")});
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(user_->messages[0].title, QStringLiteral("警告"));
   }
 
   void buttonsSitAboutTheMiddle_data() {
@@ -163,7 +163,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     QTest::newRow("OK") << "click OK" << true << QStringList();
     QTest::newRow("Enter on the focused OK") << "Enter on OK" << true << QStringList();
     QTest::newRow("Enter on the focused clear button")
-        << "Enter on clear" << false << QStringList{"无历史交易记录！"};
+        << "Enter on clear" << false << QStringList{QStringLiteral("无历史交易记录！")};
     QTest::newRow("Enter in the text box") << "Enter in the box" << false << QStringList();
   }
 
@@ -193,20 +193,20 @@ class HistoryViewer : public QObject, private test::TradingFixture {
       QCOMPARE(d.isVisible(), !closes);
       if (closes) QCOMPARE(d.result(), int(QDialog::Accepted));
     });
-    QCOMPARE(user->Texts(), messages);
+    QCOMPARE(user_->Texts(), messages);
   }
 
   void clearingAsksThenDeletes() {
     // A saved user with a sale not yet saved.
     auto list = std::make_unique<qentro::TStockList>();
     list->PendingHistory.push_back(std::make_unique<qentro::THistory>());
-    test::InstallPortfolio(*form, std::move(list),
-                           test::SystemPath(scratch->Path(QStringLiteral("张三.usr"))));
+    test::InstallPortfolio(*form_, std::move(list),
+                           test::SystemPath(scratch_->Path(QStringLiteral("张三.usr"))));
     const QByteArray bytes = QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n"));
     WriteHistory(bytes);
     std::string viewedAfter = "(not cleared)";
-    user->Reply(Answer::No);
-    user->Reply(Answer::Yes);
+    user_->Reply(Answer::No);
+    user_->Reply(Answer::Yes);
     ShowHistory([&](QDialog& d) {
       auto* clear = Child<QPushButton>(&d, "BitBtn2");
       clear->click();  // No
@@ -218,24 +218,26 @@ class HistoryViewer : public QObject, private test::TradingFixture {
       clear->click();  // nothing left
       viewedAfter = ViewedFile(d);
     });
-    QCOMPARE(user->Texts(), QStringList({"是否清除历史交易记录？", "是否清除历史交易记录？",
-                                         "成功清除！", "无历史交易记录！"}));
-    QCOMPARE(user->messages[0].kind, QStringLiteral("question"));
-    QCOMPARE(user->messages[0].title, QStringLiteral("确认"));
-    QCOMPARE(user->messages[0].buttons, QStringLiteral("yes-no"));
-    QCOMPARE(user->messages[2].kind, QStringLiteral("information"));
-    QCOMPARE(user->messages[2].title, QStringLiteral("信息"));
+    QCOMPARE(user_->Texts(),
+             QStringList({QStringLiteral("是否清除历史交易记录？"),
+                          QStringLiteral("是否清除历史交易记录？"), QStringLiteral("成功清除！"),
+                          QStringLiteral("无历史交易记录！")}));
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("question"));
+    QCOMPARE(user_->messages[0].title, QStringLiteral("确认"));
+    QCOMPARE(user_->messages[0].buttons, QStringLiteral("yes-no"));
+    QCOMPARE(user_->messages[2].kind, QStringLiteral("information"));
+    QCOMPARE(user_->messages[2].title, QStringLiteral("信息"));
     QVERIFY(viewedAfter.empty());
     // Neither the portfolio nor its pending records are touched.
-    QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(1));
-    QVERIFY(!form->SaveEnabled());
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(1));
+    QVERIFY(!form_->SaveEnabled());
   }
 
   // A file that vanished after the viewer read it: nothing is cleared and the user is told why.
   void aFailedDeletionIsReportedAndKeepsEverything() {
     OpenSaved();
     WriteHistory(QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n")));
-    user->Reply(Answer::Yes);
+    user_->Reply(Answer::Yes);
     std::string viewedAfter;
     ShowHistory([&](QDialog& d) {
       QVERIFY(QFile::remove(HistoryPath()));
@@ -243,32 +245,32 @@ class HistoryViewer : public QObject, private test::TradingFixture {
       QCOMPARE(Memo(d)->toPlainText(), kLine1);
       viewedAfter = ViewedFile(d);
     });
-    QCOMPARE(user->messages.size(), 2);
-    const test::Message& failure = user->messages[1];
+    QCOMPARE(user_->messages.size(), 2);
+    const test::Message& failure = user_->messages[1];
     QCOMPARE(failure.kind, QStringLiteral("error"));
     QCOMPARE(failure.title, QStringLiteral("错误"));
     QCOMPARE(failure.text, QStringLiteral("无法删除文件") + HistoryPath() +
                                QStringLiteral("：没有那个文件或文件夹"));
-    QVERIFY(!user->Texts().contains(QStringLiteral("成功清除！")));
+    QVERIFY(!user_->Texts().contains(QStringLiteral("成功清除！")));
     QCOMPARE(test::PathText(viewedAfter), HistoryPath());
   }
 
   // A history "file" that is a directory can be neither read nor deleted as a file.
   void anUnreadableFileIsReportedAndTheBoxStaysEmpty() {
     OpenSaved();
-    QVERIFY(QDir(scratch->Path({})).mkdir(QStringLiteral("张三.hst")));
-    user->Reply(Answer::Yes);
+    QVERIFY(QDir(scratch_->Path({})).mkdir(QStringLiteral("张三.hst")));
+    user_->Reply(Answer::Yes);
     ShowHistory([&](QDialog& d) {
       QCOMPARE(Memo(d)->toPlainText(), QString());
       Child<QPushButton>(&d, "BitBtn2")->click();
     });
-    QCOMPARE(user->messages.size(), 3);
-    QCOMPARE(user->messages[0].kind, QStringLiteral("error"));
-    QCOMPARE(user->messages[0].text,
+    QCOMPARE(user_->messages.size(), 3);
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("error"));
+    QCOMPARE(user_->messages[0].text,
              QStringLiteral("无法打开文件") + HistoryPath() + QStringLiteral("：是一个文件夹"));
-    QCOMPARE(user->messages[1].text, QStringLiteral("是否清除历史交易记录？"));
-    QCOMPARE(user->messages[2].kind, QStringLiteral("error"));
-    QCOMPARE(user->messages[2].text,
+    QCOMPARE(user_->messages[1].text, QStringLiteral("是否清除历史交易记录？"));
+    QCOMPARE(user_->messages[2].kind, QStringLiteral("error"));
+    QCOMPARE(user_->messages[2].text,
              QStringLiteral("无法删除文件") + HistoryPath() + QStringLiteral("：是一个文件夹"));
     QVERIFY(QFileInfo(HistoryPath()).isDir());
   }

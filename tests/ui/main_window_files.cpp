@@ -92,14 +92,10 @@ QStringList RecentTips(QWidget* window) {
 
 }  // namespace
 
-class MainWindowFiles : public QObject {
+class MainWindowFiles : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   QString Path(const QString& name) const { return scratch_->Path(name); }
 
   // A saved portfolio with kPassword, and its sale log when history is not "<none>".
@@ -172,15 +168,9 @@ class MainWindowFiles : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   // Save As follows Save and the recent list follows Select user, and no two items of the File
   // menu answer to the same letter.
@@ -444,8 +434,10 @@ class MainWindowFiles : public QObject {
     QVERIFY(RecentItems(form_.get()).isEmpty());
 
     QStringList files;
-    for (const char* name : {"a.usr", "b.usr", "c.usr", "d&e.usr", "张三.usr", "f.usr"})
-      files << SavedPortfolio(QString::fromUtf8(name));
+    const QStringList names = {QStringLiteral("a.usr"),   QStringLiteral("b.usr"),
+                               QStringLiteral("c.usr"),   QStringLiteral("d&e.usr"),
+                               QStringLiteral("张三.usr"), QStringLiteral("f.usr")};
+    for (const QString& name : names) files << SavedPortfolio(name);
     for (const QString& file : files.mid(0, 4)) Opened(file, 100);  // opened
     form_->NewPortfolio(Portfolio(5));
     user_->Choose(files[4]);
@@ -456,7 +448,7 @@ class MainWindowFiles : public QObject {
     user_->Reply(Answer::Yes);
     QVERIFY(form_->SaveAsClick());  // saved under another name: b again
 
-    const QStringList items = {"&1 b.usr",    "&2 f.usr", "&3 张三.usr",
+    const QStringList items = {"&1 b.usr",    "&2 f.usr", QStringLiteral("&3 张三.usr"),
                                "&4 d&&e.usr", "&5 c.usr", kClear};
     const QStringList tips = {files[1], files[5], files[4], files[3], files[2]};
     QCOMPARE(RecentItems(form_.get()), items);

@@ -6,13 +6,16 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/fees.h"
 #include "core/numtext.h"
+#include "core/trade.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 #include "text_fit_support.h"
@@ -33,14 +36,10 @@ QColor PanelColour(TForm1& form, const char* name) {
 
 }  // namespace
 
-class MainWindowPanels : public QObject {
+class MainWindowPanels : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // A portfolio with cash and two holdings, open and without unsaved changes, saved to file
   // (empty: never saved).
   void OpenPortfolio(float invested, float available, bool withHoldings = true,
@@ -58,9 +57,8 @@ class MainWindowPanels : public QObject {
   }
 
   void Select(int row) {
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, test::RowRect(list, row).center());
   }
 
   // A double-click as a widget gets it from the desktop: press and release, then the second press
@@ -73,10 +71,10 @@ class MainWindowPanels : public QObject {
 
   // A point of the holdings list below its last line.
   QPoint BelowTheLines() {
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
+    const QRect last = test::RowRect(list, test::RowCount(list) - 1);
     const QPoint below(last.center().x(), last.bottom() + 20);
-    if (!list->viewport()->rect().contains(below) || list->itemAt(below) != nullptr)
+    if (!list->viewport()->rect().contains(below) || list->indexAt(below).isValid())
       qFatal("no blank space below the lines");
     return below;
   }
@@ -101,15 +99,9 @@ class MainWindowPanels : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void cashButton_data() {
     QTest::addColumn<QString>("radio");
@@ -135,38 +127,35 @@ class MainWindowPanels : public QObject {
                                 << "" << 9500.5f << 0.5f << true << "";
     QTest::newRow("withdrawal of exactly the cash is refused, yet counts as a change")
         << "RadioButton2"
-        << "500"
-        << "资金不够！" << 10000.f << 500.f << true << "";
-    QTest::newRow("withdrawal beyond the cash") << "RadioButton2"
-                                                << "600"
-                                                << "资金不够！" << 10000.f << 500.f << true << "";
+        << "500" << QStringLiteral("资金不够！") << 10000.f << 500.f << true << "";
+    QTest::newRow("withdrawal beyond the cash")
+        << "RadioButton2"
+        << "600" << QStringLiteral("资金不够！") << 10000.f << 500.f << true << "";
     QTest::newRow("correction") << "RadioButton3"
                                 << "1234.5"
                                 << "" << 10000.f << 1234.5f << true << "";
     QTest::newRow("correction to zero") << "RadioButton3"
                                         << "0"
                                         << "" << 10000.f << 0.f << true << "";
-    QTest::newRow("empty deposit") << "RadioButton1"
-                                   << ""
-                                   << "请输入存入数量：" << 10000.f << 500.f << false << "";
-    QTest::newRow("empty withdrawal") << "RadioButton2"
-                                      << ""
-                                      << "请输入取出数量：" << 10000.f << 500.f << false << "";
-    QTest::newRow("empty correction") << "RadioButton3"
-                                      << ""
-                                      << "请输入金额修正：" << 10000.f << 500.f << false << "";
+    QTest::newRow("empty deposit")
+        << "RadioButton1"
+        << "" << QStringLiteral("请输入存入数量：") << 10000.f << 500.f << false << "";
+    QTest::newRow("empty withdrawal")
+        << "RadioButton2"
+        << "" << QStringLiteral("请输入取出数量：") << 10000.f << 500.f << false << "";
+    QTest::newRow("empty correction")
+        << "RadioButton3"
+        << "" << QStringLiteral("请输入金额修正：") << 10000.f << 500.f << false << "";
     QTest::newRow("two points") << "RadioButton1"
-                                << "1.2."
-                                << "存入数量：[1.2.]无效，请输入数字！" << 10000.f << 500.f << false
-                                << "1.2.";
+                                << "1.2." << QStringLiteral("存入数量：[1.2.]无效，请输入数字！")
+                                << 10000.f << 500.f << false << "1.2.";
     QTest::newRow("text no key can type, set by the program")
         << "RadioButton3"
-        << "12a"
-        << "金额修正：[12a]无效，请输入数字！" << 10000.f << 500.f << false << "12a";
+        << "12a" << QStringLiteral("金额修正：[12a]无效，请输入数字！") << 10000.f << 500.f << false
+        << "12a";
     QTest::newRow("negative amount set by the program")
         << "RadioButton2"
-        << "-5"
-        << "数字必须大于或等于0！" << 10000.f << 500.f << false << "-5";
+        << "-5" << QStringLiteral("数字必须大于或等于0！") << 10000.f << 500.f << false << "-5";
   }
 
   void cashButton() {
@@ -219,9 +208,8 @@ class MainWindowPanels : public QObject {
         << "-500"
         << "" << QStringList{rule, QStringLiteral("请输入取出数量：")} << 500.f;
     QTest::newRow("a Chinese unit")
-        << "RadioButton3"
-        << "1.2万"
-        << "" << QStringList{rule, QStringLiteral("请输入金额修正：")} << 500.f;
+        << "RadioButton3" << QStringLiteral("1.2万") << ""
+        << QStringList{rule, QStringLiteral("请输入金额修正：")} << 500.f;
     QTest::newRow("longer than the box takes")
         << "RadioButton1"
         << "123456789012"
@@ -231,9 +219,8 @@ class MainWindowPanels : public QObject {
     QTest::newRow("blanks and a line end around the figure") << "RadioButton1"
                                                              << " 12.5 \n"
                                                              << "12.5" << QStringList() << 512.5f;
-    QTest::newRow("full-width figures") << "RadioButton2"
-                                        << "１２．５"
-                                        << "12.5" << QStringList() << 487.5f;
+    QTest::newRow("full-width figures")
+        << "RadioButton2" << QStringLiteral("１２．５") << "12.5" << QStringList() << 487.5f;
   }
 
   void pastingIntoTheCashBox() {
@@ -330,15 +317,12 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("label");
-    QTest::newRow("deposit") << "RadioButton1"
-                             << "存入[&S]"
-                             << "存入数量：";
-    QTest::newRow("withdraw") << "RadioButton2"
-                              << "取出[&G]"
-                              << "取出数量：";
-    QTest::newRow("correct") << "RadioButton3"
-                             << "修正[&T]"
-                             << "金额修正：";
+    QTest::newRow("deposit") << "RadioButton1" << QStringLiteral("存入[&S]")
+                             << QStringLiteral("存入数量：");
+    QTest::newRow("withdraw") << "RadioButton2" << QStringLiteral("取出[&G]")
+                              << QStringLiteral("取出数量：");
+    QTest::newRow("correct") << "RadioButton3" << QStringLiteral("修正[&T]")
+                             << QStringLiteral("金额修正：");
   }
 
   void cashModes() {
@@ -427,23 +411,23 @@ class MainWindowPanels : public QObject {
     QFETCH(QString, how);
     OpenPortfolio(10000, 500);
     Select(1);
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    const QPoint line = list->visualItemRect(list->item(1)).center();
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
+    const QPoint line = test::RowRect(list, 1).center();
     if (how == "ctrl-click") {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, line);
     } else if (how == "ctrl-space") {
       list->setFocus();
       QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     } else {
-      const QRect last = list->visualItemRect(list->item(list->count() - 1));
+      const QRect last = test::RowRect(list, test::RowCount(list) - 1);
       const QPoint below(last.center().x(), last.bottom() + 20);
       QVERIFY(list->viewport()->rect().contains(below));
-      QVERIFY(list->itemAt(below) == nullptr);
+      QVERIFY(!list->indexAt(below).isValid());
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
     }
 
     QCOMPARE(form_->SelectedIndex(), 1);
-    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(test::SelectedRowCount(list), 1);
     QCOMPARE(PanelText(*form_, "Panel8"), QStringLiteral("深发展A"));
 
     // A price typed now goes to the holding shown.
@@ -470,11 +454,11 @@ class MainWindowPanels : public QObject {
     QFETCH(int, key);
     QFETCH(int, shown);
     OpenPortfolio(10000, 500);
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
     form_->activateWindow();
     list->setFocus(Qt::TabFocusReason);
-    QCOMPARE(list->currentRow(), 0);
-    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(test::CurrentRow(list), 0);
+    QCOMPARE(test::SelectedRowCount(list), 0);
     QCOMPARE(PanelText(*form_, "Panel8"), QString());
 
     QTest::keyClick(list, Qt::Key(key));
@@ -489,8 +473,9 @@ class MainWindowPanels : public QObject {
     Select(0);
     // A sale of one share at 10.001 leaves that price in the holding while the edit shows the
     // same 10.00 as before, so it runs no change handling; nor does reselecting.
-    form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
-                                        {10.001f, 1, "2026年2月10日"}));
+    form_->HoldingSold(
+        qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
+                         {10.001f, 1, test::ToGbk(QStringLiteral("2026年2月10日"))}));
     QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 10.001f);
     QCOMPARE(Child<QLineEdit>(form_.get(), "KelNumEdit8")->text(), QStringLiteral("10.00"));
     const QString before = PanelText(*form_, "Panel4");
@@ -505,12 +490,12 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("marketValue");
     QTest::addColumn<QString>("message");
     // 1000 Shanghai A shares; the market value is what selling them would bring.
-    QTest::newRow("a price") << "11" << 11.f << "10913.50元"
-                             << "";
-    QTest::newRow("a lone point is zero: only the fees remain") << "." << 0.f << "-14.00元"
-                                                                << "";
-    QTest::newRow("two points keep the last price") << "1.1." << 1.1f << "1081.60元"
-                                                    << "当前价格[1.1.]无效，请输入数字！";
+    QTest::newRow("a price") << "11" << 11.f << QStringLiteral("10913.50元") << "";
+    QTest::newRow("a lone point is zero: only the fees remain")
+        << "." << 0.f << QStringLiteral("-14.00元") << "";
+    QTest::newRow("two points keep the last price")
+        << "1.1." << 1.1f << QStringLiteral("1081.60元")
+        << QStringLiteral("当前价格[1.1.]无效，请输入数字！");
   }
 
   void typingAPriceRevaluesAndCountsAsAChange() {
@@ -551,15 +536,12 @@ class MainWindowPanels : public QObject {
     QTest::addColumn<QString>("ratio");
     QTest::addColumn<QColor>("colour");
     // One holding: 1000 shares of type 0; at 10.00 a sale brings 9921.
-    QTest::newRow("loss") << 10000.f << 0.f << 10.f << "9921.00元"
-                          << "-79.00元"
-                          << "-0.79%" << kGreen;
-    QTest::newRow("even") << 9921.f << 0.f << 10.f << "9921.00元"
-                          << "+0.00元"
-                          << "+0.00%" << kRed;
-    QTest::newRow("profit") << 5000.f << 79.f << 10.f << "9921.00元"
-                            << "+5000.00元"
-                            << "+100.00%" << kRed;
+    QTest::newRow("loss") << 10000.f << 0.f << 10.f << QStringLiteral("9921.00元")
+                          << QStringLiteral("-79.00元") << "-0.79%" << kGreen;
+    QTest::newRow("even") << 9921.f << 0.f << 10.f << QStringLiteral("9921.00元")
+                          << QStringLiteral("+0.00元") << "+0.00%" << kRed;
+    QTest::newRow("profit") << 5000.f << 79.f << 10.f << QStringLiteral("9921.00元")
+                            << QStringLiteral("+5000.00元") << "+100.00%" << kRed;
   }
 
   void resultPanels() {
@@ -619,7 +601,7 @@ class MainWindowPanels : public QObject {
     QVERIFY(!price->isEnabled());
     QVERIFY(!Child<QWidget>(form_.get(), "ListBox1")->isVisible());
     QVERIFY(!Child<QWidget>(form_.get(), "Panel2")->isVisible());
-    QCOMPARE(Child<QListWidget>(form_.get(), "ListBox1")->count(), 0);
+    QCOMPARE(test::RowCount(Child<QListView>(form_.get(), "ListBox1")), 0);
     QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn3")->isEnabled());
     QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn1")->isEnabled());
     QVERIFY(!form_->UserOpen());
@@ -730,10 +712,10 @@ class MainWindowPanels : public QObject {
     QFETCH(int, sold);
     OpenPortfolio(10000, 500);
     if (selectedBefore >= 0) Select(selectedBefore);
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
     const QPoint at = where == QLatin1String("below")
                           ? BelowTheLines()
-                          : list->visualItemRect(list->item(where.back().digitValue())).center();
+                          : test::RowRect(list, where.back().digitValue()).center();
 
     QStringList opened;
     int selectedInDialog = -1;
@@ -816,16 +798,12 @@ class MainWindowPanels : public QObject {
                                  << "+999999.99%";
     QTest::newRow("Panel7 loss") << "Panel7"
                                  << "-999999.99%";
-    QTest::newRow("Panel12 largest quantity") << "Panel12"
-                                              << "2147483647股";
-    QTest::newRow("Panel12 most negative quantity") << "Panel12"
-                                                    << "-2147483648股";
+    QTest::newRow("Panel12 largest quantity") << "Panel12" << QStringLiteral("2147483647股");
+    QTest::newRow("Panel12 most negative quantity") << "Panel12" << QStringLiteral("-2147483648股");
     QTest::newRow("Panel9 code") << "Panel9"
                                  << "12345678";
-    QTest::newRow("Panel8 name of twelve bytes") << "Panel8"
-                                                 << "中国石油化工";
-    QTest::newRow("Panel5 date") << "Panel5"
-                                 << "2026年12月15日";
+    QTest::newRow("Panel8 name of twelve bytes") << "Panel8" << QStringLiteral("中国石油化工");
+    QTest::newRow("Panel5 date") << "Panel5" << QStringLiteral("2026年12月15日");
     for (int type = 0; type < qentro::kSecurityTypeCount; ++type) {
       QTest::addRow("Panel10 type %d", type)
           << "Panel10" << test::FromGbk(qentro::SecurityTypeName(type));
@@ -873,19 +851,19 @@ class MainWindowPanels : public QObject {
         << "" << 14 << "" << 12;
     QTest::newRow("an eleven-digit deposit at 12 pixels")
         << 99999999999.f << 99999999999.f << 10.f << 1000 << 10.f << "Panel3"
-        << "99999997952.00元" << 15 << "" << 12;
+        << QStringLiteral("99999997952.00元") << 15 << "" << 12;
     QTest::newRow("an eleven-digit loss with its sign at 11 pixels")
         << 99999999999.f << 0.f << 10.f << 1000 << 9999999.f << "Panel13"
         << "" << 16 << "" << 11;
     QTest::newRow("the largest quantity at 12 pixels")
         << 1.0e10f << 0.f << 0.01f << 2147483647 << 0.01f << "Panel12"
-        << "2147483647股" << 11 << "" << 12;
+        << QStringLiteral("2147483647股") << 11 << "" << 12;
     QTest::newRow("a buy price of 39 digits: the unit only")
         << 1.0e10f << 0.f << 3.0e38f << 1000 << 10.f << "Panel11"
-        << "" << 43 << "…元" << 12;
+        << "" << 43 << QStringLiteral("…元") << 12;
     QTest::newRow("a ratio of 40 digits: the unit only")
         << 1.0e-30f << 1.0e10f << 10.f << 1000 << 10.f << "Panel7"
-        << "" << 0 << "…%" << 12;
+        << "" << 0 << QStringLiteral("…%") << 12;
   }
 
   void hugeAmountsShowWholeOrAsTheUnit() {
@@ -929,14 +907,76 @@ class MainWindowPanels : public QObject {
     QCOMPARE(invested->ShownText(), QString());
   }
 
+  // A name wider than the holdings list shows whole: the list scrolls sideways as far as the
+  // widest name goes, wherever that name stands and however it came or went; names that all fit
+  // need no scroll bar.
+  void namesWiderThanTheListShowWhole_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("as opened") << "" << true;
+    QTest::newRow("the wide name sold") << "sell 1" << false;
+    QTest::newRow("a wider name bought") << "buy" << true;
+    QTest::newRow("a name changed to a wider one") << "rename 0" << true;
+    QTest::newRow("the wide name changed to a short one") << "shorten 1" << false;
+  }
+
+  void namesWiderThanTheListShowWhole() {
+    QFETCH(QString, step);
+    QFETCH(bool, scrolls);
+    const QString wide = QStringLiteral("中国石油天然气股份");
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = list->Available = 100000;
+    list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, 10));
+    list->Stocks.push_back(Holding(wide, "601857", 10, 1000, 0, 10));
+    list->Stocks.push_back(Holding(QStringLiteral("万科"), "000002", 10, 100, 1, 10));
+    test::InstallPortfolio(*form_, std::move(list));
+    const qentro::FeeScheduleTable fees;
+    const std::string date = test::ToGbk(QStringLiteral("2026年2月10日"));
+    if (step.startsWith(QLatin1String("sell "))) {
+      form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), step.back().digitValue(), fees,
+                                          {10.0f, 1000, date}));
+    } else if (step == QLatin1String("buy")) {
+      form_->HoldingBought(qentro::PlanPurchase(
+          *form_->Portfolio(), fees,
+          {test::ToGbk(wide + QStringLiteral("有限公司")), "600028", 5.0f, 1, 0, date}));
+    } else if (step.startsWith(QLatin1String("rename ")) ||
+               step.startsWith(QLatin1String("shorten "))) {
+      Select(step.back().digitValue());
+      const QString name = step.startsWith(QLatin1String("rename "))
+                               ? wide + QStringLiteral("有限公司")
+                               : QStringLiteral("中石油");
+      form_->HoldingEdited({test::ToGbk(name), std::nullopt});
+    }
+    QApplication::processEvents();  // the list lays its lines out again
+
+    auto* view = Child<QListView>(form_.get(), "ListBox1");
+    const QStringList lines = test::Rows(view);
+    QStringList names;
+    for (const auto& stock : form_->Portfolio()->Stocks) names << test::FromGbk(stock->Name);
+    QCOMPARE(lines, names);
+    const QFontMetricsF metrics(view->font());
+    qreal widest = 0;
+    for (int row = 0; row < lines.size(); ++row) {
+      const qreal advance = metrics.horizontalAdvance(lines[row]);
+      widest = qMax(widest, advance);
+      // The line's own rectangle holds its whole text: nothing is elided or cut.
+      QVERIFY2(test::RowRect(view, row).width() >= advance, qPrintable(lines[row]));
+    }
+    QCOMPARE(widest > view->viewport()->width(), scrolls);
+    const QScrollBar* bar = view->horizontalScrollBar();
+    QCOMPARE(bar->isVisible(), scrolls);
+    QVERIFY(bar->maximum() + view->viewport()->width() >= widest);
+  }
+
   void removingTheSelectedLineLeavesNoSelection() {
     OpenPortfolio(10000, 500);
     Select(0);
     // All 1000 shares of the selected holding sold: its line goes.
-    form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
-                                        {10.0f, 1000, "2026年2月10日"}));
+    form_->HoldingSold(
+        qentro::PlanSale(*form_->Portfolio(), 0, qentro::FeeScheduleTable(),
+                         {10.0f, 1000, test::ToGbk(QStringLiteral("2026年2月10日"))}));
     QCOMPARE(form_->SelectedIndex(), -1);
-    QCOMPARE(Child<QListWidget>(form_.get(), "ListBox1")->count(), 1);
+    QCOMPARE(test::RowCount(Child<QListView>(form_.get(), "ListBox1")), 1);
     // The remaining holding was not shown in its place: showing it would have taken its price
     // of 8.126 to two decimals.
     QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 8.126f);

@@ -26,6 +26,7 @@
 #include "platform/text.h"
 #include "tests/support/gui.h"
 #include "ui/Main.h"
+#include "ui/Password.h"
 
 namespace test {
 
@@ -85,7 +86,13 @@ class ScriptedUser final {
 inline ScriptedUser::ScriptedUser() = default;
 inline ScriptedUser::~ScriptedUser() = default;
 
+// A window the user has to answer never comes up under the busy cursor, which belongs to work the
+// program does on its own.
+inline bool BusyCursorShown() { return QGuiApplication::overrideCursor() != nullptr; }
+
 inline Answer ScriptedUser::OnMessage(const platform::Message& message) {
+  if (BusyCursorShown())
+    surprises << QStringLiteral("message under the busy cursor: ") + message.text;
   static const char* const kinds[] = {"warning", "question", "information", "error"};
   static const char* const buttons[] = {"ok", "yes-no", "yes-no-cancel"};
   messages << Message{QLatin1String(kinds[static_cast<int>(message.kind)]), message.title,
@@ -103,6 +110,7 @@ inline Answer ScriptedUser::OnMessage(const platform::Message& message) {
 
 inline std::optional<QString> ScriptedUser::OnFileDialog(
     const platform::FileDialogRequest& request) {
+  if (BusyCursorShown()) surprises << QStringLiteral("file chooser under the busy cursor");
   choosers << request.kind;
   if (files_.empty()) {
     surprises << QStringLiteral("unplanned file chooser");
@@ -115,6 +123,8 @@ inline std::optional<QString> ScriptedUser::OnFileDialog(
 }
 
 inline void ScriptedUser::OnModal(QDialog& dialog) {
+  if (BusyCursorShown())
+    surprises << QStringLiteral("window under the busy cursor: ") + dialog.windowTitle();
   if (modals_.empty()) {
     surprises << QStringLiteral("unplanned window: ") + dialog.windowTitle();
     return;
@@ -128,14 +138,21 @@ inline void ScriptedUser::OnModal(QDialog& dialog) {
 // land nowhere else: no test reads or writes the user's own settings.
 class ScratchDir final {
  public:
-  ScratchDir() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+  ScratchDir() : previous_(QDir::currentPath()) {
+    valid_ = dir_.isValid() && QDir::setCurrent(dir_.path());
+  }
   ~ScratchDir() { QDir::setCurrent(previous_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
   QString Path(const QString& name) const { return dir_.filePath(name); }
   QString SettingsPath() const { return Path(QStringLiteral("Qentro.conf")); }
+  // The folder was made and is the working directory.
+  bool Valid() const { return valid_; }
 
  private:
   QTemporaryDir dir_;
   QString previous_;
+  bool valid_ = false;
   platform::ScopedSettingsFile settings_{SettingsPath()};
 };
 
@@ -162,11 +179,15 @@ inline std::function<void(QDialog&)> NewUserDialog(const QString& name, const QS
   };
 }
 
-// Types a password into the password prompt and presses OK.
+// Types a password into the password prompt, presses OK and waits for the check's answer, which
+// comes from another thread.
 inline std::function<void(QDialog&)> PasswordAttempt(const QString& password) {
   return [password](QDialog& dialog) {
     Child<QLineEdit>(&dialog, "KelNumEditNoPoint1")->setText(password);
     Child<QPushButton>(&dialog, "BitBtn1")->click();
+    auto* prompt = qobject_cast<TPassWordForm*>(&dialog);
+    QVERIFY2(prompt, "not the password prompt");
+    QVERIFY(QTest::qWaitFor([prompt] { return !prompt->Checking(); }, 30000));
   };
 }
 
@@ -196,37 +217,60 @@ inline std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* 
 
 using qentro::test::OpenWindows;
 
-// A test function's setting: a scratch working directory, a scripted user and a shown main window.
-struct MainWindowSession {
-  std::unique_ptr<ScratchDir>& scratch;
-  std::unique_ptr<ScriptedUser>& user;
-  std::unique_ptr<TForm1>& form;
+// The setting of every window test, made before each test function and taken down after it: a
+// scratch working directory (so that Cost.cst and user files land nowhere else), the scripted
+// user, and the main window, shown. A test class derives from it and calls SetUp() from init()
+// and TearDown() from cleanup(); the tests of a window that needs no main window of the fixture
+// call SetUp(MainWindow::None).
+class WindowSession {
+ protected:
+  enum class MainWindow { Shown, None };
 
-  bool Start() {
-    scratch = std::make_unique<ScratchDir>();
-    user = std::make_unique<ScriptedUser>();
-    form = std::make_unique<TForm1>();
-    form->show();
-    return QTest::qWaitForWindowExposed(form.get());
+  WindowSession() = default;
+  ~WindowSession() = default;
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  void SetUp(MainWindow main = MainWindow::Shown) {
+    scratch_ = std::make_unique<ScratchDir>();
+    QVERIFY(scratch_->Valid());
+    user_ = std::make_unique<ScriptedUser>();
+    if (main == MainWindow::None) return;
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
 
-  // Tears everything down before anything is judged, so that a failure cannot leave hooks or
-  // windows behind for the next test; returns what went wrong.
-  QStringList End() {
-    if (form && form->isVisible()) {
-      if (form->SaveEnabled()) user->Reply(Answer::No);
-      form->close();
+  // Every planned answer used, nothing unplanned, no window left open. Everything is torn down
+  // before anything is judged, so that a failure cannot leave hooks or windows behind for the
+  // next test.
+  void TearDown() {
+    if (form_ && form_->isVisible()) {
+      // Closing the window answers No to the question about unsaved changes.
+      if (form_->SaveEnabled()) user_->Reply(Answer::No);
+      form_->close();
     }
-    form.reset();
-    QStringList problems = user->surprises;
-    if (!user->AllUsed())
-      problems << QStringLiteral("a planned answer or window was never asked for");
-    user.reset();
-    scratch.reset();
+    form_.reset();
+    QStringList problems;
+    if (BusyCursorShown()) {
+      problems << QStringLiteral("the busy cursor stayed on");
+      while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    }
+    if (user_) {
+      problems << user_->surprises;
+      if (!user_->AllUsed())
+        problems << QStringLiteral("a planned answer or window was never asked for");
+    }
+    user_.reset();
+    scratch_.reset();
     for (const QString& window : OpenWindows())
       problems << (QStringLiteral("left open: ") + window);
-    return problems;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
   }
+
+  std::unique_ptr<ScratchDir> scratch_;
+  std::unique_ptr<ScriptedUser> user_;
+  std::unique_ptr<TForm1> form_;
 };
 
 }  // namespace test

@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/portfolio.h"
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 #include "storage/password.h"
@@ -53,14 +54,10 @@ std::function<void(QDialog&)> PasswordAttempts(const QStringList& passwords) {
 
 }  // namespace
 
-class MainWindowUsers : public QObject {
+class MainWindowUsers : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // Commands now enabled; a toolbar button out of step with its menu item is named with a "!".
   QStringList Enabled() const {
     QStringList enabled;
@@ -135,15 +132,9 @@ class MainWindowUsers : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void commandTable_data() {
     QTest::addColumn<QString>("command");
@@ -151,71 +142,41 @@ class MainWindowUsers : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("new user") << "NewUser"
-                              << "文件[&F]"
-                              << "新用户[&N]..."
-                              << "Ctrl+N"
-                              << "新建一个新用户";
-    QTest::newRow("select user") << "SelectUser"
-                                 << "文件[&F]"
-                                 << "选择用户[&U]..."
-                                 << ""
-                                 << "选择一个用户";
-    QTest::newRow("buy") << "Buy"
-                         << "文件[&F]"
-                         << "买入股票[&B]..."
-                         << ""
-                         << "买入股票";
-    QTest::newRow("save") << "Save"
-                          << "文件[&F]"
-                          << "保存[&S]"
-                          << "Ctrl+S"
-                          << "保存用户修改";
-    QTest::newRow("save as") << "SaveAs"
-                             << "文件[&F]"
-                             << "另存为[&A]..."
-                             << ""
+    QTest::newRow("new user") << "NewUser" << QStringLiteral("文件[&F]")
+                              << QStringLiteral("新用户[&N]...") << "Ctrl+N"
+                              << QStringLiteral("新建一个新用户");
+    QTest::newRow("select user") << "SelectUser" << QStringLiteral("文件[&F]")
+                                 << QStringLiteral("选择用户[&U]...") << ""
+                                 << QStringLiteral("选择一个用户");
+    QTest::newRow("buy") << "Buy" << QStringLiteral("文件[&F]") << QStringLiteral("买入股票[&B]...")
+                         << "" << QStringLiteral("买入股票");
+    QTest::newRow("save") << "Save" << QStringLiteral("文件[&F]") << QStringLiteral("保存[&S]")
+                          << "Ctrl+S" << QStringLiteral("保存用户修改");
+    QTest::newRow("save as") << "SaveAs" << QStringLiteral("文件[&F]")
+                             << QStringLiteral("另存为[&A]...") << ""
                              << "";
-    QTest::newRow("close user") << "CloseUser"
-                                << "文件[&F]"
-                                << "关闭用户[&C]"
-                                << ""
-                                << "关闭用户";
-    QTest::newRow("exit") << "Exit"
-                          << "文件[&F]"
-                          << "退出[&X]"
+    QTest::newRow("close user") << "CloseUser" << QStringLiteral("文件[&F]")
+                                << QStringLiteral("关闭用户[&C]") << ""
+                                << QStringLiteral("关闭用户");
+    QTest::newRow("exit") << "Exit" << QStringLiteral("文件[&F]") << QStringLiteral("退出[&X]")
                           << "Alt+X"
                           << "";
-    QTest::newRow("fee settings") << "FeeSettings"
-                                  << "选项[&O]"
-                                  << "交易费用[&O]..."
-                                  << "Ctrl+O"
-                                  << "修改交易费用";
-    QTest::newRow("report") << "Report"
-                            << "选项[&O]"
-                            << "盈亏报表[&R]..."
-                            << ""
-                            << "盈亏报表";
-    QTest::newRow("history") << "History"
-                             << "选项[&O]"
-                             << "历史交易记录[&H]..."
-                             << ""
-                             << "历史交易记录";
-    QTest::newRow("ex-rights") << "ExRights"
-                               << "选项[&O]"
-                               << "除权除息价计算[&C]..."
-                               << ""
-                               << "除权除息价计算";
-    QTest::newRow("help") << "Help"
-                          << "帮助[&H]"
-                          << "使用方法[&F]"
-                          << "F1"
-                          << "关于使用方法";
-    QTest::newRow("about") << "About"
-                           << "帮助[&H]"
-                           << "关于[&A]..."
-                           << ""
-                           << "关于Qentro";
+    QTest::newRow("fee settings") << "FeeSettings" << QStringLiteral("选项[&O]")
+                                  << QStringLiteral("交易费用[&O]...") << "Ctrl+O"
+                                  << QStringLiteral("修改交易费用");
+    QTest::newRow("report") << "Report" << QStringLiteral("选项[&O]")
+                            << QStringLiteral("盈亏报表[&R]...") << ""
+                            << QStringLiteral("盈亏报表");
+    QTest::newRow("history") << "History" << QStringLiteral("选项[&O]")
+                             << QStringLiteral("历史交易记录[&H]...") << ""
+                             << QStringLiteral("历史交易记录");
+    QTest::newRow("ex-rights") << "ExRights" << QStringLiteral("选项[&O]")
+                               << QStringLiteral("除权除息价计算[&C]...") << ""
+                               << QStringLiteral("除权除息价计算");
+    QTest::newRow("help") << "Help" << QStringLiteral("帮助[&H]") << QStringLiteral("使用方法[&F]")
+                          << "F1" << QStringLiteral("关于使用方法");
+    QTest::newRow("about") << "About" << QStringLiteral("帮助[&H]") << QStringLiteral("关于[&A]...")
+                           << "" << QStringLiteral("关于Qentro");
   }
 
   void commandTable() {
@@ -303,7 +264,7 @@ class MainWindowUsers : public QObject {
               test::Holding(QStringLiteral("浦发银行"), i ? "600001" : "600000", 10, 1000, 0, 10));
         test::InstallPortfolio(*form_, std::move(list));
       } else if (step == QLatin1String("select")) {
-        Child<QListWidget>(form_.get(), "ListBox1")->setCurrentRow(0);
+        test::SetCurrentRow(Child<QListView>(form_.get(), "ListBox1"), 0);
       } else if (step.startsWith(QLatin1String("sell "))) {
         form_->HoldingSold(qentro::PlanSale(*form_->Portfolio(), form_->SelectedIndex(), fees,
                                             {10, step.mid(5).toInt(), date}));
@@ -350,8 +311,7 @@ class MainWindowUsers : public QObject {
     // A user with holdings can have its report; selecting a holding offers the calculator.
     Open(Copy("current.usr"), QStringLiteral("1234"));
     QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy", "Report"}));
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    list->setCurrentRow(0);
+    test::SetCurrentRow(Child<QListView>(form_.get(), "ListBox1"), 0);
     QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy", "Report", "ExRights"}));
 
     // Opening another user closes this one first; without holdings there is no report.
@@ -416,21 +376,21 @@ class MainWindowUsers : public QObject {
     QTest::addColumn<QString>("buyDate");
     QTest::newRow("current layout")
         << "current.usr"
-        << "1234"
-        << "Qentro 1.5-张三" << QStringList{"浦发银行", "深发展A"} << "10000.00元"
-        << "2079.50元"
-        << "2026年12月15日";
-    QTest::newRow("marker-1 layout") << "marker1.usr"
-                                     << "123456"
-                                     << "Qentro 1.5-李四" << QStringList{"上海转债"} << "5000.00元"
-                                     << "1000.00元"
-                                     << "2025年1月2日";
+        << "1234" << QStringLiteral("Qentro 1.5-张三")
+        << QStringList{QStringLiteral("浦发银行"), QStringLiteral("深发展A")}
+        << QStringLiteral("10000.00元") << QStringLiteral("2079.50元")
+        << QStringLiteral("2026年12月15日");
+    QTest::newRow("marker-1 layout")
+        << "marker1.usr"
+        << "123456" << QStringLiteral("Qentro 1.5-李四") << QStringList{QStringLiteral("上海转债")}
+        << QStringLiteral("5000.00元") << QStringLiteral("1000.00元")
+        << QStringLiteral("2025年1月2日");
     QTest::newRow("oldest layout")
         << "oldest.usr"
-        << "8888"
-        << "Qentro 1.5-王五" << QStringList{"基金开元", "柜台基金"} << "3000.00元"
-        << "500.25元"
-        << "请重新输入日期！";
+        << "8888" << QStringLiteral("Qentro 1.5-王五")
+        << QStringList{QStringLiteral("基金开元"), QStringLiteral("柜台基金")}
+        << QStringLiteral("3000.00元") << QStringLiteral("500.25元")
+        << QStringLiteral("请重新输入日期！");
   }
 
   void opensEveryLayout() {
@@ -449,16 +409,14 @@ class MainWindowUsers : public QObject {
     QVERIFY(user_->messages.isEmpty());
     QVERIFY(form_->UserOpen());
     QCOMPARE(form_->windowTitle(), title);
-    QListWidget* list = Child<QListWidget>(form_.get(), "ListBox1");
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-    QCOMPARE(shown, lines);
+    auto* list = Child<QListView>(form_.get(), "ListBox1");
+    QCOMPARE(test::Rows(list), lines);
     QCOMPARE(Child<QLabel>(form_.get(), "Panel3")->text(), invested);
     QCOMPARE(Child<QLabel>(form_.get(), "Panel6")->text(), available);
     QVERIFY(!Child<QLabel>(form_.get(), "Panel4")->text().isEmpty());
     QVERIFY(!form_->SaveEnabled());
     QCOMPARE(test::PathText(form_->CurrentFile()), path);
-    list->setCurrentRow(0);
+    test::SetCurrentRow(list, 0);
     QCOMPARE(Child<QLabel>(form_.get(), "Panel5")->text(), buyDate);
 
     // Opening never rewrites the file, whatever its layout.
@@ -474,17 +432,13 @@ class MainWindowUsers : public QObject {
                                        << ""
                                        << "";
     QTest::newRow("no such file") << "nosuch.usr"
-                                  << "warning"
-                                  << "文件%1不存在！";
+                                  << "warning" << QStringLiteral("文件%1不存在！");
     QTest::newRow("invalid file") << "oldest_password1.usr"
-                                  << "warning"
-                                  << "文件%1无效！";
+                                  << "warning" << QStringLiteral("文件%1无效！");
     QTest::newRow("cut short") << "cut.usr"
-                               << "warning"
-                               << "文件%1无效！";
+                               << "warning" << QStringLiteral("文件%1无效！");
     QTest::newRow("cannot be read") << "folder.usr"
-                                    << "error"
-                                    << "无法打开文件%1：是一个文件夹";
+                                    << "error" << QStringLiteral("无法打开文件%1：是一个文件夹");
   }
 
   void refusedFiles() {
@@ -645,18 +599,17 @@ class MainWindowUsers : public QObject {
     QTest::newRow("history file cannot be appended to")
         << "zhang.usr"
         << "zhang.hst"
-        << "zhang.hst"
-        << "无法打开文件%1：是一个文件夹" << 1 << QByteArray();
+        << "zhang.hst" << QStringLiteral("无法打开文件%1：是一个文件夹") << 1 << QByteArray();
     QTest::newRow("user file cannot be replaced after the history was written")
         << "zhang.usr"
         << "zhang.usr"
-        << "zhang.usr"
-        << "无法替换文件%1：是一个文件夹" << 0 << QByteArray("sale\r\n");
+        << "zhang.usr" << QStringLiteral("无法替换文件%1：是一个文件夹") << 0
+        << QByteArray("sale\r\n");
     QTest::newRow("user file in a missing folder")
         << "missing/zhang.usr"
         << ""
-        << "missing/zhang.hst"
-        << "无法创建文件%1：没有那个文件或文件夹" << 1 << QByteArray();
+        << "missing/zhang.hst" << QStringLiteral("无法创建文件%1：没有那个文件或文件夹") << 1
+        << QByteArray();
   }
 
   void failedSave() {

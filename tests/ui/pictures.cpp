@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 #include "tests/support/gui.h"
@@ -114,14 +115,10 @@ void ExpectPicture(const QIcon& icon, const QString& name, const QSize& size,
 
 }  // namespace
 
-class Pictures : public QObject {
+class Pictures : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // A user with one holding, selected, as the dialogs that work on a holding need.
   void OpenUserWithHolding() {
     auto list = std::make_unique<qentro::TStockList>();
@@ -130,7 +127,7 @@ class Pictures : public QObject {
     list->Stocks.push_back(
         test::Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 100, 0, 10.5f));
     test::InstallPortfolio(*form_, std::move(list));
-    Child<QListWidget>(form_.get(), "ListBox1")->setCurrentRow(0);
+    test::SetCurrentRow(Child<QListView>(form_.get(), "ListBox1"), 0);
   }
 
   QColor ToolbarFace() {
@@ -159,15 +156,9 @@ class Pictures : public QObject {
       QVERIFY2(!line.contains("/imageformats/"), line.constData());
   }
 
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void commandPictures_data() {
     QTest::addColumn<QString>("action");

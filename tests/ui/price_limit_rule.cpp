@@ -6,12 +6,13 @@
 
 #include <QAction>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTest>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "tests/support/gui.h"
 
@@ -44,14 +45,10 @@ QString Stored(const QString& path) {
 
 }  // namespace
 
-class PriceLimitRuleOption : public QObject {
+class PriceLimitRuleOption : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   // The program started again: a new main window over the same settings, with a ChiNext holding
   // selected.
   void NewRun() {
@@ -63,7 +60,7 @@ class PriceLimitRuleOption : public QObject {
     list->Stocks.push_back(
         test::Holding(QStringLiteral("宁德时代"), "300750", 150.0f, 100, 1, 10.0f));
     test::InstallPortfolio(*form_, std::move(list));
-    Child<QListWidget>(form_.get(), "ListBox1")->setCurrentRow(0);
+    test::SetCurrentRow(Child<QListView>(form_.get(), "ListBox1"), 0);
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
@@ -122,15 +119,11 @@ class PriceLimitRuleOption : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
   void cleanup() {
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
+    TearDown();
   }
 
   // The submenu stands last in 选项, after a separator, and holds the two rules, one checked at a

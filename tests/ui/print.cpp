@@ -60,14 +60,10 @@ const QString kHeader =
 
 }  // namespace
 
-class ReportPrinting : public QObject {
+class ReportPrinting : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
-
   void Open(std::vector<std::unique_ptr<qentro::TStock>> holdings) {
     auto list = std::make_unique<qentro::TStockList>();
     list->UserName = test::ToGbk(QStringLiteral("张三"));
@@ -106,15 +102,9 @@ class ReportPrinting : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   // One page: the title with the user's name and the date, the header, the rows in list order,
   // the page number.
@@ -122,8 +112,10 @@ class ReportPrinting : public QObject {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<float>>("prices");
     QTest::newRow("a profit and a loss")
-        << QStringList{"浦发银行", "万科"} << QList<float>{10.5f, 9.0f};
-    QTest::newRow("one holding at a loss") << QStringList{"万科"} << QList<float>{9.0f};
+        << QStringList{QStringLiteral("浦发银行"), QStringLiteral("万科")}
+        << QList<float>{10.5f, 9.0f};
+    QTest::newRow("one holding at a loss")
+        << QStringList{QStringLiteral("万科")} << QList<float>{9.0f};
     QTest::newRow("names with a comma, quotes and a formula")
         << QStringList{"A,\"B\"", "=1+2"} << QList<float>{10.5f, 0.0f};
   }

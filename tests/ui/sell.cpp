@@ -74,38 +74,26 @@ class SellDialog : public QObject, private test::TradingFixture {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("quantityAfter");
     QTest::newRow("no price") << ""
-                              << "100"
-                              << "请输入卖出价格|卖出数量！"
-                              << "100";
+                              << "100" << QStringLiteral("请输入卖出价格|卖出数量！") << "100";
     QTest::newRow("no quantity") << "12"
-                                 << ""
-                                 << "请输入卖出价格|卖出数量！"
-                                 << "";
+                                 << "" << QStringLiteral("请输入卖出价格|卖出数量！") << "";
     QTest::newRow("two points") << "1.2."
-                                << "0"
-                                << "卖出价格：[1.2.]无效，请输入整数或实数！"
+                                << "0" << QStringLiteral("卖出价格：[1.2.]无效，请输入整数或实数！")
                                 << "0";
     QTest::newRow("ten nines are beyond a whole number")
         << "12"
-        << "9999999999"
-        << "卖出数量：[9999999999]无效，请输入整数或实数！"
+        << "9999999999" << QStringLiteral("卖出数量：[9999999999]无效，请输入整数或实数！")
         << "9999999999";
-    QTest::newRow("price 0 before the quantity") << "0"
-                                                 << "0"
-                                                 << "卖出价格必须大于或等于0.01！"
-                                                 << "0";
-    QTest::newRow("a lone point is a price of 0") << "."
-                                                  << "100"
-                                                  << "卖出价格必须大于或等于0.01！"
-                                                  << "100";
+    QTest::newRow("price 0 before the quantity")
+        << "0"
+        << "0" << QStringLiteral("卖出价格必须大于或等于0.01！") << "0";
+    QTest::newRow("a lone point is a price of 0")
+        << "."
+        << "100" << QStringLiteral("卖出价格必须大于或等于0.01！") << "100";
     QTest::newRow("no shares") << "12"
-                               << "0"
-                               << "卖出数量必须大于或等于1！"
-                               << "0";
+                               << "0" << QStringLiteral("卖出数量必须大于或等于1！") << "0";
     QTest::newRow("more than held") << "12"
-                                    << "1001"
-                                    << "只有1000股可卖，请重输！"
-                                    << "";
+                                    << "1001" << QStringLiteral("只有1000股可卖，请重输！") << "";
   }
 
   void refusals() {
@@ -118,15 +106,15 @@ class SellDialog : public QObject, private test::TradingFixture {
     AfterOk after;
     Sell(0, test::FillSell({price, quantity}, &after));
 
-    QCOMPARE(user->Texts(), QStringList{message});
-    QCOMPARE(user->messages[0].kind, QStringLiteral("warning"));
-    QCOMPARE(user->messages[0].title, QStringLiteral("警告"));
+    QCOMPARE(user_->Texts(), QStringList{message});
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(user_->messages[0].title, QStringLiteral("警告"));
     QVERIFY(after.open);
     QCOMPARE(after.boxes, QStringList({price, quantityAfter}));
-    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, 1000);
-    QCOMPARE(form->Portfolio()->Available, 1000.f);
-    QVERIFY(form->Portfolio()->PendingHistory.empty());
-    QVERIFY(!form->SaveEnabled());
+    QCOMPARE(form_->Portfolio()->Stocks[0]->Quantity, 1000);
+    QCOMPARE(form_->Portfolio()->Available, 1000.f);
+    QVERIFY(form_->Portfolio()->PendingHistory.empty());
+    QVERIFY(!form_->SaveEnabled());
   }
 
   // 300 of 1000 at 12.50: proceeds 3750 - 13.125 - 1 - 15 - 3 = 3717.875.
@@ -136,22 +124,22 @@ class SellDialog : public QObject, private test::TradingFixture {
     Sell(0, test::FillSell({"12.50", "300"}, &after));
 
     QVERIFY(!after.open);
-    QVERIFY(user->messages.isEmpty());
-    const qentro::TStock& s = *form->Portfolio()->Stocks[0];
+    QVERIFY(user_->messages.isEmpty());
+    const qentro::TStock& s = *form_->Portfolio()->Stocks[0];
     QCOMPARE(s.Quantity, 700);
     QCOMPARE(s.BuyPrice, 10.f);
     QCOMPARE(s.CurrentPrice, 12.5f);
     QCOMPARE(Panel("Panel12"), QStringLiteral("700股"));
     QCOMPARE(Panel("Panel11"), QStringLiteral("10.00元"));
     QCOMPARE(PriceEdit()->text(), QStringLiteral("12.50"));
-    QCOMPARE(form->Portfolio()->Available, 4717.875f);
+    QCOMPARE(form_->Portfolio()->Available, 4717.875f);
     QCOMPARE(Panel("Panel6"), QStringLiteral("4717.88元"));
-    QCOMPARE(form->Portfolio()->Invested, 1000.f);
-    QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(1));
-    QCOMPARE(Lines(), QStringList({"浦发银行", "深发展A"}));
-    QCOMPARE(form->SelectedIndex(), 0);
-    QVERIFY(form->SaveEnabled());
-    QVERIFY(form->CommandAction("Report")->isEnabled());
+    QCOMPARE(form_->Portfolio()->Invested, 1000.f);
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(1));
+    QCOMPARE(Lines(), QStringList({QStringLiteral("浦发银行"), QStringLiteral("深发展A")}));
+    QCOMPARE(form_->SelectedIndex(), 0);
+    QVERIFY(form_->SaveEnabled());
+    QVERIFY(form_->CommandAction("Report")->isEnabled());
     // The sale is pending: no file was written.
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
     // Valued at 12.50: 8750 - 30.625 - 1 - 35 - 3, and the other holding 1600 - 5.6 - 6.4 - 3.
@@ -164,8 +152,8 @@ class SellDialog : public QObject, private test::TradingFixture {
     Open(1000, TwoHoldings());
     Sell(0, test::FillSell({"10.5", "1"}));
     QCOMPARE(PriceEdit()->text(), QStringLiteral("10.50"));
-    QCOMPARE(form->Portfolio()->Stocks[0]->CurrentPrice, 10.5f);
-    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, 999);
+    QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 10.5f);
+    QCOMPARE(form_->Portfolio()->Stocks[0]->Quantity, 999);
   }
 
   // The edit shows 10.50. A sale price whose two-decimal text differs goes through the edit's
@@ -190,10 +178,10 @@ class SellDialog : public QObject, private test::TradingFixture {
     QCOMPARE(PriceEdit()->text(), QStringLiteral("10.50"));
     Sell(0, test::FillSell({price, "100"}));
 
-    QVERIFY(user->messages.isEmpty());
+    QVERIFY(user_->messages.isEmpty());
     QCOMPARE(PriceEdit()->text(), shown);
-    QCOMPARE(Bits(form->Portfolio()->Stocks[0]->CurrentPrice), Bits(currentPrice));
-    QCOMPARE(form->Portfolio()->Stocks[0]->Quantity, 900);
+    QCOMPARE(Bits(form_->Portfolio()->Stocks[0]->CurrentPrice), Bits(currentPrice));
+    QCOMPARE(form_->Portfolio()->Stocks[0]->Quantity, 900);
   }
 
   void fullSaleRemovesTheHolding_data() {
@@ -210,28 +198,28 @@ class SellDialog : public QObject, private test::TradingFixture {
     Open(1000, std::move(holdings));
     Sell(0, test::FillSell({"11", "1000"}));
 
-    QVERIFY(user->messages.isEmpty());
-    QCOMPARE(Names(), onlyHolding ? QStringList() : QStringList{"深发展A"});
+    QVERIFY(user_->messages.isEmpty());
+    QCOMPARE(Names(), onlyHolding ? QStringList() : QStringList{QStringLiteral("深发展A")});
     QCOMPARE(Lines(), Names());
-    QCOMPARE(form->SelectedIndex(), -1);
-    QVERIFY(List()->selectedItems().isEmpty());
+    QCOMPARE(form_->SelectedIndex(), -1);
+    QCOMPARE(test::SelectedRowCount(List()), 0);
     for (const char* panel : {"Panel8", "Panel9", "Panel10", "Panel11", "Panel12", "Panel5"})
       QCOMPARE(Panel(panel), QString());
     QCOMPARE(PriceEdit()->text(), QString());
     QVERIFY(!PriceEdit()->isEnabled());
-    QVERIFY(!Child<QPushButton>(form.get(), "BitBtn3")->isEnabled());
-    QVERIFY(!Child<QPushButton>(form.get(), "BitBtn1")->isEnabled());
-    QVERIFY(!form->CommandAction("ExRights")->isEnabled());
-    QCOMPARE(form->CommandAction("Report")->isEnabled(), !onlyHolding);
+    QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn3")->isEnabled());
+    QVERIFY(!Child<QPushButton>(form_.get(), "BitBtn1")->isEnabled());
+    QVERIFY(!form_->CommandAction("ExRights")->isEnabled());
+    QCOMPARE(form_->CommandAction("Report")->isEnabled(), !onlyHolding);
     // 11000 - 38.5 - 1 - 44 - 3.
-    QCOMPARE(form->Portfolio()->Available, 11913.5f);
+    QCOMPARE(form_->Portfolio()->Available, 11913.5f);
     QCOMPARE(Panel("Panel6"), QStringLiteral("11913.50元"));
-    QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(1));
-    QVERIFY(form->SaveEnabled());
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(1));
+    QVERIFY(form_->SaveEnabled());
     if (!onlyHolding) {
       // The holding that moved up into the removed line's place was not selected on the way:
       // a selection would have taken its price to two decimals.
-      QCOMPARE(form->Portfolio()->Stocks[0]->CurrentPrice, 8.126f);
+      QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 8.126f);
       Select(0);
       QCOMPARE(Panel("Panel8"), QStringLiteral("深发展A"));
     }
@@ -253,21 +241,21 @@ class SellDialog : public QObject, private test::TradingFixture {
     Open(1000, ThreeHoldingsAtThirdDecimals());
     QStringList names = Names();
     QList<quint32> prices;
-    for (const auto& s : form->Portfolio()->Stocks) prices << Bits(s->CurrentPrice);
+    for (const auto& s : form_->Portfolio()->Stocks) prices << Bits(s->CurrentPrice);
     names.removeAt(row);
     prices.removeAt(row);
 
     Sell(row, test::FillSell({"11", quantity}));
 
-    QVERIFY(user->messages.isEmpty());
+    QVERIFY(user_->messages.isEmpty());
     QCOMPARE(Names(), names);
     QCOMPARE(Lines(), names);
     QList<quint32> after;
-    for (const auto& s : form->Portfolio()->Stocks) after << Bits(s->CurrentPrice);
+    for (const auto& s : form_->Portfolio()->Stocks) after << Bits(s->CurrentPrice);
     QCOMPARE(after, prices);
-    QCOMPARE(form->SelectedIndex(), -1);
-    QVERIFY(List()->selectedItems().isEmpty());
-    QCOMPARE(List()->currentRow(), -1);
+    QCOMPARE(form_->SelectedIndex(), -1);
+    QCOMPARE(test::SelectedRowCount(List()), 0);
+    QCOMPARE(test::CurrentRow(List()), -1);
     for (const char* panel : {"Panel8", "Panel9", "Panel10", "Panel11", "Panel12", "Panel5"})
       QCOMPARE(Panel(panel), QString());
     QCOMPARE(PriceEdit()->text(), QString());
@@ -278,15 +266,17 @@ class SellDialog : public QObject, private test::TradingFixture {
     Open(1000, TwoHoldings());
     Sell(1, test::FillSell({"8", "200"}));
     Sell(0, test::FillSell({"9", "100"}));
-    QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(2));
-    QVERIFY(test::FromGbk(form->Portfolio()->PendingHistory[0]->Line).startsWith(" 深发展A"));
-    QVERIFY(test::FromGbk(form->Portfolio()->PendingHistory[1]->Line).startsWith("浦发银行"));
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(2));
+    QVERIFY(test::FromGbk(form_->Portfolio()->PendingHistory[0]->Line)
+                .startsWith(QStringLiteral(" 深发展A")));
+    QVERIFY(test::FromGbk(form_->Portfolio()->PendingHistory[1]->Line)
+                .startsWith(QStringLiteral("浦发银行")));
   }
 
   void doubleClickWithoutASelectionOpensNothing() {
     Open(1000, TwoHoldings());
-    form->ListBox1DblClick();  // no window is planned: one would be a surprise
-    QCOMPARE(form->Portfolio()->Stocks.size(), std::size_t(2));
+    form_->ListBox1DblClick();  // no window is planned: one would be a surprise
+    QCOMPARE(form_->Portfolio()->Stocks.size(), std::size_t(2));
   }
 
   void cancelChangesNothing() {
@@ -297,9 +287,9 @@ class SellDialog : public QObject, private test::TradingFixture {
       Child<QPushButton>(&d, "BitBtn2")->click();
       QVERIFY(!d.isVisible());
     });
-    QCOMPARE(form->Portfolio()->Stocks.size(), std::size_t(2));
-    QVERIFY(form->Portfolio()->PendingHistory.empty());
-    QVERIFY(!form->SaveEnabled());
+    QCOMPARE(form_->Portfolio()->Stocks.size(), std::size_t(2));
+    QVERIFY(form_->Portfolio()->PendingHistory.empty());
+    QVERIFY(!form_->SaveEnabled());
   }
 };
 

@@ -46,21 +46,21 @@ std::function<void(QDialog&)> TypeBuy(const Purchase& p) {
 class TradingSequence : public QObject, private test::TradingFixture {
   Q_OBJECT
 
-  QString UserFile() const { return scratch->Path(QStringLiteral("zhang.usr")); }
-  QString HistoryFile() const { return scratch->Path(QStringLiteral("zhang.hst")); }
+  QString UserFile() const { return scratch_->Path(QStringLiteral("zhang.usr")); }
+  QString HistoryFile() const { return scratch_->Path(QStringLiteral("zhang.hst")); }
 
   // What the history viewer shows now.
   QString Viewer() {
     QString shown = QStringLiteral("(not opened)");
-    user->Drive([&](QDialog& d) { shown = Child<QPlainTextEdit>(&d, "Memo1")->toPlainText(); });
-    form->CommandAction("History")->trigger();
+    user_->Drive([&](QDialog& d) { shown = Child<QPlainTextEdit>(&d, "Memo1")->toPlainText(); });
+    form_->CommandAction("History")->trigger();
     return shown;
   }
 
   void Save() {
-    if (form->CurrentFile().empty()) user->Choose(UserFile());
-    form->CommandAction("Save")->trigger();
-    QVERIFY(!form->SaveEnabled());
+    if (form_->CurrentFile().empty()) user_->Choose(UserFile());
+    form_->CommandAction("Save")->trigger();
+    QVERIFY(!form_->SaveEnabled());
   }
 
  private slots:
@@ -73,27 +73,27 @@ class TradingSequence : public QObject, private test::TradingFixture {
   void workedExamples() {
     Open(20000);
     Buy(TypeBuy({QStringLiteral("浦发银行"), "600000", "10.00", "10"}));
-    QCOMPARE(form->Portfolio()->Available, 20000.f - 10079.f);
+    QCOMPARE(form_->Portfolio()->Available, 20000.f - 10079.f);
     QCOMPARE(Panel("Panel6"), QStringLiteral("9921.00元"));
     Select(0);
     QCOMPARE(Panel("Panel10"), QStringLiteral("上海A股"));
     QCOMPARE(PriceEdit()->text(), QStringLiteral("10.17"));
-    QCOMPARE(form->Portfolio()->Stocks[0]->CurrentPrice, 10.17f);
+    QCOMPARE(form_->Portfolio()->Stocks[0]->CurrentPrice, 10.17f);
 
     Sell(0, test::FillSell({"11.00", "1000", QDate(2026, 1, 6)}));
-    QCOMPARE(form->Portfolio()->Available, 20834.5f);
+    QCOMPARE(form_->Portfolio()->Available, 20834.5f);
     QCOMPARE(Panel("Panel6"), QStringLiteral("20834.50元"));
     // Name 8, prices 8 and a space, shares 10 and a space, profit 12 and a space, ratio 10,
     // dates 15: each right-aligned.
     const QString line = QStringLiteral(
         "浦发银行   10.00    11.00       1000      +834.50     +8.28%   2026年1月5日   "
         "2026年1月6日");
-    QCOMPARE(form->Portfolio()->PendingHistory.size(), std::size_t(1));
-    QCOMPARE(test::FromGbk(form->Portfolio()->PendingHistory[0]->Line), line);
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(1));
+    QCOMPARE(test::FromGbk(form_->Portfolio()->PendingHistory[0]->Line), line);
 
     Save();
     QCOMPARE(FileBytes(HistoryFile()), HistoryBytes({line}));
-    QVERIFY(form->Portfolio()->PendingHistory.empty());
+    QVERIFY(form_->Portfolio()->PendingHistory.empty());
     QCOMPARE(Viewer(), line);
   }
 
@@ -120,9 +120,9 @@ class TradingSequence : public QObject, private test::TradingFixture {
     QCOMPARE(Viewer(), first);
 
     Sell(0, test::FillSell({"9", "700", QDate(2026, 3, 2)}));
-    QVERIFY(form->Portfolio()->Stocks.empty());
-    QCOMPARE(form->Portfolio()->Available, 19887.625f);
-    QVERIFY(!form->CommandAction("Report")->isEnabled());
+    QVERIFY(form_->Portfolio()->Stocks.empty());
+    QCOMPARE(form_->Portfolio()->Available, 19887.625f);
+    QVERIFY(!form_->CommandAction("Report")->isEnabled());
     QCOMPARE(FileBytes(HistoryFile()), HistoryBytes({first}));
 
     Save();
@@ -131,8 +131,8 @@ class TradingSequence : public QObject, private test::TradingFixture {
 
     // A save without a new sale (the Save command's handler run once more) writes no record
     // again.
-    QVERIFY(form->SpeedButton2Click());
-    QVERIFY(!form->SaveEnabled());
+    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(!form_->SaveEnabled());
     QCOMPARE(FileBytes(HistoryFile()), HistoryBytes({first, second}));
   }
 };

@@ -5,35 +5,20 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <functional>
 #include <memory>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "tests/support/gui.h"
 
 namespace test {
 
-// One window test: a scratch working directory, the scripted user and the main window.
-class TradingFixture {
- public:
-  std::unique_ptr<ScratchDir> scratch;
-  std::unique_ptr<ScriptedUser> user;
-  std::unique_ptr<TForm1> form;
-
-  void SetUp() {
-    MainWindowSession session{scratch, user, form};
-    QVERIFY(session.Start());
-  }
-
-  // Every planned answer used, nothing unplanned, no window left open.
-  void TearDown() {
-    // Closing the window answers No to the question about unsaved changes.
-    const QStringList problems = MainWindowSession{scratch, user, form}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
-
+// A window test over the main window with the trading commands at hand.
+class TradingFixture : protected WindowSession {
+ protected:
   // An open portfolio with this cash and these holdings, nothing unsaved, saved to file (empty:
   // never saved).
   void Open(float available, std::vector<std::unique_ptr<qentro::TStock>> holdings = {},
@@ -43,42 +28,36 @@ class TradingFixture {
     list->Invested = available;
     list->Available = available;
     for (auto& h : holdings) list->Stocks.push_back(std::move(h));
-    InstallPortfolio(*form, std::move(list), file.isEmpty() ? std::string() : SystemPath(file));
+    InstallPortfolio(*form_, std::move(list), file.isEmpty() ? std::string() : SystemPath(file));
   }
 
-  QListWidget* List() const { return Child<QListWidget>(form.get(), "ListBox1"); }
-  QString Panel(const char* name) const { return Child<QLabel>(form.get(), name)->text(); }
-  QLineEdit* PriceEdit() const { return Child<QLineEdit>(form.get(), "KelNumEdit8"); }
+  QListView* List() const { return Child<QListView>(form_.get(), "ListBox1"); }
+  QString Panel(const char* name) const { return Child<QLabel>(form_.get(), name)->text(); }
+  QLineEdit* PriceEdit() const { return Child<QLineEdit>(form_.get(), "KelNumEdit8"); }
 
   // Selects a holding with the mouse, as the user does before selling or editing it.
   void Select(int row) {
-    QListWidget* list = List();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+    QListView* list = List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowRect(list, row).center());
   }
-  QStringList Lines() const {
-    QStringList lines;
-    for (int i = 0; i < List()->count(); ++i) lines << List()->item(i)->text();
-    return lines;
-  }
+  QStringList Lines() const { return Rows(List()); }
   QStringList Names() const {
     QStringList names;
-    for (const auto& s : form->Portfolio()->Stocks) names << FromGbk(s->Name);
+    for (const auto& s : form_->Portfolio()->Stocks) names << FromGbk(s->Name);
     return names;
   }
 
   // Runs the buy command with driver playing the user in the dialog.
   void Buy(std::function<void(QDialog&)> driver) {
-    user->Drive(std::move(driver));
-    form->CommandAction("Buy")->trigger();
+    user_->Drive(std::move(driver));
+    form_->CommandAction("Buy")->trigger();
   }
   // Double-clicks the selected holding's line and lets driver play the user in the sell dialog.
   void Sell(int row, std::function<void(QDialog&)> driver) {
     Select(row);
-    user->Drive(std::move(driver));
-    QListWidget* list = List();
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                       list->visualItemRect(list->item(row)).center());
+    user_->Drive(std::move(driver));
+    QListView* list = List();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowRect(list, row).center());
   }
 };
 

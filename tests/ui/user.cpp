@@ -9,22 +9,23 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "main_window_support.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "platform/text.h"
 #include "storage/password.h"
 #include "tests/support/gui.h"
+#include "tests/support/message_recorder.h"
 #include "ui/Main.h"
 
 using qentro::platform::MessageKind;
-using qentro::platform::MessageRecorder;
+using qentro::test::MessageRecorder;
 
 namespace {
 
@@ -56,7 +57,7 @@ QString FocusName() {
 
 }  // namespace
 
-class NewUserDialogTest : public QObject {
+class NewUserDialogTest : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private slots:
@@ -78,23 +79,11 @@ class NewUserDialogTest : public QObject {
   void enterOnFocusedButtonsClicksThem_data();
   void enterOnFocusedButtonsClicksThem();
   void enterOnOkAfterAMismatchEndsOnCancel();
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString previousDir_;
 };
 
-void NewUserDialogTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  previousDir_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(dir_->path()));
-}
+void NewUserDialogTest::init() { SetUp(MainWindow::None); }
 
-void NewUserDialogTest::cleanup() {
-  QDir::setCurrent(previousDir_);
-  dir_.reset();
-  QCOMPARE(qentro::test::OpenWindows(), QStringList());
-}
+void NewUserDialogTest::cleanup() { TearDown(); }
 
 void NewUserDialogTest::okEnabledOnlyWithAllThreeBoxes_data() {
   QTest::addColumn<QString>("name");
@@ -107,11 +96,9 @@ void NewUserDialogTest::okEnabledOnlyWithAllThreeBoxes_data() {
   QTest::newRow("no name") << ""
                            << "123"
                            << "123" << false;
-  QTest::newRow("no password") << "张三"
-                               << ""
+  QTest::newRow("no password") << QStringLiteral("张三") << ""
                                << "123" << false;
-  QTest::newRow("no confirmation") << "张三"
-                                   << "123"
+  QTest::newRow("no confirmation") << QStringLiteral("张三") << "123"
                                    << "" << false;
   QTest::newRow("all three, however short") << " "
                                             << "1"
@@ -151,44 +138,37 @@ void NewUserDialogTest::ok_data() {
   QTest::addColumn<QString>("passwordAfter");
   QTest::addColumn<QString>("canonical");  // the password the new user has, when accepted
 
-  QTest::newRow("plain") << "张三"
-                         << "123456"
+  QTest::newRow("plain") << QStringLiteral("张三") << "123456"
                          << "123456"
                          << ""
                          << ""
                          << "123456";
-  QTest::newRow("two digits typed twice: too short, both emptied") << "张三"
-                                                                   << "12"
+  QTest::newRow("two digits typed twice: too short, both emptied") << QStringLiteral("张三") << "12"
                                                                    << "12" << kLength << ""
                                                                    << "";
   QTest::newRow("two different two-digit values: mismatch first, password kept")
-      << "张三"
-      << "12"
+      << QStringLiteral("张三") << "12"
       << "13" << kMismatch << "12"
       << "";
-  QTest::newRow("leading zero only in the password: same value, accepted") << "张三"
-                                                                           << "0123"
-                                                                           << "123"
-                                                                           << ""
-                                                                           << ""
-                                                                           << "123";
+  QTest::newRow("leading zero only in the password: same value, accepted")
+      << QStringLiteral("张三") << "0123"
+      << "123"
+      << ""
+      << ""
+      << "123";
   QTest::newRow("two digits, confirmation with a leading zero: the password box is too short")
-      << "张三"
-      << "12"
+      << QStringLiteral("张三") << "12"
       << "012" << kLength << ""
       << "";
-  QTest::newRow("three zeros and one zero: the password zero") << "张三"
-                                                               << "000"
+  QTest::newRow("three zeros and one zero: the password zero") << QStringLiteral("张三") << "000"
                                                                << "0"
                                                                << ""
                                                                << ""
                                                                << "0";
-  QTest::newRow("two digits swapped: mismatch, password kept") << "张三"
-                                                               << "1234"
+  QTest::newRow("two digits swapped: mismatch, password kept") << QStringLiteral("张三") << "1234"
                                                                << "1243" << kMismatch << "1234"
                                                                << "";
-  QTest::newRow("eight digits") << "李四"
-                                << "99999999"
+  QTest::newRow("eight digits") << QStringLiteral("李四") << "99999999"
                                 << "99999999"
                                 << ""
                                 << ""
@@ -282,8 +262,7 @@ void NewUserDialogTest::textNoKeyCanTypeIsRefused_data() {
   QTest::newRow("blanks in the confirmation") << "1234"
                                               << " 1234"
                                               << "1234";
-  QTest::newRow("full-width digits") << "１２３４"
-                                     << "1234"
+  QTest::newRow("full-width digits") << QStringLiteral("１２３４") << "1234"
                                      << "";
 }
 
@@ -318,20 +297,15 @@ void NewUserDialogTest::pastingAPassword_data() {
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<QString>("warning");   // empty: the paste goes in
   QTest::addColumn<QString>("password");  // the password box after the paste
-  QTest::newRow("letters: refused, not made 124") << "12a4"
-                                                  << "只能输入数字！"
-                                                  << "";
-  QTest::newRow("a sign: refused") << "-1234"
-                                   << "只能输入数字！"
-                                   << "";
-  QTest::newRow("more than eight digits: refused, not cut") << "123456789"
-                                                            << "最多只能输入8个字符！"
-                                                            << "";
+  QTest::newRow("letters: refused, not made 124")
+      << "12a4" << QStringLiteral("只能输入数字！") << "";
+  QTest::newRow("a sign: refused") << "-1234" << QStringLiteral("只能输入数字！") << "";
+  QTest::newRow("more than eight digits: refused, not cut")
+      << "123456789" << QStringLiteral("最多只能输入8个字符！") << "";
   QTest::newRow("digits with a line end") << "1234\r\n"
                                           << ""
                                           << "1234";
-  QTest::newRow("full-width digits") << "１２３４"
-                                     << ""
+  QTest::newRow("full-width digits") << QStringLiteral("１２３４") << ""
                                      << "1234";
 }
 

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QTest>
 
+#include "main_window_support.h"
 #include "tests/support/gui.h"
 #include "text_fit_support.h"
 #include "ui/window_look.h"
@@ -37,11 +38,12 @@ const QString k39Digits = QStringLiteral("34028234663852885981170418348451692544
 
 }  // namespace
 
-class ValueLabelTest : public QObject {
+class ValueLabelTest : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private slots:
-  void cleanup() { QVERIFY(qentro::test::OpenWindows().isEmpty()); }
+  void init() { SetUp(MainWindow::None); }
+  void cleanup() { TearDown(); }
 
   void theStandInHasTheMetricsOfSongti_data() {
     QTest::addColumn<bool>("bold");
@@ -67,29 +69,32 @@ class ValueLabelTest : public QObject {
 
     const int right = Qt::AlignRight | Qt::AlignVCenter;
     const int centre = Qt::AlignCenter;
-    QTest::newRow("ten digits and a sign at 12 pixels") << right << "+9999999999.99元"
-                                                        << "+9999999999.99元" << 12;
+    QTest::newRow("ten digits and a sign at 12 pixels")
+        << right << QStringLiteral("+9999999999.99元") << QStringLiteral("+9999999999.99元") << 12;
     QTest::newRow("a ratio") << centre << "-999999.99%"
                              << "-999999.99%" << 12;
-    QTest::newRow("the largest quantity") << centre << "2147483647股"
-                                          << "2147483647股" << 12;
-    QTest::newRow("a date") << centre << "2026年12月15日"
-                            << "2026年12月15日" << 12;
-    QTest::newRow("eleven digits at 12 pixels") << right << "99999997952.00元"
-                                                << "99999997952.00元" << 12;
-    QTest::newRow("eleven digits and a sign at 11 pixels") << right << "-99999997952.00元"
-                                                           << "-99999997952.00元" << 11;
-    QTest::newRow("thirteen digits at 10 pixels") << right << "9999999827968.00元"
-                                                  << "9999999827968.00元" << 10;
-    QTest::newRow("seventeen digits at 8 pixels") << right << "21313783796334592.00元"
-                                                  << "21313783796334592.00元" << 8;
-    QTest::newRow("the largest single: only the unit") << right << k39Digits << "…元" << 12;
-    QTest::newRow("a ratio beyond every size") << centre << "+3402823466385288598117041834845.00%"
-                                               << "…%" << 12;
-    QTest::newRow("a quantity beyond every size") << centre << "123456789012345678901234股"
-                                                  << "…股" << 12;
-    QTest::newRow("digits with nothing after them") << centre << "123456789012345678901234567890"
-                                                    << "…" << 12;
+    QTest::newRow("the largest quantity")
+        << centre << QStringLiteral("2147483647股") << QStringLiteral("2147483647股") << 12;
+    QTest::newRow("a date") << centre << QStringLiteral("2026年12月15日")
+                            << QStringLiteral("2026年12月15日") << 12;
+    QTest::newRow("eleven digits at 12 pixels")
+        << right << QStringLiteral("99999997952.00元") << QStringLiteral("99999997952.00元") << 12;
+    QTest::newRow("eleven digits and a sign at 11 pixels")
+        << right << QStringLiteral("-99999997952.00元") << QStringLiteral("-99999997952.00元")
+        << 11;
+    QTest::newRow("thirteen digits at 10 pixels") << right << QStringLiteral("9999999827968.00元")
+                                                  << QStringLiteral("9999999827968.00元") << 10;
+    QTest::newRow("seventeen digits at 8 pixels")
+        << right << QStringLiteral("21313783796334592.00元")
+        << QStringLiteral("21313783796334592.00元") << 8;
+    QTest::newRow("the largest single: only the unit")
+        << right << k39Digits << QStringLiteral("…元") << 12;
+    QTest::newRow("a ratio beyond every size")
+        << centre << "+3402823466385288598117041834845.00%" << QStringLiteral("…%") << 12;
+    QTest::newRow("a quantity beyond every size")
+        << centre << QStringLiteral("123456789012345678901234股") << QStringLiteral("…股") << 12;
+    QTest::newRow("digits with nothing after them")
+        << centre << "123456789012345678901234567890" << QStringLiteral("…") << 12;
     QTest::newRow("empty") << right << ""
                            << "" << 12;
   }
@@ -172,8 +177,10 @@ class ValueLabelTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pixels");
     // The stand-in's line is 17 pixels; its glyphs need 14.
-    QTest::newRow("14 pixels high") << 14 << "股票名称 买入价格 盈亏比 Qentro" << 12;
-    QTest::newRow("13 pixels high: one size smaller") << 13 << "股票名称 买入价格" << 11;
+    QTest::newRow("14 pixels high")
+        << 14 << QStringLiteral("股票名称 买入价格 盈亏比 Qentro") << 12;
+    QTest::newRow("13 pixels high: one size smaller")
+        << 13 << QStringLiteral("股票名称 买入价格") << 11;
   }
 
   void aLowLabelShowsItsGlyphsWhole() {

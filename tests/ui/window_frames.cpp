@@ -42,9 +42,9 @@ class WindowFrames : public QObject, private test::TradingFixture {
   void cleanup() { TearDown(); }
 
   void mainWindow() {
-    QCOMPARE(FrameOf(*form),
+    QCOMPARE(FrameOf(*form_),
              QStringList({"window", "title", "system menu", "minimise", "close", "fixed size"}));
-    QCOMPARE(form->size(), form->minimumSize());
+    QCOMPARE(form_->size(), form_->minimumSize());
   }
 
   void dialogs_data() {
@@ -90,33 +90,33 @@ class WindowFrames : public QObject, private test::TradingFixture {
     QString shown;
     QStringList shownFrame;
     QSize size, fixedAt;
-    user->Drive([&](QDialog& d) {
+    user_->Drive([&](QDialog& d) {
       shown = QLatin1String(d.metaObject()->className());
       shownFrame = FrameOf(d);
       size = d.size();
       fixedAt = d.minimumSize();
     });
     std::unique_ptr<TFormCost> cost;
-    if (command == QLatin1String("NewUser")) form->N1Click();
+    if (command == QLatin1String("NewUser")) form_->N1Click();
     if (command == QLatin1String("SelectUser")) {
-      const QString path = scratch->Path(QStringLiteral("current.usr"));
+      const QString path = scratch_->Path(QStringLiteral("current.usr"));
       QVERIFY(QFile::copy(Fixture("current.usr"), path));
-      user->Choose(path);
-      form->SpeedButton7Click();
+      user_->Choose(path);
+      form_->SpeedButton7Click();
     }
-    if (command == QLatin1String("Buy")) form->CommandAction("Buy")->trigger();
-    if (command == QLatin1String("Sell")) form->ListBox1DblClick();
-    if (command == QLatin1String("Change")) form->BitBtn1Click();
-    if (command == QLatin1String("Report")) form->CommandAction("Report")->trigger();
-    if (command == QLatin1String("ExRights")) form->CommandAction("ExRights")->trigger();
-    if (command == QLatin1String("Forecast")) form->BitBtn3Click();
-    if (command == QLatin1String("About")) form->CommandAction("About")->trigger();
-    if (command == QLatin1String("History")) form->CommandAction("History")->trigger();
+    if (command == QLatin1String("Buy")) form_->CommandAction("Buy")->trigger();
+    if (command == QLatin1String("Sell")) form_->ListBox1DblClick();
+    if (command == QLatin1String("Change")) form_->BitBtn1Click();
+    if (command == QLatin1String("Report")) form_->CommandAction("Report")->trigger();
+    if (command == QLatin1String("ExRights")) form_->CommandAction("ExRights")->trigger();
+    if (command == QLatin1String("Forecast")) form_->BitBtn3Click();
+    if (command == QLatin1String("About")) form_->CommandAction("About")->trigger();
+    if (command == QLatin1String("History")) form_->CommandAction("History")->trigger();
     if (command == QLatin1String("FeeSettings")) {
-      cost = std::make_unique<TFormCost>(form.get());
-      form->SetFeeSettings(cost.get());
-      form->CommandAction("FeeSettings")->trigger();
-      form->SetFeeSettings(nullptr);
+      cost = std::make_unique<TFormCost>(form_.get());
+      form_->SetFeeSettings(cost.get());
+      form_->CommandAction("FeeSettings")->trigger();
+      form_->SetFeeSettings(nullptr);
     }
 
     QCOMPARE(shown, window);

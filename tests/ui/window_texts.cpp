@@ -4,9 +4,10 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
+#include "list_view_support.h"
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
 #include "tests/support/gui.h"
@@ -79,13 +80,10 @@ QStringList Faults(QWidget& window) {
 
 }  // namespace
 
-class WindowTexts : public QObject {
+class WindowTexts : public QObject, protected test::WindowSession {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScratchDir> scratch_;
-  std::unique_ptr<test::ScriptedUser> user_;
-  std::unique_ptr<TForm1> form_;
   const qentro::FeeScheduleTable fees_;
 
   // A portfolio whose first holding, of the given type, is selected.
@@ -95,9 +93,9 @@ class WindowTexts : public QObject {
     list->Available = 20000;
     list->Stocks.push_back(test::Holding(name, "600028", 12.34f, 2000, type, 13.5f));
     test::InstallPortfolio(*form_, std::move(list));
-    auto* holdings = Child<QListWidget>(form_.get(), "ListBox1");
+    auto* holdings = Child<QListView>(form_.get(), "ListBox1");
     QTest::mouseClick(holdings->viewport(), Qt::LeftButton, {},
-                      holdings->visualItemRect(holdings->item(0)).center());
+                      test::RowRect(holdings, 0).center());
   }
 
   // The window over the open portfolio and its selected holding, given what its command gives it.
@@ -123,15 +121,9 @@ class WindowTexts : public QObject {
   }
 
  private slots:
-  void init() {
-    test::MainWindowSession session{scratch_, user_, form_};
-    QVERIFY(session.Start());
-  }
+  void init() { SetUp(); }
 
-  void cleanup() {
-    const QStringList problems = test::MainWindowSession{scratch_, user_, form_}.End();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
-  }
+  void cleanup() { TearDown(); }
 
   void labelsShowTheirTextWhole_data() {
     QTest::addColumn<QString>("window");
