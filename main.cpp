@@ -1,19 +1,40 @@
 #include "ui/Main.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFont>
 #include <QIcon>
 #include <QTimer>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/application.h"
+#include "platform/command_line.h"
 #include "platform/locale.h"
+#include "platform/text.h"
+#include "storage/fee_settings_file.h"
 #include "ui/cost.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 
 namespace {
+
+// The fee settings file: by its bare name in the working directory, or, when the desktop started
+// the program, in the user's data folder, which does not depend on where the desktop started it.
+std::string CostFileFor(const qentro::platform::CommandLine& line) {
+  if (!line.desktop) return qentro::kCostFileName;
+  const QDir folder(qentro::platform::DesktopDataFolder());
+  return qentro::platform::PathFromQString(
+      folder.filePath(QString::fromLatin1(qentro::kCostFileName)));
+}
+
+// Help, the version, or why the command line cannot be followed.
+int Finish(const qentro::platform::CommandLine& line) {
+  std::fputs(line.message.toLocal8Bit().constData(), line.exitCode == 0 ? stdout : stderr);
+  return line.exitCode;
+}
 
 // Gives the windows the program's icon once the main window has shown its first frame. A window
 // made with the icon reads every size of it and hands them all to the window system, which would
@@ -51,8 +72,12 @@ class IconAfterFirstFrame final : public QObject {
 
 int main(int argc, char* argv[]) {
   qentro::platform::Application app(argc, argv);
+  qentro::platform::UseDesktopIdentity();
   // Before the first window: widgets take the language they are made in.
   qentro::platform::UseChineseLanguage();
+  const qentro::platform::CommandLine line =
+      qentro::platform::ReadCommandLine(QCoreApplication::arguments());
+  if (!line.run) return Finish(line);
   qentro::ui::UseProgramPictures();
   const QIcon icon = QApplication::windowIcon();
   QApplication::setWindowIcon(QIcon());
@@ -66,8 +91,11 @@ int main(int argc, char* argv[]) {
   new IconAfterFirstFrame(&form, icon);
   // Created after the main window: its creation loads Cost.cst, or writes the defaults, and
   // reports a file it cannot read or write.
-  TFormCost cost(&form);
+  TFormCost cost(&form, CostFileFor(line));
   form.SetFeeSettings(&cost);
   form.show();
+  // A file given on the command line opens as Select user opens it, over the shown window.
+  if (!line.file.isEmpty())
+    QTimer::singleShot(0, &form, [&form, file = line.file] { form.OpenGivenFile(file); });
   return app.exec();
 }

@@ -91,7 +91,12 @@ HelpDocument ParseHelp(const QString& text) {
 }
 
 QString FindHelpFile() {
-  const QStringList places{QDir::currentPath(), QCoreApplication::applicationDirPath()};
+  return FindHelpFile(QDir::currentPath(), QCoreApplication::applicationDirPath());
+}
+
+QString FindHelpFile(const QString& workingDir, const QString& programDir) {
+  const QStringList places{workingDir, programDir,
+                           QDir(programDir).filePath(QStringLiteral("../share/qentro"))};
   for (const QString& place : places) {
     const QFileInfo file(QDir(place), kHelpFileName);
     if (file.isFile()) return file.absoluteFilePath();

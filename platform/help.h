@@ -1,6 +1,8 @@
 #pragma once
 // The help file and its viewer. The file "Qentro.hlp" is looked up by its bare name, first in the
-// working directory, then beside the program. It is UTF-8 text:
+// working directory, then beside the program, then where a package puts it for the program
+// (../share/qentro from the program's folder, wherever the package was unpacked). It is UTF-8
+// text:
 //
 //   # Title              a topic, listed in the contents ("## Title" nests it one level deeper)
 //   @index 关键字         an index entry for the topic it stands in (several may be given on one
@@ -40,9 +42,11 @@ struct HelpDocument {
 
 HelpDocument ParseHelp(const QString& text);
 
-// The help file's path: the working directory first, then the program's directory; empty when
-// it is in neither.
+// The help file's path: the working directory first, then the program's directory, then the
+// program's ../share/qentro; empty when it is in none.
 QString FindHelpFile();
+// The same for the given working directory and program directory.
+QString FindHelpFile(const QString& workingDir, const QString& programDir);
 
 // Opens the help file's contents and index in the viewer (one viewer, raised when already open).
 // When the file is nowhere, a warning owned by owner says so.

@@ -585,11 +585,21 @@ void TForm1::SpeedButton7Click() {
 
   const std::optional<QString> chosen = platform::ChooseOpenFile(this);
   if (!chosen) return;
-  if (!QFileInfo::exists(*chosen)) {
-    Warn(this, QStringLiteral("文件") + *chosen + QStringLiteral("不存在！"));
+  OpenChosenFile(*chosen);
+}
+
+void TForm1::OpenGivenFile(const QString& path) {
+  if (!AskBeforeDiscarding()) return;
+  if (userOpen_) CloseUser();
+  OpenChosenFile(path);
+}
+
+void TForm1::OpenChosenFile(const QString& chosen) {
+  if (!QFileInfo::exists(chosen)) {
+    Warn(this, QStringLiteral("文件") + chosen + QStringLiteral("不存在！"));
     return;
   }
-  OpenUserFile(SystemPath(*chosen));
+  OpenUserFile(SystemPath(chosen));
 }
 
 void TForm1::OpenRecentFile(const std::string& file) {
@@ -820,7 +830,7 @@ void TForm1::A1Click() {
 }
 
 std::vector<std::string> TForm1::DataFiles() const {
-  std::vector<std::string> files{qentro::kCostFileName};
+  std::vector<std::string> files{cost_ ? cost_->CostFile() : qentro::kCostFileName};
   if (!currentFile_.empty()) {
     files.push_back(currentFile_);
     files.push_back(qentro::HistoryPathFor(currentFile_));

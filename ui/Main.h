@@ -80,6 +80,9 @@ class TForm1 final : public QMainWindow {
   bool SaveAsClick();        // Save As; false when it did not save (cancelled or failed)
   // Select user on a portfolio of the recent list, without the open chooser.
   void OpenRecentFile(const std::string& file);
+  // Select user on a file named when the program was started, as if chosen in the open chooser:
+  // the same question, checks, messages and password prompt.
+  void OpenGivenFile(const QString& path);
   void SpeedButton6Click();   // Close user
   void N3Click();             // Exit
   void C1Click();             // Fee settings
@@ -126,6 +129,8 @@ class TForm1 final : public QMainWindow {
   // Whether path names the current file (the name it was opened or saved under, or the same file
   // under another spelling).
   bool IsCurrentFile(const QString& path) const;
+  // The rest of Select user once a file is chosen: that it exists, then read, password, open.
+  void OpenChosenFile(const QString& chosen);
   // The rest of Select user once a file is chosen that exists: read, password, open.
   void OpenUserFile(const std::string& file);
   void RefreshRecentMenu();

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPushButton>
+#include <utility>
 
 #include "controls/EnterAsTab.h"
 #include "core/numtext.h"
@@ -23,7 +24,8 @@ constexpr qsizetype kEditTextLimit = 32767;
 
 }  // namespace
 
-TFormCost::TFormCost(QWidget* parent) : QDialog(parent) {
+TFormCost::TFormCost(QWidget* parent, std::string costFile)
+    : QDialog(parent), costFile_(std::move(costFile)) {
   for (int k = 1; k <= qentro::kFeeSettingCount; ++k) {
     boxTexts_[k - 1] = platform::ToQString(qentro::FeeSetting(k).defaultText);
     texts_[k - 1] = qentro::FeeSetting(k).defaultText;
@@ -88,7 +90,7 @@ QLineEdit* TFormCost::SettingBox(int k) const {
 
 void TFormCost::FormCreate() {
   modified_ = false;
-  if (QFileInfo::exists(QString::fromLatin1(qentro::kCostFileName)))
+  if (QFileInfo::exists(platform::PathToQString(costFile_)))
     LoadCostFile();
   else
     SaveCostFile();
@@ -97,7 +99,7 @@ void TFormCost::FormCreate() {
 void TFormCost::LoadCostFile() {
   qentro::CostFileContent content;
   try {
-    content = qentro::LoadCostFile();
+    content = qentro::LoadCostFile(costFile_);
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(MessageOwner(), error);
     return;
@@ -106,9 +108,13 @@ void TFormCost::LoadCostFile() {
   // reported before the file is; only the boxes before a fault change.
   for (std::size_t i = 0; i < content.texts.size(); ++i)
     SetSettingText(static_cast<int>(i) + 1, content.texts[i]);
-  if (!content.valid) platform::Warning(MessageOwner(), QStringLiteral("文件[Cost.cst]无效！"));
+  // In the working directory the file is named as it is opened, by its bare name; elsewhere by
+  // the whole path, so that the user can find it.
+  if (!content.valid)
+    platform::Warning(MessageOwner(),
+                      QStringLiteral("文件[%1]无效！").arg(platform::PathToQString(costFile_)));
   try {
-    qentro::RewriteCostFileAfterLoad(*this);
+    qentro::RewriteCostFileAfterLoad(*this, costFile_);
     modified_ = false;
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(MessageOwner(), error);
@@ -117,7 +123,7 @@ void TFormCost::LoadCostFile() {
 
 bool TFormCost::SaveCostFile() {
   try {
-    qentro::SaveCostFile(*this);
+    qentro::SaveCostFile(*this, costFile_);
     return true;
   } catch (const qentro::FileError& error) {
     qentro::ui::ReportFileError(MessageOwner(), error);

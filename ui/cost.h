@@ -25,8 +25,9 @@ class TFormCost final : public QDialog, public qentro::IFeeSchedule {
   Q_OBJECT
 
  public:
-  // Loads Cost.cst from the working directory, or writes it with the defaults when it is missing.
-  explicit TFormCost(QWidget* parent = nullptr);
+  // Loads the fee settings file costFile, or writes it with the defaults when it is missing:
+  // "Cost.cst" in the working directory, or a path the program was given (system encoding).
+  explicit TFormCost(QWidget* parent = nullptr, std::string costFile = qentro::kCostFileName);
   ~TFormCost() override;
 
   // Setting k (1..31): the box's text in code page 936, kept up to date on every change so that
@@ -47,6 +48,8 @@ class TFormCost final : public QDialog, public qentro::IFeeSchedule {
 
   // A box changed since Cost.cst was last read.
   bool Modified() const { return modified_; }
+  // The fee settings file this window reads and writes (system encoding).
+  const std::string& CostFile() const { return costFile_; }
 
   void KelNumEdit1Change(int k);
   void BitBtn1Click();
@@ -65,6 +68,7 @@ class TFormCost final : public QDialog, public qentro::IFeeSchedule {
   void FormClose();
   void PutText(int k, const QString& text);
 
+  std::string costFile_;
   std::unique_ptr<Ui::FormCost> ui;  // null until the controls are built
   std::array<QLineEdit*, qentro::kFeeSettingCount> boxes_{};
   // What each box shows, while there are no boxes yet.

@@ -17,11 +17,14 @@ std::unique_ptr<QLibrary>& LoadedLibrary() {
   return library;
 }
 
-// Beside the program first, as it is installed; then where the build put it, for the tests and
-// benchmarks that run from folders of their own.
-QStringList Candidates() {
+}  // namespace
+
+QStringList ModuleCandidates(const QString& programDir) {
   const QString name = QStringLiteral(QENTRO_EXTRAS_FILE_NAME);
-  QStringList candidates{QDir(QCoreApplication::applicationDirPath()).filePath(name)};
+  const QDir program(programDir);
+  QStringList candidates{
+      program.filePath(name),
+      QDir::cleanPath(program.filePath(QStringLiteral("../lib/qentro/modules/") + name))};
 #ifdef QENTRO_EXTRAS_BUILD_DIR
   const QString built = QDir(QStringLiteral(QENTRO_EXTRAS_BUILD_DIR)).filePath(name);
   if (!candidates.contains(built)) candidates << built;
@@ -29,10 +32,11 @@ QStringList Candidates() {
   return candidates;
 }
 
-Module* LoadFirst(QString& error) {
-  const QStringList candidates = Candidates();
+Module* LoadFor(const QString& programDir, QString& error, QString* loadedFrom) {
+  const QStringList candidates = ModuleCandidates(programDir);
   for (const QString& path : candidates) {
     if (!QFileInfo(path).isFile()) continue;
+    if (loadedFrom) *loadedFrom = path;
     // Never unloaded: the windows it drew into may outlive any one command.
     LoadedLibrary() = std::make_unique<QLibrary>(path);
     QLibrary* library = LoadedLibrary().get();
@@ -51,12 +55,10 @@ Module* LoadFirst(QString& error) {
   return nullptr;
 }
 
-}  // namespace
-
 Module* Load(QString& error) {
   // Tried once a run: a module that is missing now stays missing.
   static QString failure;
-  static Module* const module = LoadFirst(failure);
+  static Module* const module = LoadFor(QCoreApplication::applicationDirPath(), failure);
   if (!module) error = failure;
   return module;
 }

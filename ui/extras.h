@@ -76,8 +76,16 @@ class Module {
 using EntryPoint = Module* (*)(int version);
 inline constexpr char kEntryPointName[] = "qentro_extras_module";
 
-// In the program: the module, loaded on the first call from beside the program (or from the
-// build tree); null when it cannot be loaded, and error says why.
+// In the program: the module, loaded on the first call from where ModuleCandidates says; null
+// when it cannot be loaded, and error says why.
 Module* Load(QString& error);
+
+// Where the module of a program in programDir is looked for, in this order: beside the program,
+// then in ../lib/qentro/modules, where a package installs it (wherever the package was unpacked), then in
+// the build tree, for the tests and benchmarks that run from folders of their own.
+QStringList ModuleCandidates(const QString& programDir);
+// Loads the first of the candidates that exists, each time it is called; loadedFrom, when given,
+// receives that file's path.
+Module* LoadFor(const QString& programDir, QString& error, QString* loadedFrom = nullptr);
 
 }  // namespace qentro::ui::extras

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,6 +179,33 @@ class HelpTest : public QObject {
       QCOMPARE(shown, QStringList(QFileInfo(expected).absoluteFilePath()));
       QCOMPARE(shownFor, &owner);
     }
+  }
+
+  // An installed program finds the help file its package put in ../share/qentro, wherever the
+  // package was unpacked; the working directory and the program's own folder still come first.
+  void foundInAnUnpackedPackage_data() {
+    QTest::addColumn<QStringList>("copies");  // "work", "bin" and "share": where the file lies
+    QTest::addColumn<QString>("found");       // which of them is found; empty: none
+    QTest::newRow("package only") << QStringList{"share"} << "share";
+    QTest::newRow("working directory first") << QStringList{"work", "share"} << "work";
+    QTest::newRow("beside the program first") << QStringList{"bin", "share"} << "bin";
+    QTest::newRow("nowhere") << QStringList() << "";
+  }
+  void foundInAnUnpackedPackage() {
+    QFETCH(QStringList, copies);
+    QFETCH(QString, found);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QDir root(scratch.path());
+    const QMap<QString, QString> folders{{"work", root.filePath("home/zhang")},
+                                         {"bin", root.filePath("opt/qentro/usr/bin")},
+                                         {"share", root.filePath("opt/qentro/usr/share/qentro")}};
+    for (const QString& folder : folders) QVERIFY(QDir().mkpath(folder));
+    for (const QString& copy : copies)
+      WriteFile(QDir(folders[copy]).filePath(kHelpFileName), kSample);
+
+    const QString path = FindHelpFile(folders["work"], folders["bin"]);
+    QCOMPARE(path, found.isEmpty() ? QString() : QDir(folders[found]).filePath(kHelpFileName));
   }
 
   void viewerListsContentsAndFiltersTheIndex() {
