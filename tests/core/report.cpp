@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "plain_fee_schedule.h"
+#include "report_holding.h"
 #include "tests/support/exact_bits.h"
 
 using namespace qentro;
@@ -16,19 +17,8 @@ namespace {
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
-constexpr const char* kDate = "2026年12月15日";
-
-TStock Holding(const char* name, int type, float buyPrice, int quantity, float currentPrice) {
-  TStock stock;
-  stock.Name = name;
-  stock.Code = "600000";
-  stock.TypeIndex = type;
-  stock.BuyPrice = buyPrice;
-  stock.Quantity = quantity;
-  stock.CurrentPrice = currentPrice;
-  stock.BuyDate = kDate;
-  return stock;
-}
+constexpr const char* kDate = test::kReportDate;
+using test::ReportHolding;
 
 }  // namespace
 
@@ -85,8 +75,8 @@ void ReportTest::figures() {
   QFETCH(float, breakEven);
   PlainFeeSchedule schedule;
   FeeRates rates;
-  const ReportFigures f =
-      ComputeReportFigures(Holding("X", type, buyPrice, quantity, currentPrice), rates, schedule);
+  const ReportFigures f = ComputeReportFigures(
+      ReportHolding("X", type, buyPrice, quantity, currentPrice), rates, schedule);
   QCOMPARE(Exact(f.cost), Exact(cost));
   QCOMPARE(Exact(f.marketValue), Exact(marketValue));
   QVERIFY(f.breakEven.has_value());
@@ -179,7 +169,7 @@ void ReportTest::row() {
   QFETCH(QByteArray, expected);
   PlainFeeSchedule schedule;
   FeeRates rates;
-  const TStock stock = Holding(name.constData(), type, buyPrice, quantity, currentPrice);
+  const TStock stock = ReportHolding(name.constData(), type, buyPrice, quantity, currentPrice);
   QCOMPARE(Bytes(ReportRow(stock, rates, schedule)), expected);
 }
 
@@ -226,7 +216,7 @@ void ReportTest::fields() {
   QFETCH(QByteArrayList, expected);
   PlainFeeSchedule schedule;
   FeeRates rates;
-  const TStock stock = Holding(name.constData(), type, buyPrice, quantity, currentPrice);
+  const TStock stock = ReportHolding(name.constData(), type, buyPrice, quantity, currentPrice);
   QByteArrayList actual;
   for (const std::string& field : FieldList(ReportRowFields(stock, rates, schedule)))
     actual << Bytes(field);
@@ -256,8 +246,8 @@ void ReportTest::fieldsWiderThanTheirColumnsPushTheRow() {
 void ReportTest::rowsFollowTheListWithEachTypesRates() {
   // The Shenzhen holding comes second, right after Shanghai rates were selected for the first.
   TStockList list;
-  list.Stocks.push_back(std::make_unique<TStock>(Holding("浦发银行", 0, 10.0f, 1000, 11.0f)));
-  list.Stocks.push_back(std::make_unique<TStock>(Holding("万科", 1, 10.0f, 100, 9.0f)));
+  list.Stocks.push_back(std::make_unique<TStock>(ReportHolding("浦发银行", 0, 10.0f, 1000, 11.0f)));
+  list.Stocks.push_back(std::make_unique<TStock>(ReportHolding("万科", 1, 10.0f, 100, 9.0f)));
   PlainFeeSchedule schedule;
   FeeRates rates;
   const std::vector<std::string> rows = ReportRows(list, rates, schedule);

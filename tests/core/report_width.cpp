@@ -10,25 +10,14 @@
 
 #include "core/report.h"
 #include "plain_fee_schedule.h"
+#include "report_holding.h"
 
 using namespace qentro;
 
 namespace {
 
-constexpr const char* kDate = "2026年12月15日";
-
-TStock Holding(const char* name, int type, float buyPrice, int quantity, float currentPrice,
-               const char* date = kDate) {
-  TStock stock;
-  stock.Name = name;
-  stock.Code = "600000";
-  stock.TypeIndex = type;
-  stock.BuyPrice = buyPrice;
-  stock.Quantity = quantity;
-  stock.CurrentPrice = currentPrice;
-  stock.BuyDate = date;
-  return stock;
-}
+constexpr const char* kDate = test::kReportDate;
+using test::ReportHolding;
 
 // The row as the report builds it, and its length as worked out, for the same rates.
 struct Lengths {
@@ -114,7 +103,7 @@ void ReportWidthTest::lengthOfTheRow() {
   QFETCH(int, length);
   const PlainFeeSchedule schedule;
   const TStock stock =
-      Holding(name.constData(), type, buyPrice, quantity, currentPrice, date.constData());
+      ReportHolding(name.constData(), type, buyPrice, quantity, currentPrice, date.constData());
   const Lengths lengths = Measure(stock, schedule);
   QCOMPARE(lengths.worked, lengths.row.size());
   if (length >= 0) QCOMPARE(lengths.row.size(), std::size_t(length));
@@ -145,9 +134,9 @@ void ReportWidthTest::lengthUnderOtherRates() {
   schedule.Set(5, "99");  // type 1's commission, so that rates carried over would show
   FeeRates before;
   if (ratesBefore) SelectFeeRates(before, schedule, 0);
-  for (const TStock& stock :
-       {Holding("浦发银行", type, 10.0f, 1000, 10.5f), Holding("浦发银行", type, 0.01f, 1, 0.01f),
-        Holding("浦发银行", type, 999.99f, 99999999, 0.5f)}) {
+  for (const TStock& stock : {ReportHolding("浦发银行", type, 10.0f, 1000, 10.5f),
+                              ReportHolding("浦发银行", type, 0.01f, 1, 0.01f),
+                              ReportHolding("浦发银行", type, 999.99f, 99999999, 0.5f)}) {
     const Lengths lengths = Measure(stock, schedule, before);
     QVERIFY2(lengths.worked == lengths.row.size(), lengths.row.c_str());
   }
@@ -170,7 +159,7 @@ void ReportWidthTest::lengthsAcrossValuesAtTheirEdges() {
     for (const float buy : prices) {
       for (const int quantity : quantities) {
         for (const float current : {buy, buy * 1.01f, buy * 0.99f, 0.0f, 10.0f}) {
-          const TStock stock = Holding("万科", type, buy, quantity, current);
+          const TStock stock = ReportHolding("万科", type, buy, quantity, current);
           const Lengths lengths = Measure(stock, schedule);
           if (lengths.worked != lengths.row.size()) {
             QFAIL(qPrintable(QStringLiteral("worked out %1 bytes, the row has %2: %3")
