@@ -708,12 +708,23 @@ TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
   if (currentFile_.empty()) {
     const std::optional<QString> chosen = platform::ChooseSaveFile(this);
     if (!chosen) return SaveOutcome::Cancelled;
+    if (IsItsOwnLog(SystemPath(*chosen))) return SaveOutcome::Failed;
     currentFile_ = SystemPath(*chosen);
   }
   return WriteCurrentFile();
 }
 
+bool TForm1::IsItsOwnLog(const std::string& file) {
+  // A name ending in ".hst" is also the name of its own sale log: a save would write the log and
+  // then the portfolio over it, and the records would be lost.
+  if (qentro::HistoryPathFor(file) != file) return false;
+  Warn(this, QStringLiteral("文件%1与它的交易记录同名，不能保存用户数据！请换用.usr扩展名。")
+                 .arg(PathText(file)));
+  return true;
+}
+
 TForm1::SaveOutcome TForm1::WriteCurrentFile() {
+  if (IsItsOwnLog(currentFile_)) return SaveOutcome::Failed;
   {
     const qentro::ui::BusyCursor busy;
     // Sale records first: if they cannot be written the user file keeps its old content and the
@@ -733,6 +744,7 @@ TForm1::SaveOutcome TForm1::SaveUserAsOrThrow() {
   });
   if (!chosen) return SaveOutcome::Cancelled;
   if (IsCurrentFile(*chosen)) return WriteCurrentFile();
+  if (IsItsOwnLog(SystemPath(*chosen))) return SaveOutcome::Failed;
   // The new name becomes the current file only once both its files are written: a failure
   // leaves the portfolio where it was, its records pending.
   const std::string file = SystemPath(*chosen);

@@ -389,6 +389,48 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
              QStringList());
   }
 
+  // A user file whose name ends in ".hst" would also be its own sale log, and a save would write
+  // the portfolio over the records: no save writes such a name, whichever way it was reached.
+  void aUserFileNamedLikeItsLogIsNotSaved_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("first save of a new portfolio") << "save new";
+    QTest::newRow("save as") << "save as";
+    QTest::newRow("save of a portfolio opened from such a file") << "save opened";
+  }
+  void aUserFileNamedLikeItsLogIsNotSaved() {
+    QFETCH(QString, how);
+    const QString named = Path(QStringLiteral("zhang.hst"));
+    QString current;  // none for a new portfolio
+    if (how == QLatin1String("save new")) {
+      form_->NewPortfolio(Portfolio(100, {QStringLiteral("sale 1")}));
+    } else {
+      current = SavedPortfolio(how == QLatin1String("save as") ? QStringLiteral("old.usr")
+                                                               : QStringLiteral("zhang.hst"));
+      Opened(current, 100, {QStringLiteral("sale 1")});
+      Deposit(QStringLiteral("50"));
+    }
+    const QByteArray before = FileBytes(named);
+    user_->messages.clear();
+
+    if (how == QLatin1String("save as")) {
+      user_->Choose(named);
+      QVERIFY(!form_->SaveAsClick());
+    } else {
+      if (current.isEmpty()) user_->Choose(named);
+      QVERIFY(!form_->SpeedButton2Click());
+    }
+
+    QCOMPARE(
+        user_->Texts(),
+        QStringList{QStringLiteral("文件%1与它的交易记录同名，不能保存用户数据！请换用.usr扩展名。")
+                        .arg(named)});
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(FileBytes(named), before);  // not made, or as it was
+    QCOMPARE(test::PathText(form_->CurrentFile()), current);
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(1));
+    QVERIFY(form_->SaveEnabled());
+  }
+
   void saveAsCancelledChangesNothing() {
     const QString old = SavedPortfolio(QStringLiteral("old.usr"));
     Opened(old, 100);
@@ -434,8 +476,8 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     QVERIFY(RecentItems(form_.get()).isEmpty());
 
     QStringList files;
-    const QStringList names = {QStringLiteral("a.usr"),   QStringLiteral("b.usr"),
-                               QStringLiteral("c.usr"),   QStringLiteral("d&e.usr"),
+    const QStringList names = {QStringLiteral("a.usr"),    QStringLiteral("b.usr"),
+                               QStringLiteral("c.usr"),    QStringLiteral("d&e.usr"),
                                QStringLiteral("张三.usr"), QStringLiteral("f.usr")};
     for (const QString& name : names) files << SavedPortfolio(name);
     for (const QString& file : files.mid(0, 4)) Opened(file, 100);  // opened
