@@ -6,6 +6,11 @@ The user file target also starts from the files in tests/fixtures.
 """
 import os
 import struct
+import sys
+
+# The value encoders the fixtures are written with.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from make_fixtures import extended, holding, integer, text  # noqa: E402
 
 # Reads of the value stream target, by number.
 LIST_BEGIN, LIST_END, PEEK, AT_END, INTEGER, FLOAT, SINGLE, TEXT, TEXT_INTO = range(9)
@@ -13,37 +18,6 @@ LIST_BEGIN, LIST_END, PEEK, AT_END, INTEGER, FLOAT, SINGLE, TEXT, TEXT_INTO = ra
 
 def extended_bits(significand, word):
     return struct.pack("<QH", significand, word)
-
-
-def extended(value):
-    """The exact 10-byte form of a single-precision value."""
-    bits = struct.unpack("<I", struct.pack("<f", value))[0]
-    sign, exponent, fraction = bits >> 31, (bits >> 23) & 0xFF, bits & 0x7FFFFF
-    if bits & 0x7FFFFFFF == 0:
-        return b"\x05" + bytes(9) + bytes([sign << 7])
-    assert 0 < exponent < 255, "normal singles only"
-    return b"\x05" + extended_bits(((1 << 23) | fraction) << 40, (sign << 15) | (exponent - 127 + 16383))
-
-
-def integer(value):
-    if -128 <= value <= 127:
-        return b"\x02" + struct.pack("<b", value)
-    if -32768 <= value <= 32767:
-        return b"\x03" + struct.pack("<h", value)
-    return b"\x04" + struct.pack("<i", value)
-
-
-def text(value):
-    data = value.encode("gbk") if isinstance(value, str) else value
-    if len(data) <= 255:
-        return b"\x06" + bytes([len(data)]) + data
-    return b"\x0c" + struct.pack("<i", len(data)) + data
-
-
-def holding(name, code, buy, quantity, type_index, current, date=None):
-    values = text(name) + text(code) + extended(buy) + integer(quantity)
-    values += integer(type_index) + extended(current)
-    return values if date is None else values + text(date)
 
 
 def user_file(invested, head, available, user, holdings, tail=b""):
