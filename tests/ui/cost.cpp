@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/numtext.h"
+#include "cost_file_support.h"
 #include "main_window_support.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
@@ -32,20 +33,12 @@
 using qentro::platform::Answer;
 using qentro::platform::MessageKind;
 using qentro::test::MessageRecorder;
+using test::CostBytes;
 
 namespace {
 
 const QString kNegative = QStringLiteral("数字必须大于或等于0！");
 const QString kInvalidFile = QStringLiteral("文件[Cost.cst]无效！");
-
-// A value list of the given numbers, as the value stream writes it.
-QByteArray CostBytes(const std::vector<long double>& values, bool endTag = true) {
-  qentro::ValueWriter writer;
-  writer.BeginList();
-  for (long double v : values) writer.PutFloat(v);
-  if (endTag) writer.EndList();
-  return QByteArray::fromStdString(writer.Bytes());
-}
 
 std::vector<long double> DefaultValues() {
   std::vector<long double> values;

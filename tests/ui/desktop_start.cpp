@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cost_file_support.h"
 #include "main_window_support.h"
 #include "platform/command_line.h"
 #include "storage/fee_settings_file.h"
@@ -21,6 +22,7 @@
 
 using test::Answer;
 using test::Child;
+using test::CostBytes;
 
 namespace {
 
@@ -35,15 +37,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
   QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// A fee settings file of the given values (the first ones of the 31, or all of them).
-QByteArray CostBytes(const std::vector<long double>& values, bool endTag = true) {
-  qentro::ValueWriter writer;
-  writer.BeginList();
-  for (long double v : values) writer.PutFloat(v);
-  if (endTag) writer.EndList();
-  return QByteArray::fromStdString(writer.Bytes());
 }
 
 // Setting k of a well-formed fee settings file; NaN for anything else.
