@@ -10,16 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/files.h"
+
+using qentro::test::FileBytes;
+
 namespace {
 
 const QString kPortfolio = QStringLiteral("application/x-qentro-portfolio");
 
 QString Fixture(const QString& name) { return QStringLiteral(QENTRO_FIXTURES "/") + name; }
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A fee settings file: a list of 31 extended floats (here all 0).
 QByteArray CostFileBytes() {

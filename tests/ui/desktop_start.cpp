@@ -18,26 +18,19 @@
 #include "platform/command_line.h"
 #include "storage/fee_settings_file.h"
 #include "storage/value_stream.h"
+#include "tests/support/files.h"
 #include "ui/cost.h"
 
 using test::Answer;
 using test::Child;
 using test::CostBytes;
 
+using qentro::test::FileBytes;
+using qentro::test::WriteBytes;
+
 namespace {
 
 QString Fixture(const QString& name) { return QStringLiteral(QENTRO_FIXTURES "/") + name; }
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Setting k of a well-formed fee settings file; NaN for anything else.
 long double CostValue(const QByteArray& bytes, int k) {

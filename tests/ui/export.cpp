@@ -19,6 +19,7 @@
 #include "main_window_support.h"
 #include "platform/print.h"
 #include "storage/fee_settings_file.h"
+#include "tests/support/files.h"
 #include "tests/support/gui.h"
 #include "ui/Charts.h"
 #include "ui/ReportForm.h"
@@ -27,6 +28,9 @@ using test::Answer;
 using test::Child;
 
 Q_DECLARE_METATYPE(qentro::platform::FileDialogKind)
+
+using qentro::test::FileBytes;
+using qentro::test::WriteBytes;
 
 namespace {
 
@@ -38,17 +42,6 @@ const QByteArray kReportHeader =
 const QByteArray kLogHeader =
     QStringLiteral("股票名称,买入价格,卖出价格,卖出数量,盈亏,盈亏比,买入日期,卖出日期\r\n")
         .toUtf8();
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A sale record line as the sell dialog writes it, in code page 936.
 QByteArray Record(const QString& name, float buyPrice, float sellPrice, int quantity,
@@ -267,7 +260,7 @@ class TableExport : public QObject, protected test::WindowSession {
 
     QCOMPARE(user_->choosers,
              QList<qentro::platform::FileDialogKind>{qentro::platform::FileDialogKind::SaveCsv});
-    QCOMPARE(ReadBytes(csv), kBom + kReportHeader + rows);
+    QCOMPARE(FileBytes(csv), kBom + kReportHeader + rows);
     QVERIFY(user_->messages.isEmpty());
     QVERIFY(!form_->SaveEnabled());
   }
@@ -284,7 +277,7 @@ class TableExport : public QObject, protected test::WindowSession {
     user_->Choose(Path(QStringLiteral("r.csv")));
     form_->ExportReportClick();
 
-    const QStringList lines = QString::fromUtf8(ReadBytes(Path(QStringLiteral("r.csv"))).mid(3))
+    const QStringList lines = QString::fromUtf8(FileBytes(Path(QStringLiteral("r.csv"))).mid(3))
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), shown.size() + 1);
     for (qsizetype i = 0; i < shown.size(); ++i)
@@ -343,8 +336,8 @@ class TableExport : public QObject, protected test::WindowSession {
 
     QCOMPARE(user_->choosers,
              QList<qentro::platform::FileDialogKind>{qentro::platform::FileDialogKind::SaveCsv});
-    QCOMPARE(ReadBytes(Path(QStringLiteral("交易记录.csv"))), kBom + kLogHeader + rows);
-    QCOMPARE(ReadBytes(Path(QStringLiteral("zhang.hst"))), log);
+    QCOMPARE(FileBytes(Path(QStringLiteral("交易记录.csv"))), kBom + kLogHeader + rows);
+    QCOMPARE(FileBytes(Path(QStringLiteral("zhang.hst"))), log);
     QVERIFY(user_->messages.isEmpty());
   }
 
@@ -362,7 +355,7 @@ class TableExport : public QObject, protected test::WindowSession {
                            test::SystemPath(Path(QStringLiteral("zhang.usr"))));
     user_->Choose(Path(QStringLiteral("log.csv")));
     form_->ExportHistoryClick();
-    QCOMPARE(ReadBytes(Path(QStringLiteral("log.csv"))),
+    QCOMPARE(FileBytes(Path(QStringLiteral("log.csv"))),
              kBom + kLogHeader +
                  QStringLiteral(
                      "浦发银行,10.00,11.00,1000,+915.00,+9.12%,2024年1月5日,2024年2月10日\r\n")
@@ -448,7 +441,7 @@ class TableExport : public QObject, protected test::WindowSession {
 
     QCOMPARE(user_->messages.last().kind, QStringLiteral("error"));
     QCOMPARE(user_->messages.last().text, step + path + QStringLiteral("：") + reason);
-    QCOMPARE(ReadBytes(Path(QStringLiteral("readonly/old.csv"))), QByteArray("old"));
+    QCOMPARE(FileBytes(Path(QStringLiteral("readonly/old.csv"))), QByteArray("old"));
     QCOMPARE(Entries(folder), QStringList{QStringLiteral("old.csv")});
     QCOMPARE(Entries(Path(QStringLiteral("folder.csv"))), QStringList());
     QCOMPARE(Entries(Path(QString())), before);
@@ -485,7 +478,7 @@ class TableExport : public QObject, protected test::WindowSession {
                  Record(QStringLiteral("万科"), 10, 11, 1000, 10030, 10945) + "\r\n");
     WriteBytes(Path(QStringLiteral("Cost.cst")), "cost");
     QVERIFY(QFile::link(Path(QStringLiteral("zhang.usr")), Path(QStringLiteral("link.csv"))));
-    const QByteArray before = ReadBytes(Path(file));
+    const QByteArray before = FileBytes(Path(file));
     // The sale log is exported only where there is one.
     for (const bool report : {true, false}) {
       if (!report && !exists) continue;
@@ -500,7 +493,7 @@ class TableExport : public QObject, protected test::WindowSession {
                                                 QFileInfo(Path(chosen)).absoluteFilePath() +
                                                 QStringLiteral("！"));
       QCOMPARE(QFileInfo::exists(Path(file)), exists);
-      if (exists) QCOMPARE(ReadBytes(Path(file)), before);
+      if (exists) QCOMPARE(FileBytes(Path(file)), before);
     }
   }
 
@@ -561,7 +554,7 @@ class TableExport : public QObject, protected test::WindowSession {
     } else if (command == QLatin1String("PrintReport")) {
       QCOMPARE(printed, 1);
     } else {
-      const QByteArray csv = ReadBytes(Path(QStringLiteral("out.csv")));
+      const QByteArray csv = FileBytes(Path(QStringLiteral("out.csv")));
       QVERIFY2(csv.startsWith(
                    kBom + (command == QLatin1String("ExportReport") ? kReportHeader : kLogHeader)),
                csv.constData());

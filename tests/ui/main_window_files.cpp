@@ -13,9 +13,13 @@
 #include "main_window_support.h"
 #include "storage/password.h"
 #include "storage/user_file.h"
+#include "tests/support/files.h"
 
 using test::Answer;
 using test::Child;
+
+using qentro::test::FileBytes;
+using qentro::test::WriteBytes;
 
 namespace {
 
@@ -23,17 +27,6 @@ const QString kQuestion = QStringLiteral("是否保存对用户数据的修改�
 const QString kRecent = QStringLiteral("最近打开[&R]");
 const QString kClear = QStringLiteral("清除列表[&C]");
 const char kPassword[] = "73915";
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // The verifier of kPassword, made once: making one takes a while on purpose.
 const std::string& Verifier() {
@@ -98,12 +91,13 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
  private:
   QString Path(const QString& name) const { return scratch_->Path(name); }
 
-  // A saved portfolio with kPassword, and its sale log when history is not "<none>".
+  // A saved portfolio with kPassword, and its sale log when history is not kNoFile.
   QString SavedPortfolio(const QString& name, float cash = 100,
-                         const QByteArray& history = "<none>") {
+                         const QByteArray& history = qentro::test::kNoFile) {
     const QString path = Path(name);
     qentro::SaveToFile(*Portfolio(cash), test::SystemPath(path));
-    if (history != "<none>") WriteBytes(path.chopped(4) + QStringLiteral(".hst"), history);
+    if (history != qentro::test::kNoFile)
+      WriteBytes(path.chopped(4) + QStringLiteral(".hst"), history);
     return path;
   }
 
@@ -261,7 +255,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
   // Over an existing file the chooser asks first, naming the log when there is one; No changes
   // nothing and shows the chooser again (cancelled here).
   void saveAsOverAnExistingFile_data() {
-    QTest::addColumn<QByteArray>("log");  // of the file saved over; "<none>": none
+    QTest::addColumn<QByteArray>("log");  // of the file saved over; kNoFile: none
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("question");
     const QString withLog = QStringLiteral("%1已存在。\n要替换它及其交易记录吗？");
@@ -270,8 +264,8 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
         << QByteArray("other's sale\r\n") << int(Answer::Yes) << withLog;
     QTest::newRow("with its log, No")
         << QByteArray("other's sale\r\n") << int(Answer::No) << withLog;
-    QTest::newRow("without a log, Yes") << QByteArray("<none>") << int(Answer::Yes) << plain;
-    QTest::newRow("without a log, No") << QByteArray("<none>") << int(Answer::No) << plain;
+    QTest::newRow("without a log, Yes") << qentro::test::kNoFile << int(Answer::Yes) << plain;
+    QTest::newRow("without a log, No") << qentro::test::kNoFile << int(Answer::No) << plain;
   }
   void saveAsOverAnExistingFile() {
     QFETCH(QByteArray, log);

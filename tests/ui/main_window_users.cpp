@@ -21,11 +21,14 @@
 #include "storage/fee_settings_file.h"
 #include "storage/password.h"
 #include "storage/user_file.h"
+#include "tests/support/files.h"
 #include "ui/History.h"
 #include "ui/cost.h"
 
 using test::Answer;
 using test::Child;
+
+using qentro::test::FileBytes;
 
 namespace {
 
@@ -35,11 +38,6 @@ const QString kDepositFirst = QStringLiteral("请在购买股票之前先存入�
 
 QString Fixture(const char* name) {
   return QStringLiteral(QENTRO_FIXTURES "/") + QLatin1String(name);
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Tries each password in turn in the same prompt, as long as it stays open.
@@ -577,12 +575,12 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     QVERIFY(form_->Portfolio()->PendingHistory.empty());
     const QByteArray lines = pending ? QByteArray("line 1\r\nline 2\r\n") : QByteArray();
     QCOMPARE(QFile::exists(history), pending > 0);
-    QCOMPARE(FileBytes(history), lines);
+    QCOMPARE(FileBytes(history, {}), lines);
 
     // Later saves go to the same file without asking, and append nothing twice.
     Deposit(QStringLiteral("1"));
     QVERIFY(form_->SpeedButton2Click());
-    QCOMPARE(FileBytes(history), lines);
+    QCOMPARE(FileBytes(history, {}), lines);
     qentro::TStockList reread;
     QVERIFY(qentro::LoadFromFile(reread, test::SystemPath(file)));
     QCOMPARE(reread.Available, 501.f);

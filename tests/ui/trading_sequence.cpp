@@ -4,18 +4,16 @@
 #include <QAction>
 #include <QPlainTextEdit>
 
+#include "tests/support/files.h"
 #include "trading_support.h"
 
 using test::Child;
 using test::Purchase;
 using test::Sale;
 
-namespace {
+using qentro::test::FileBytes;
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
+namespace {
 
 // A history file's bytes: code page 936 lines, each ended by CR LF.
 QByteArray HistoryBytes(const QStringList& lines) {
