@@ -42,13 +42,20 @@ bool PriceAccepted(float price) { return static_cast<long double>(price) >= kLow
 
 float Single(long double value) { return static_cast<float>(value); }
 
+// Only digits are compared with the ranges: byte order alone would put "57a" between 560 and 589.
+bool AllDigits(std::string_view text) {
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 }  // namespace
 
 std::optional<int> SecurityTypeForCode(std::string_view code) {
   for (const CodePrefix& p : kCodePrefixes) {
     if (code.starts_with(p.prefix)) return p.type;
   }
-  if (code.size() >= 3) {
+  if (code.size() >= 3 && AllDigits(code.substr(0, 3))) {
     const std::string_view first3 = code.substr(0, 3);
     for (const CodeRange& r : kTodaysCodeRanges) {
       if (first3 >= r.low && first3 <= r.high) return r.type;

@@ -167,6 +167,9 @@ void TradeTest::codePrefix_data() {
   QTest::newRow("123107 Shenzhen ChiNext convertible") << QByteArray("123107") << 7;
   QTest::newRow("127045 Shenzhen main-board convertible") << QByteArray("127045") << 7;
   QTest::newRow("128136 Shenzhen SME convertible") << QByteArray("128136") << 7;
+  // A pasted text may hold what no typed code does: only digits select by a range.
+  QTest::newRow("57a is no fund range") << QByteArray("57a") << -1;
+  QTest::newRow("58/ is no fund range") << QByteArray("58/001") << -1;
   // The classic prefixes still decide first.
   QTest::newRow("500 then 5 is not a fund range") << QByteArray("5005") << 2;
   QTest::newRow("550 stays a Shanghai fund") << QByteArray("550001") << 2;
