@@ -4,17 +4,22 @@
 
 namespace qentro {
 
+namespace {
+
+// What a spreadsheet takes for the start of a formula: the signs, also behind a tab, a carriage
+// return, a line feed or a NUL, which spreadsheets pass over (so those are quoted whatever
+// follows); and the full-width signs, which a Chinese input method types and spreadsheets read as
+// the plain ones. This text is code page 936, as the model's is: each full-width sign is two
+// bytes (＝ is A3 BD) and is compared as such.
+constexpr std::string_view kFormulaLeaders[] = {
+    "=", "+", "-", "@", "\t", "\r", "\n", std::string_view("\0", 1), "＝", "＋", "－", "＠",
+};
+
+}  // namespace
+
 std::string SpreadsheetText(std::string_view text) {
-  if (!text.empty()) {
-    switch (text.front()) {
-      case '=':
-      case '+':
-      case '-':
-      case '@':
-      case '\t':
-      case '\r':
-        return "'" + std::string(text);
-    }
+  for (const std::string_view leader : kFormulaLeaders) {
+    if (text.starts_with(leader)) return "'" + std::string(text);
   }
   return std::string(text);
 }

@@ -13,9 +13,10 @@ namespace qentro {
 
 using CsvRow = std::vector<std::string>;
 
-// A text cell as a spreadsheet may open it: one that begins with = + - @, a tab or a carriage
-// return would be run as a formula, so it gets a single quote in front. Number cells are never
-// passed through here: a sign in front of a number is no formula.
+// A text cell (code page 936) as a spreadsheet may open it: one that begins with = + - @ or their
+// full-width forms ＝ ＋ － ＠, a tab, a carriage return, a line feed or a NUL would be run as a
+// formula, so it gets a single quote in front. Number cells are never passed through here: a sign
+// in front of a number is no formula.
 std::string SpreadsheetText(std::string_view text);
 
 // The column names, then one row per report row, with the fields the report shows. The name and

@@ -79,6 +79,23 @@ void CsvTest::spreadsheetText_data() {
   QTest::newRow("at") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
   QTest::newRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
   QTest::newRow("carriage return") << QByteArray("\r=1") << QByteArray("'\r=1");
+  QTest::newRow("line feed") << QByteArray("\n=1") << QByteArray("'\n=1");
+  QTest::newRow("NUL") << QByteArray("\0=1", 3) << QByteArray("'\0=1", 4);
+  // Code page 936, as the model holds them: ＝ is A3 BD.
+  QTest::newRow("full-width equals")
+      << QByteArray("＝HYPERLINK(\"x\")") << QByteArray("'＝HYPERLINK(\"x\")");
+  QTest::newRow("full-width equals, bytes") << QByteArray(
+                                                   "\xA3\xBD"
+                                                   "1")
+                                            << QByteArray(
+                                                   "'\xA3\xBD"
+                                                   "1");
+  QTest::newRow("full-width plus") << QByteArray("＋1") << QByteArray("'＋1");
+  QTest::newRow("full-width minus") << QByteArray("－1") << QByteArray("'－1");
+  QTest::newRow("full-width at") << QByteArray("＠SUM(A1)") << QByteArray("'＠SUM(A1)");
+  QTest::newRow("full-width sign inside") << QByteArray("A＝1") << QByteArray("A＝1");
+  // A3 is also the lead byte of the full-width letters and digits: only the signs count.
+  QTest::newRow("full-width digit") << QByteArray("１") << QByteArray("１");
   QTest::newRow("Chinese name") << QByteArray("浦发银行") << QByteArray("浦发银行");
   QTest::newRow("sign inside") << QByteArray("A=1") << QByteArray("A=1");
   QTest::newRow("empty") << QByteArray() << QByteArray();

@@ -312,6 +312,9 @@ class TableExport : public QObject, protected test::WindowSession {
     QTest::newRow("a name a spreadsheet would run")
         << Record(QStringLiteral("=HYPERLINK(1)"), 10, 11, 1000, 10030, 10945) + "\r\n"
         << "'=HYPERLINK(1),10.00,11.00,1000,+915.00,+9.12%" + dates;
+    QTest::newRow("a full-width equals sign, as a Chinese input method types it")
+        << Record(QStringLiteral("＝HYPERLINK(1)"), 10, 11, 1000, 10030, 10945) + "\r\n"
+        << QStringLiteral("'＝HYPERLINK(1),10.00,11.00,1000,+915.00,+9.12%").toUtf8() + dates;
     QTest::newRow("a line wider than the columns")
         << Record(QStringLiteral("中国石油化工"), 99999.99f, 123456, 999999900, 1.0e9f, 5.0e9f) +
                "\r\n"
