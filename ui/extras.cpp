@@ -17,19 +17,17 @@ std::unique_ptr<QLibrary>& LoadedLibrary() {
   return library;
 }
 
+// Where a package installs the module, counted from the program's folder.
+QString InstalledModule(const QDir& program) {
+  return QDir::cleanPath(program.filePath(QStringLiteral("../lib/qentro/modules/") +
+                                          QStringLiteral(QENTRO_EXTRAS_FILE_NAME)));
+}
+
 }  // namespace
 
 QStringList ModuleCandidates(const QString& programDir) {
-  const QString name = QStringLiteral(QENTRO_EXTRAS_FILE_NAME);
   const QDir program(programDir);
-  QStringList candidates{
-      program.filePath(name),
-      QDir::cleanPath(program.filePath(QStringLiteral("../lib/qentro/modules/") + name))};
-#ifdef QENTRO_EXTRAS_BUILD_DIR
-  const QString built = QDir(QStringLiteral(QENTRO_EXTRAS_BUILD_DIR)).filePath(name);
-  if (!candidates.contains(built)) candidates << built;
-#endif
-  return candidates;
+  return {program.filePath(QStringLiteral(QENTRO_EXTRAS_FILE_NAME)), InstalledModule(program)};
 }
 
 Module* LoadFor(const QString& programDir, QString& error, QString* loadedFrom) {
@@ -51,7 +49,9 @@ Module* LoadFor(const QString& programDir, QString& error, QString* loadedFrom) 
     error = QDir::toNativeSeparators(path) + QStringLiteral("：版本不符");
     return nullptr;
   }
-  error = QDir::toNativeSeparators(candidates.first()) + QStringLiteral("：文件不存在");
+  // Named where the package puts it: that is where a missing module belongs.
+  error =
+      QDir::toNativeSeparators(InstalledModule(QDir(programDir))) + QStringLiteral("：文件不存在");
   return nullptr;
 }
 

@@ -80,12 +80,12 @@ inline constexpr char kEntryPointName[] = "qentro_extras_module";
 // when it cannot be loaded, and error says why.
 Module* Load(QString& error);
 
-// Where the module of a program in programDir is looked for, in this order: beside the program,
-// then in ../lib/qentro/modules, where a package installs it (wherever the package was unpacked), then in
-// the build tree, for the tests and benchmarks that run from folders of their own.
+// Where the module of a program in programDir is looked for, in this order: beside the program
+// (where the build puts it), then in ../lib/qentro/modules, where a package installs it (wherever
+// the package was unpacked). Only there: a program never looks in the folder it was built in.
 QStringList ModuleCandidates(const QString& programDir);
 // Loads the first of the candidates that exists, each time it is called; loadedFrom, when given,
-// receives that file's path.
+// receives that file's path. When none exists, the error names the place the package installs it.
 Module* LoadFor(const QString& programDir, QString& error, QString* loadedFrom = nullptr);
 
 }  // namespace qentro::ui::extras
