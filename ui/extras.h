@@ -85,7 +85,9 @@ Module* Load(QString& error);
 // the package was unpacked). Only there: a program never looks in the folder it was built in.
 QStringList ModuleCandidates(const QString& programDir);
 // Loads the first of the candidates that exists, each time it is called; loadedFrom, when given,
-// receives that file's path. When none exists, the error names the place the package installs it.
+// receives that file's path. A file that is not a whole library of this machine (cut short,
+// say) is not loaded: the error calls the installation damaged and names the file. When none
+// exists, the error names the place the package installs it.
 Module* LoadFor(const QString& programDir, QString& error, QString* loadedFrom = nullptr);
 
 }  // namespace qentro::ui::extras
