@@ -32,6 +32,19 @@ int WriteFailure(const QString& path) {
   return EIO;
 }
 
+// Why a refused store takes no value, as a system error number.
+int RefusalReason() {
+  switch (platform::RefusedSettings().value_or(platform::SettingsRefusal::NotRegularFile)) {
+    case platform::SettingsRefusal::Folder:
+      return EISDIR;
+    case platform::SettingsRefusal::TooLarge:
+      return EFBIG;
+    case platform::SettingsRefusal::NotRegularFile:
+      break;
+  }
+  return FileError::kNotRegularFile;
+}
+
 // The rule's text as the store holds it; empty for a store that cannot be read and for a value
 // that is no text (a list, say). A line of the store that cannot be read leaves the others
 // readable: QSettings shares one reading of a file among all its objects, so whether a damaged
@@ -44,8 +57,9 @@ QString StoredText(const QSettings& settings) {
 }  // namespace
 
 PriceLimitRule LoadPriceLimitRule() {
-  return StoredText(*platform::OpenSettings()) == kByBoard ? PriceLimitRule::ByBoard
-                                                           : PriceLimitRule::Classic;
+  const auto settings = platform::OpenSettings();
+  return settings && StoredText(*settings) == kByBoard ? PriceLimitRule::ByBoard
+                                                       : PriceLimitRule::Classic;
 }
 
 void SavePriceLimitRule(PriceLimitRule rule) {
@@ -53,6 +67,12 @@ void SavePriceLimitRule(PriceLimitRule rule) {
   QString path;
   {
     const auto settings = platform::OpenSettings();
+    // A store the program refuses to read is not written over either: the user hears why the
+    // choice cannot be kept, and the file stays as it is.
+    if (!settings) {
+      throw FileError(FileError::Op::Write, platform::PathFromQString(platform::SettingsFilePath()),
+                      RefusalReason());
+    }
     path = settings->fileName();
     settings->setValue(kKey, text);
     settings->sync();
@@ -60,7 +80,7 @@ void SavePriceLimitRule(PriceLimitRule rule) {
   // The store's status says nothing certain here: it keeps a read's error through a write that
   // went well (a damaged store is written whole again). What counts is what the next run reads.
   const auto check = platform::OpenSettings();
-  if (check->status() == QSettings::NoError && StoredText(*check) == text) return;
+  if (check && check->status() == QSettings::NoError && StoredText(*check) == text) return;
   throw FileError(FileError::Op::Write, platform::PathFromQString(path), WriteFailure(path));
 }
 

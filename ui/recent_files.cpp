@@ -25,6 +25,8 @@ std::string Absolute(const std::string& path) {
 
 void Store(const std::vector<std::string>& files) {
   const auto settings = platform::OpenSettings();
+  // A store that is refused is left as it is; the list is only forgotten.
+  if (!settings) return;
   settings->remove(kGroup);
   // Bytes, not text: a name that is no valid text in the system's encoding survives as it is.
   settings->beginWriteArray(kGroup, static_cast<int>(files.size()));
@@ -42,8 +44,11 @@ void Store(const std::vector<std::string>& files) {
 std::vector<std::string> RecentFiles() {
   const auto settings = platform::OpenSettings();
   std::vector<std::string> files;
-  const int size = settings->beginReadArray(kGroup);
-  for (int i = 0; i < size && files.size() < kRecentFileCount; ++i) {
+  if (!settings) return files;
+  // The list's first entries only, whatever size the store claims: the program never writes more,
+  // and a size of two thousand million would keep the start busy for minutes.
+  const int size = std::min(settings->beginReadArray(kGroup), static_cast<int>(kRecentFileCount));
+  for (int i = 0; i < size; ++i) {
     settings->setArrayIndex(i);
     const QByteArray bytes = settings->value(kKey).toByteArray();
     std::string file(bytes.constData(), static_cast<std::size_t>(bytes.size()));

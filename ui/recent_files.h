@@ -11,12 +11,13 @@ namespace qentro::ui {
 
 inline constexpr std::size_t kRecentFileCount = 5;
 
-// At most kRecentFileCount absolute paths, newest first, each once. A store that is missing or
-// damaged gives none of what it cannot give back.
+// At most kRecentFileCount absolute paths, newest first, each once, from the list's first
+// kRecentFileCount entries. A store that is missing, damaged or refused gives none of what it
+// cannot give back.
 std::vector<std::string> RecentFiles();
 
 // Puts path (made absolute against the working directory) first and drops its earlier place and
-// whatever falls beyond kRecentFileCount.
+// whatever falls beyond kRecentFileCount. A refused store keeps nothing.
 void AddRecentFile(const std::string& path);
 void RemoveRecentFile(const std::string& path);
 void ClearRecentFiles();

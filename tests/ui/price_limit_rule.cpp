@@ -4,8 +4,12 @@
 
 #include "ui/price_limit_rule.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -198,6 +202,12 @@ class PriceLimitRuleOption : public QObject, protected test::WindowSession {
     QTest::newRow("damaged setting")
         << QByteArray("[forecast]\npriceLimitRule=\xff\xfe\x01byBoard\n") << false;
     QTest::newRow("store is a folder") << QByteArray("(folder)") << false;
+    // Not read at all: the pipe would stop the start for ever, the large file cost seconds.
+    QTest::newRow("store is a pipe") << QByteArray("(pipe)") << false;
+    QTest::newRow("store over the size limit")
+        << "[forecast]\npriceLimitRule=byBoard\n" +
+               QByteArray(qentro::platform::kLargestSettingsFile, '\n')
+        << false;
   }
 
   void keptSettingDecidesTheRule() {
@@ -206,6 +216,8 @@ class PriceLimitRuleOption : public QObject, protected test::WindowSession {
     const QString path = scratch_->SettingsPath();
     if (store == "(folder)")
       QVERIFY(QDir().mkpath(path));
+    else if (store == "(pipe)")
+      QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (store != "(none)")
       WriteFile(path, store);
     NewRun();
@@ -304,6 +316,10 @@ class PriceLimitRuleOption : public QObject, protected test::WindowSession {
     QTest::newRow("the store is a folder") << "folder.conf" << QStringLiteral("是一个文件夹");
     QTest::newRow("the store's folder is a file")
         << "file/Qentro.conf" << QStringLiteral("路径中有一项不是文件夹");
+    // Refused stores, which are not written over: the pipe would stop the program, and the large
+    // file may hold what its owner wants kept.
+    QTest::newRow("the store is a pipe") << "pipe.conf" << QStringLiteral("不是普通文件");
+    QTest::newRow("the store is over the size limit") << "large.conf" << QStringLiteral("文件过大");
   }
 
   void choiceThatCannotBeKeptIsReported() {
@@ -311,6 +327,11 @@ class PriceLimitRuleOption : public QObject, protected test::WindowSession {
     QFETCH(QString, reason);
     QVERIFY(QDir().mkpath(scratch_->Path(QStringLiteral("folder.conf"))));
     WriteFile(scratch_->Path(QStringLiteral("file")), "not a folder");
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(scratch_->Path(QStringLiteral("pipe.conf"))).constData(), 0600),
+        0);
+    const QByteArray large = QByteArray(qentro::platform::kLargestSettingsFile + 1, ';');
+    WriteFile(scratch_->Path(QStringLiteral("large.conf")), large);
     const QString path = scratch_->Path(store);
     const qentro::platform::ScopedSettingsFile settings(path);
     NewRun();
@@ -327,6 +348,11 @@ class PriceLimitRuleOption : public QObject, protected test::WindowSession {
     NewRun();
     QCOMPARE(ForecastCaption(), QStringLiteral("预测"));
     QCOMPARE(user_->messages.size(), 1);
+    const QFileInfo pipe(scratch_->Path(QStringLiteral("pipe.conf")));
+    QVERIFY(pipe.exists() && !pipe.isFile() && !pipe.isDir());
+    QFile kept(scratch_->Path(QStringLiteral("large.conf")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll() == large);
   }
 };
 

@@ -3,8 +3,11 @@
 
 #include "ui/recent_files.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,21 +112,66 @@ class RecentFilesTest : public QObject {
     QCOMPARE(QByteArray::fromStdString(files[1]), QByteArray("/first.usr"));
   }
 
-  // A store written by hand or by another version: empty, repeated and surplus entries are left
-  // out, and nothing else in the store goes.
+  // A store written by hand or by another version: empty and repeated entries are left out, only
+  // the first five entries are read, and nothing else in the store goes.
   void aDamagedListGivesWhatItCan() {
-    {
-      QFile file(dir_->filePath(QStringLiteral("Qentro.conf")));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(
-          "[Other]\nkept=1\n\n[RecentFiles]\n1\\Path=/a.usr\n2\\Path=\n3\\Path=/a.usr\n"
-          "4\\Path=/b.usr\n5\\Path=/c.usr\n6\\Path=/d.usr\n7\\Path=/e.usr\n8\\Path=/f.usr\n"
-          "size=8\n");
-    }
-    QCOMPARE(Listed(), (QStringList{"/a.usr", "/b.usr", "/c.usr", "/d.usr", "/e.usr"}));
+    WriteStore(
+        "[Other]\nkept=1\n\n[RecentFiles]\n1\\Path=/a.usr\n2\\Path=\n3\\Path=/a.usr\n"
+        "4\\Path=/b.usr\n5\\Path=/c.usr\n6\\Path=/d.usr\n7\\Path=/e.usr\n8\\Path=/f.usr\n"
+        "size=8\n");
+    QCOMPARE(Listed(), (QStringList{"/a.usr", "/b.usr", "/c.usr"}));
     AddRecentFile("/g.usr");
-    QCOMPARE(Listed(), (QStringList{"/g.usr", "/a.usr", "/b.usr", "/c.usr", "/d.usr"}));
+    QCOMPARE(Listed(), (QStringList{"/g.usr", "/a.usr", "/b.usr", "/c.usr"}));
     QCOMPARE(OpenSettings()->value(QStringLiteral("Other/kept")).toInt(), 1);
+  }
+
+  // The size the store claims is not what the list reads: two thousand million empty entries
+  // would keep the program from showing its window for minutes.
+  void aHugeSizeReadsOnlyTheFirstEntries() {
+    WriteStore("[RecentFiles]\n1\\Path=/a.usr\n2\\Path=\n9\\Path=/i.usr\nsize=2147483647\n");
+    QCOMPARE(Listed(), QStringList{"/a.usr"});
+  }
+
+  // A store that is no regular file of sane size is neither read nor written: a pipe would stop
+  // the start for ever, a file of a gigabyte would cost seconds and gigabytes, and neither is
+  // the program's to replace. The list is empty and forgets what it is given.
+  void aRefusedStoreIsLeftAlone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("larger than a mebibyte") << "large";
+  }
+  void aRefusedStoreIsLeftAlone() {
+    QFETCH(QString, kind);
+    const QString path = dir_->filePath(QStringLiteral("Qentro.conf"));
+    const QByteArray list = "[RecentFiles]\n1\\Path=/a.usr\nsize=1\n";
+    if (kind == QLatin1String("pipe")) {
+      QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+      QVERIFY(QDir().mkpath(path));
+    } else {
+      WriteStore(list + QByteArray(qentro::platform::kLargestSettingsFile, '#'));
+    }
+    const QFileInfo before(path);
+
+    QCOMPARE(Listed(), QStringList());
+    AddRecentFile("/b.usr");
+    QCOMPARE(Listed(), QStringList());
+    RemoveRecentFile("/a.usr");
+    ClearRecentFiles();
+
+    const QFileInfo after(path);
+    QCOMPARE(after.isFile(), before.isFile());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+  }
+
+ private:
+  void WriteStore(const QByteArray& bytes) {
+    QFile file(dir_->filePath(QStringLiteral("Qentro.conf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
   }
 };
 
