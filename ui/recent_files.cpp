@@ -3,9 +3,8 @@
 #include <QByteArray>
 #include <QVariant>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
+#include "platform/file_path.h"
 #include "platform/settings.h"
 
 namespace qentro::ui {
@@ -14,14 +13,6 @@ namespace {
 
 const QString kGroup = QStringLiteral("RecentFiles");
 const QString kKey = QStringLiteral("Path");
-
-// A path spelt as a chooser gives it: absolute, without "." or ".." steps or doubled slashes.
-std::string Absolute(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) absolute = path;
-  return absolute.lexically_normal().string();
-}
 
 void Store(const std::vector<std::string>& files) {
   const auto settings = platform::OpenSettings();
@@ -61,7 +52,7 @@ std::vector<std::string> RecentFiles() {
 
 void AddRecentFile(const std::string& path) {
   if (path.empty()) return;
-  const std::string file = Absolute(path);
+  const std::string file = platform::ResolvedPath(path);
   std::vector<std::string> files = RecentFiles();
   std::erase(files, file);
   files.insert(files.begin(), file);
@@ -71,7 +62,7 @@ void AddRecentFile(const std::string& path) {
 
 void RemoveRecentFile(const std::string& path) {
   std::vector<std::string> files = RecentFiles();
-  if (std::erase(files, path) + std::erase(files, Absolute(path)) > 0) Store(files);
+  if (std::erase(files, path) + std::erase(files, platform::ResolvedPath(path)) > 0) Store(files);
 }
 
 void ClearRecentFiles() { Store({}); }

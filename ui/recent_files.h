@@ -16,8 +16,9 @@ inline constexpr std::size_t kRecentFileCount = 5;
 // cannot give back.
 std::vector<std::string> RecentFiles();
 
-// Puts path (made absolute against the working directory) first and drops its earlier place and
-// whatever falls beyond kRecentFileCount. A refused store keeps nothing.
+// Puts the file path leads to first (absolute, links and ".." followed as the file system follows
+// them, so that it names the file really opened) and drops its earlier place and whatever falls
+// beyond kRecentFileCount. A refused store keeps nothing.
 void AddRecentFile(const std::string& path);
 void RemoveRecentFile(const std::string& path);
 void ClearRecentFiles();

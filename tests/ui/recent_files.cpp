@@ -167,6 +167,40 @@ class RecentFilesTest : public QObject {
     QCOMPARE(after.lastModified(), before.lastModified());
   }
 
+  // The list names the file the program really opened, whatever links the path went through: a
+  // ".." after a link to a folder goes on from where the link leads, as an open does.
+  void theFileReallyOpenedIsKept_data() {
+    QTest::addColumn<QString>("given");     // relative to the scratch folder
+    QTest::addColumn<QString>("recorded");  // relative to the scratch folder, links resolved
+    QTest::newRow("back out of a link to a folder") << "ls/../p.usr"
+                                                    << "a/p.usr";
+    QTest::newRow("a link to a folder") << "ls/q.usr"
+                                        << "a/b/q.usr";
+    QTest::newRow("a link to the file") << "link.usr"
+                                        << "a/p.usr";
+    QTest::newRow("a file not there, below a link") << "ls/../new.usr"
+                                                    << "a/new.usr";
+    QTest::newRow("no link on the way") << "a/./b/../p.usr"
+                                        << "a/p.usr";
+  }
+  void theFileReallyOpenedIsKept() {
+    QFETCH(QString, given);
+    QFETCH(QString, recorded);
+    // ls leads to a/b; link.usr to a/p.usr.
+    const QDir scratch(dir_->path());
+    QVERIFY(scratch.mkpath(QStringLiteral("a/b")));
+    for (const char* file : {"a/p.usr", "a/b/q.usr", "p.usr"}) {
+      QFile made(scratch.filePath(QLatin1String(file)));
+      QVERIFY(made.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(QStringLiteral("a/b"), scratch.filePath(QStringLiteral("ls"))));
+    QVERIFY(QFile::link(QStringLiteral("a/p.usr"), scratch.filePath(QStringLiteral("link.usr"))));
+
+    AddRecentFile(QFile::encodeName(scratch.filePath(given)).toStdString());
+    const QString real = QFileInfo(dir_->path()).canonicalFilePath();
+    QCOMPARE(Listed(), QStringList{QDir(real).filePath(recorded)});
+  }
+
  private:
   void WriteStore(const QByteArray& bytes) {
     QFile file(dir_->filePath(QStringLiteral("Qentro.conf")));
