@@ -75,8 +75,12 @@ int main(int argc, char* argv[]) {
   qentro::platform::UseDesktopIdentity();
   // Before the first window: widgets take the language they are made in.
   qentro::platform::UseChineseLanguage();
-  const qentro::platform::CommandLine line =
-      qentro::platform::ReadCommandLine(QCoreApplication::arguments());
+  // The arguments as the system gave them, not QCoreApplication::arguments(): a file name that
+  // is no valid text would come back from that with replacement characters and name no file.
+  // Qt has taken its own options out of argv by now.
+  QByteArrayList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QByteArray(argv[i]);
+  const qentro::platform::CommandLine line = qentro::platform::ReadCommandLine(arguments);
   if (!line.run) return Finish(line);
   qentro::ui::UseProgramPictures();
   const QIcon icon = QApplication::windowIcon();
@@ -95,7 +99,7 @@ int main(int argc, char* argv[]) {
   form.SetFeeSettings(&cost);
   form.show();
   // A file given on the command line opens as Select user opens it, over the shown window.
-  if (!line.file.isEmpty())
+  if (!line.file.empty())
     QTimer::singleShot(0, &form, [&form, file = line.file] { form.OpenGivenFile(file); });
   return app.exec();
 }

@@ -3,10 +3,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include "platform/file_path.h"
 
 namespace qentro::platform {
 
@@ -31,18 +33,32 @@ CommandLine Wrong(const QString& what) {
                                   .arg(what));
 }
 
-// The file as the open chooser would give it: absolute, in the working directory of now.
-QString AbsoluteFile(const QString& argument) {
-  if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-    const QUrl url(argument);
-    if (url.isLocalFile()) return QFileInfo(url.toLocalFile()).absoluteFilePath();
+// The file an argument names, as the file system's bytes. A file: URL stands for its local file;
+// its escapes are bytes too, so that a name that is no valid text survives in a URL as well.
+std::string FileOf(const QByteArray& argument) {
+  if (argument.left(5).toLower() == "file:") {
+    const QUrl url = QUrl::fromEncoded(argument);
+    if (url.isLocalFile()) {
+      QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+      const QString host = url.host();
+      if (!host.isEmpty() && host != QLatin1String("localhost"))
+        path.prepend("//" + QFile::encodeName(host));
+      return ResolvedPath(path.toStdString());
+    }
   }
-  return QFileInfo(argument).absoluteFilePath();
+  return ResolvedPath(argument.toStdString());
 }
 
 }  // namespace
 
-CommandLine ReadCommandLine(const QStringList& arguments) {
+CommandLine ReadCommandLine(const QByteArrayList& arguments) {
+  // The parser reads text. A name that is no valid text turns into text with replacement
+  // characters, which no longer names the file; the file's bytes are taken from the argument
+  // that gave it.
+  QStringList texts;
+  texts.reserve(arguments.size());
+  for (const QByteArray& argument : arguments) texts << QFile::decodeName(argument);
+
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Qentro：沪深股市个人股票投资的账本。"));
   const QCommandLineOption desktop(
@@ -61,7 +77,7 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
                                QStringLiteral("启动后打开的用户文件（*.usr），随后询问密码。"),
                                QStringLiteral("[用户文件.usr]"));
 
-  if (!parser.parse(arguments)) return Wrong(parser.errorText());
+  if (!parser.parse(texts)) return Wrong(parser.errorText());
   if (parser.isSet(help)) return Stop(0, parser.helpText());
   if (parser.isSet(version)) return Stop(0, kVersionText + QLatin1Char('\n'));
 
@@ -73,7 +89,9 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
 
   CommandLine line;
   line.desktop = parser.isSet(desktop);
-  if (!files.isEmpty()) line.file = AbsoluteFile(files.front());
+  // Options are ASCII and the one file is the only positional argument, so the first argument
+  // that reads as the file is the file (a text with replacement characters comes from no option).
+  if (!files.isEmpty()) line.file = FileOf(arguments.at(texts.indexOf(files.front(), 1)));
   return line;
 }
 

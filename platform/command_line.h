@@ -6,8 +6,9 @@
 // desktop chose (mostly the home folder), so under --desktop the fee settings file lives in the
 // user's data folder instead. Without it the fee settings file stays in the working directory.
 
+#include <QByteArrayList>
 #include <QString>
-#include <QStringList>
+#include <string>
 
 namespace qentro::platform {
 
@@ -28,16 +29,19 @@ struct CommandLine {
   int exitCode = 0;  // 0 after --help and --version, 2 after a command line that is wrong
   QString message;   // for standard output when exitCode is 0, for standard error otherwise
   bool desktop = false;
-  QString file;  // the portfolio to open, as an absolute path; empty: none
+  // The portfolio to open, as ResolvedPath gives it: absolute, in the file system's own bytes
+  // (a name that is no valid text in the system's encoding included); empty: none.
+  std::string file;
 };
 
 // Exit code of a command line that cannot be followed (an unknown option, more than one file).
 inline constexpr int kUsageExitCode = 2;
 
-// Reads the program's arguments, the first being the program itself (the application object has
-// taken out Qt's own options by then). A relative file name is made absolute against the working
-// directory at once; a file: URL stands for its local file.
-CommandLine ReadCommandLine(const QStringList& arguments);
+// Reads the program's arguments as the system gave them, bytes and all, the first being the
+// program itself (the application object has taken out Qt's own options by then: its argv). A
+// relative file name is made absolute against the working directory at once; a file: URL stands
+// for its local file.
+CommandLine ReadCommandLine(const QByteArrayList& arguments);
 
 // The folder of the program's files for this user under --desktop, by the desktop's rules
 // ($XDG_DATA_HOME/org.qentro.Qentro, normally ~/.local/share/org.qentro.Qentro), made when it is

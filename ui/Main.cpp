@@ -588,10 +588,16 @@ void TForm1::SpeedButton7Click() {
   OpenChosenFile(*chosen);
 }
 
-void TForm1::OpenGivenFile(const QString& path) {
+void TForm1::OpenGivenFile(const std::string& file) {
   if (!AskBeforeDiscarding()) return;
   if (userOpen_) CloseUser();
-  OpenChosenFile(path);
+  // Looked up by its bytes: a name that is no valid text has no QString that names it.
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("不存在！"));
+    return;
+  }
+  OpenUserFile(file);
 }
 
 void TForm1::OpenChosenFile(const QString& chosen) {

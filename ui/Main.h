@@ -81,8 +81,9 @@ class TForm1 final : public QMainWindow {
   // Select user on a portfolio of the recent list, without the open chooser.
   void OpenRecentFile(const std::string& file);
   // Select user on a file named when the program was started, as if chosen in the open chooser:
-  // the same question, checks, messages and password prompt.
-  void OpenGivenFile(const QString& path);
+  // the same question, checks, messages and password prompt. file is in the file system's own
+  // bytes, as the command line gave it.
+  void OpenGivenFile(const std::string& file);
   void SpeedButton6Click();   // Close user
   void N3Click();             // Exit
   void C1Click();             // Fee settings

@@ -12,6 +12,24 @@
 
 using namespace qentro::platform;
 
+namespace {
+
+// The program's arguments as the system gives them: the program first, then these.
+QByteArrayList Arguments(const QStringList& after) {
+  QByteArrayList arguments{"qentro"};
+  for (const QString& argument : after) arguments << QFile::encodeName(argument);
+  return arguments;
+}
+
+QString FileText(const CommandLine& line) {
+  return QFile::decodeName(QByteArray::fromStdString(line.file));
+}
+
+// The working directory as the file system names it, links followed.
+QString WorkingDirectory() { return QDir::current().canonicalPath(); }
+
+}  // namespace
+
 class CommandLineTest : public QObject {
   Q_OBJECT
 
@@ -63,20 +81,62 @@ class CommandLineTest : public QObject {
     QFETCH(QStringList, arguments);
     QFETCH(bool, desktop);
     QFETCH(QString, file);
-    const CommandLine line = ReadCommandLine(QStringList{QStringLiteral("qentro")} + arguments);
+    const CommandLine line = ReadCommandLine(Arguments(arguments));
     QVERIFY2(line.run, qPrintable(line.message));
     QCOMPARE(line.exitCode, 0);
     QCOMPARE(line.desktop, desktop);
-    QCOMPARE(line.file, file.replace(QLatin1Char('@'), QDir::currentPath()));
+    QCOMPARE(FileText(line), file.replace(QLatin1Char('@'), WorkingDirectory()));
+  }
+
+  // The file's name as the file system holds it: bytes that are no valid text come through as
+  // they are, whether typed as a name or escaped in a file: URL, and wherever the options stand.
+  void takesTheFileNameAsBytes_data() {
+    QTest::addColumn<QByteArrayList>("arguments");  // after the program's own name
+    QTest::addColumn<QByteArray>("file");           // "@" stands for the working directory
+    QTest::newRow("no UTF-8") << QByteArrayList{"bad\xff\xfename.usr"}
+                              << QByteArray("@/bad\xff\xfename.usr");
+    QTest::newRow("code page 936") << QByteArrayList{"--desktop", "\xd5\xc5\xc8\xfd.usr"}
+                                   << QByteArray("@/\xd5\xc5\xc8\xfd.usr");
+    QTest::newRow("after --, looking like an option")
+        << QByteArrayList{"--", "-\xff.usr"} << QByteArray("@/-\xff.usr");
+    QTest::newRow("escaped in a file: URL") << QByteArrayList{"file:///srv/bad%FF%FEname.usr"}
+                                            << QByteArray("/srv/bad\xff\xfename.usr");
+    QTest::newRow("absolute") << QByteArrayList{"/srv/\xff.usr", "--desktop"}
+                              << QByteArray("/srv/\xff.usr");
+  }
+  void takesTheFileNameAsBytes() {
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, file);
+    const CommandLine line = ReadCommandLine(QByteArrayList{"qentro"} + arguments);
+    QVERIFY2(line.run, qPrintable(line.message));
+    QCOMPARE(QByteArray::fromStdString(line.file),
+             file.replace("@", QFile::encodeName(WorkingDirectory())));
+  }
+
+  // Two names that read as the same text are still two files.
+  void twoFilesThatReadAlikeAreTwo() {
+    const CommandLine line = ReadCommandLine({"qentro", "\xff.usr", "\xfe.usr"});
+    QVERIFY(!line.run);
+    QCOMPARE(line.exitCode, 2);
+  }
+
+  // The file the name leads to as the file system follows it: ".." after a link to a folder goes
+  // on from the folder the link leads into.
+  void followsLinksAsTheFileSystemDoes() {
+    QVERIFY(QDir().mkpath(QStringLiteral("a/b")));
+    QVERIFY(QFile::link(QStringLiteral("a/b"), QStringLiteral("ls")));
+    const CommandLine line = ReadCommandLine({"qentro", "ls/../p.usr"});
+    QCOMPARE(FileText(line), WorkingDirectory() + QStringLiteral("/a/p.usr"));
   }
 
   // The file is taken from the working directory of the moment the program starts, so that
   // nothing done later can move it.
   void aRelativeFileIsFixedAtOnce() {
-    const CommandLine line = ReadCommandLine({QStringLiteral("qentro"), QStringLiteral("a.usr")});
+    const QString folder = WorkingDirectory();
+    const CommandLine line = ReadCommandLine({"qentro", "a.usr"});
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
-    QCOMPARE(line.file, QDir(work_.path()).filePath(QStringLiteral("a.usr")));
-    QVERIFY(QFileInfo(line.file).isAbsolute());
+    QCOMPARE(FileText(line), QDir(folder).filePath(QStringLiteral("a.usr")));
+    QVERIFY(QFileInfo(FileText(line)).isAbsolute());
   }
 
   void refusesWhatItCannotFollow_data() {
@@ -91,7 +151,7 @@ class CommandLineTest : public QObject {
   void refusesWhatItCannotFollow() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, says);
-    const CommandLine line = ReadCommandLine(QStringList{QStringLiteral("qentro")} + arguments);
+    const CommandLine line = ReadCommandLine(Arguments(arguments));
     QVERIFY(!line.run);
     QCOMPARE(line.exitCode, 2);
     QVERIFY2(line.message.contains(says), qPrintable(line.message));
@@ -99,7 +159,7 @@ class CommandLineTest : public QObject {
     QVERIFY2(line.message.contains(QStringLiteral("qentro [--desktop]")), qPrintable(line.message));
     QVERIFY(line.message.endsWith(QLatin1Char('\n')));
     QVERIFY(!line.desktop);
-    QVERIFY(line.file.isEmpty());
+    QVERIFY(line.file.empty());
   }
 
   void helpAndVersion_data() {
@@ -114,8 +174,7 @@ class CommandLineTest : public QObject {
     QFETCH(QString, option);
     QFETCH(QStringList, shows);
     // Also with a file: nothing is opened.
-    const CommandLine line =
-        ReadCommandLine({QStringLiteral("qentro"), option, QStringLiteral("a.usr")});
+    const CommandLine line = ReadCommandLine(Arguments({option, QStringLiteral("a.usr")}));
     QVERIFY(!line.run);
     QCOMPARE(line.exitCode, 0);
     for (const QString& text : shows)

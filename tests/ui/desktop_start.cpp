@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -106,7 +107,7 @@ class DesktopStart : public QObject, protected test::WindowSession {
       });
     }
 
-    form_->OpenGivenFile(path);
+    form_->OpenGivenFile(test::SystemPath(path));
 
     for (QString& message : messages) message.replace(QStringLiteral("%1"), path);
     QCOMPARE(user_->Texts(), messages);
@@ -114,6 +115,41 @@ class DesktopStart : public QObject, protected test::WindowSession {
     QCOMPARE(form_->windowTitle(), title.isEmpty() ? QStringLiteral("Qentro 1.5") : title);
     QCOMPARE(test::PathText(form_->CurrentFile()), title.isEmpty() ? QString() : path);
     QVERIFY(!form_->SaveEnabled());
+  }
+
+  // The name as the file system holds it, bytes and all, from the command line to the open file:
+  // a name that is no valid text in the system's encoding opens like any other.
+  void givenFileNamedInBytesThatAreNoText_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("asUrl");
+    QTest::newRow("bytes that are no UTF-8") << QByteArray("bad\xff\xfename.usr") << false;
+    QTest::newRow("code page 936 bytes") << QByteArray("\xd5\xc5\xc8\xfd.usr") << false;
+    QTest::newRow("as a file: URL, escaped") << QByteArray("bad\xff\xfename.usr") << true;
+  }
+  void givenFileNamedInBytesThatAreNoText() {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, asUrl);
+    const QByteArray folder = QFile::encodeName(Path({}));
+    const QByteArray file = folder + '/' + name;
+    {
+      // By its bytes: no QString names it.
+      const QByteArray bytes = FileBytes(Fixture(QStringLiteral("current.usr")));
+      std::ofstream out(file.toStdString(), std::ios::binary);
+      out.write(bytes.constData(), bytes.size());
+      QVERIFY(out.good());
+    }
+    const QByteArray argument = asUrl ? "file://" + file.toPercentEncoding("/") : file;
+    const qentro::platform::CommandLine line =
+        qentro::platform::ReadCommandLine({"qentro", argument});
+    QCOMPARE(QByteArray::fromStdString(line.file), file);
+    user_->Drive(test::PasswordAttempt(QStringLiteral("1234")));
+
+    form_->OpenGivenFile(line.file);
+
+    QCOMPARE(user_->Texts(), QStringList());
+    QVERIFY(form_->UserOpen());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
+    QCOMPARE(QByteArray::fromStdString(form_->CurrentFile()), file);
   }
 
   // Like Select user, it first asks about the open user's unsaved changes; Cancel keeps them.
@@ -132,7 +168,7 @@ class DesktopStart : public QObject, protected test::WindowSession {
     user_->Reply(answer);
     if (opened) user_->Drive(test::PasswordAttempt(QStringLiteral("1234")));
 
-    form_->OpenGivenFile(Copy(QStringLiteral("current.usr")));
+    form_->OpenGivenFile(test::SystemPath(Copy(QStringLiteral("current.usr"))));
 
     QCOMPARE(user_->Texts(), (QStringList{QStringLiteral("请在购买股票之前先存入资金！"),
                                           QStringLiteral("是否保存对用户数据的修改？")}));
