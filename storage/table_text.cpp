@@ -111,7 +111,7 @@ std::vector<TableRow> SplitTabbed(std::string_view text) {
       } else {
         row.cells.push_back(CleanCell(cell));
       }
-      if (tab == std::string_view::npos) break;
+      if (tab == std::string_view::npos || row.cells.size() == kMostCells) break;
       rest.remove_prefix(tab + 1);
     }
     if (AnyText(row.cells)) rows.push_back(std::move(row));
@@ -158,7 +158,7 @@ std::vector<TableRow> SplitCsv(std::string_view text) {
         // Whatever follows the closing quote up to the next comma still belongs to the cell.
       }
       plainUntilEnd(field);
-      row.cells.push_back(CleanCell(field));
+      if (row.cells.size() < kMostCells) row.cells.push_back(CleanCell(field));
       if (i < n && text[i] == ',') {
         ++i;
         continue;
@@ -394,8 +394,8 @@ class HtmlTables final {
 
   void CloseCell() {
     if (!inCell_) return;
-    row_.cells.push_back(CleanCell(cell_));
-    for (int k = 1; k < span_; ++k) row_.cells.emplace_back();
+    if (row_.cells.size() < kMostCells) row_.cells.push_back(CleanCell(cell_));
+    for (int k = 1; k < span_ && row_.cells.size() < kMostCells; ++k) row_.cells.emplace_back();
     cell_.clear();
     inCell_ = false;
     span_ = 1;

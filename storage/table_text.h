@@ -27,9 +27,14 @@ struct TableRow {
 // Text whose first character other than blanks is "<" is an HTML page.
 bool LooksLikeHtml(std::string_view text);
 
-// The rows of text that hold at least one cell that is not empty. In HTML, entities (&nbsp;
-// &amp; &#12288; ...) are decoded, tags inside a cell are left out, runs of blanks inside a cell
-// become one blank, and a cell that spans columns (colspan) is followed by as many empty cells.
+// The most cells a row keeps: no export has nearly as many columns, and the cells beyond would
+// only cost memory (an empty cell costs many times the byte that makes it).
+constexpr std::size_t kMostCells = 256;
+
+// The rows of text that hold at least one cell that is not empty, each with at most kMostCells
+// cells. In HTML, entities (&nbsp; &amp; &#12288; ...) are decoded, tags inside a cell are left
+// out, runs of blanks inside a cell become one blank, and a cell that spans columns (colspan) is
+// followed by as many empty cells.
 std::vector<TableRow> SplitTable(std::string_view text, TableFormat format);
 
 // A cell as spreadsheets mean it: blanks (and the ideographic blank) at both ends removed, a cell
@@ -57,9 +62,10 @@ std::string_view HeaderName(std::string_view cell);
 // Whether a cell begins with a word that marks a line of totals (合计, 总计, 小计, 汇总, 共计).
 bool IsTotalWord(std::string_view cell);
 
-// The largest file read as a table: an export of a broker's or a trading program's is far
-// smaller, so anything larger is refused before it is read into memory.
-constexpr std::uint64_t kLargestTableFile = 64ull << 20;
+// The largest file read as a table. A statement of 10,000 rows is about 1.5 MB as text and 5 MB
+// as HTML; a larger file is no export of a broker's or a trading program's, and is refused before
+// it is read, so that the rows and cells made of it stay within a few hundred megabytes.
+constexpr std::uint64_t kLargestTableFile = 16ull << 20;
 
 // The bytes of the regular file at path. Throws FileOpenError when it cannot be opened or is no
 // regular file, FileError (Op::Read) when reading fails, with EFBIG when it holds more than

@@ -58,6 +58,8 @@ class TableTextTest final : public QObject {
   void spreadsheetFilesAreKnownByTheirSignature();
   void rowsAndCells_data();
   void rowsAndCells();
+  void rowsKeepAtMostTheMostCells_data();
+  void rowsKeepAtMostTheMostCells();
   void htmlIsKnownByItsFirstCharacter();
   void cellsAreCleaned_data();
   void cellsAreCleaned();
@@ -211,6 +213,31 @@ void TableTextTest::rowsAndCells() {
   QFETCH(std::string, text);
   QFETCH(QByteArray, rows);
   QCOMPARE(Rows(SplitTable(text, format)), rows);
+}
+
+void TableTextTest::rowsKeepAtMostTheMostCells_data() {
+  QTest::addColumn<TableFormat>("format");
+  QTest::addColumn<std::string>("text");
+  std::string tabbed = "a", csv = "a", html = "<tr><td colspan=200>a</td>";
+  for (std::size_t i = 1; i < kMostCells + 10; ++i) {
+    tabbed += "\tb";
+    csv += ",\"b\nc\"";
+    if (i % 100 == 0) html += "<td colspan=100>b</td>";
+  }
+  QTest::newRow("tabs") << TableFormat::Tabbed << tabbed + "\nz";
+  QTest::newRow("CSV") << TableFormat::Csv << csv + "\nz";
+  QTest::newRow("HTML spans") << TableFormat::Html << html + "<tr><td>z";
+}
+
+// No export has so many columns: the cells beyond are left out, and the rows after them stay.
+void TableTextTest::rowsKeepAtMostTheMostCells() {
+  QFETCH(TableFormat, format);
+  QFETCH(std::string, text);
+  const std::vector<TableRow> rows = SplitTable(text, format);
+  QCOMPARE(rows.size(), std::size_t(2));
+  QCOMPARE(rows[0].cells.size(), kMostCells);
+  QCOMPARE(rows[0].cells.front(), std::string("a"));
+  QCOMPARE(rows[1].cells, std::vector<std::string>{"z"});
 }
 
 void TableTextTest::htmlIsKnownByItsFirstCharacter() {
