@@ -144,9 +144,15 @@ std::vector<TableRow> SplitCsv(std::string_view text) {
       if (k < n && text[k] == '"' && lastQuote != std::string_view::npos && k < lastQuote) {
         i = k + 1;
         for (;;) {
-          const std::size_t quote = text.find('"', i);
+          // A quoted cell that nothing closes (its last quote was one of a doubled pair) runs
+          // to the end of the text.
+          const std::size_t quote = std::min(text.find('"', i), n);
           field.append(text, i, quote - i);
           line += CountLineEnds(text.substr(i, quote - i));
+          if (quote == n) {
+            i = n;
+            break;
+          }
           i = quote + 1;
           if (i < n && text[i] == '"') {
             field.push_back('"');

@@ -166,6 +166,9 @@ void TableTextTest::rowsAndCells_data() {
                                 << QByteArray("1:600036|000001|x");
   QTest::newRow("CSV quote that nothing closes")
       << TableFormat::Csv << std::string("a,\"b\nc,d\n") << QByteArray("1:a|\"b\n2:c|d");
+  // The doubled quote is a quote in the cell: nothing closes the cell, which runs to the end.
+  QTest::newRow("CSV quoted cell that nothing closes")
+      << TableFormat::Csv << std::string("x,\"a\"\"\nb") << QByteArray("1:x|a\"\nb");
   QTest::newRow("CSV text after closing quote")
       << TableFormat::Csv << std::string("\"a\"b,c") << QByteArray("1:ab|c");
   QTest::newRow("CSV empty cells")
