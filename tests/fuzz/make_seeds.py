@@ -4,6 +4,7 @@
 Run from this folder; the seeds are committed, so this only needs running again after a change.
 The user file target also starts from the files in tests/fixtures.
 """
+import codecs
 import os
 import struct
 import sys
@@ -162,8 +163,50 @@ NUMBER_TEXT = {
     "many_nines": b"999999999999999999.995",
 }
 
+# The statements and price lists of the reader tests, as written by their generator, and a few
+# more made here. The targets also take every input as choices for a statement or a list that
+# they write themselves; the last seeds are such choices.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
+                                "statements"))
+import make_statements  # noqa: E402
+
+STATEMENT_FILE = {name.replace(".", "_"): make(make_statements.account())
+                  for name, make in make_statements.STATEMENTS.items()}
+STATEMENT_FILE.update({name.replace(".", "_"): data
+                       for name, data in make_statements.OTHER_FILES.items()})
+STATEMENT_FILE.update({
+    "html_entities_and_spans": (
+        "<TABLE><tr><th>成交日期</th><th>证券代码</th><th>操作</th><th>成交数量</th>"
+        "<th>成交价格</th><th>发生金额</th></tr>"
+        "<tr><td>2026年1月5日</td><td x:str>=\"600036\"</td><td>&#35777;&#x5238;买入</td>"
+        "<td>1,000</td><td>&nbsp;39.85&nbsp;</td><td>-39,860.36</td></tr>"
+        "<tr><td colspan=5>合计<!-- </td> --></td><td>&amp;&lt;&gt;&#128512;</td>"
+        "<script>'<tr>'</script></table>").encode("gbk"),
+    "csv_quotes_across_lines": (
+        "成交日期,证券代码,证券名称,操作,成交数量,成交价格,佣金,规费,结算费,本次金额\r\n"
+        '2026/01/05,"=""600036""","招商\r\n银行",证券卖出,-500,41.16,4.04,1.11,0.01,'
+        '"20,564.35"\r\n'
+        '20260106,000001,"平安""银行",红股入账,400,,,,,\n"unclosed,\n').encode("utf-8"),
+    "utf16_without_pair": codecs.BOM_UTF16_LE + "成交日期\t证券代码\t操作\t成交数量\t成交价格\r\n"
+    "20260105\t600036\t买入\t100\t10.00\r\n".encode("utf-16-le")[:-1] + b"\x00\xd8",
+    "choices_every_byte": bytes(range(256)),
+    "choices_ones": b"\x01" * 200,
+    "choices_high": bytes(range(255, -1, -1)) * 2,
+})
+
+PRICE_TABLE = {os.path.basename(name).replace(".", "_"): data
+               for name, data in make_statements.PRICES.items()}
+PRICE_TABLE.update({
+    "pasted_quotes": "代码\t名称\t现价\r\n600036\t招商银行\t40.50\r\n合计\t\t\r\n".encode("gbk"),
+    "headerless_csv": b"1,600036,+1.25%,40.50,\"1,234\"\n2,000001,-0.42%,11.86,987\n",
+    "spreadsheet": b"PK\x03\x04" + bytes(20),
+    "choices_every_byte": bytes(range(256)),
+    "choices_ones": b"\x01" * 120,
+})
+
 for target, seeds in (("user_file", USER_FILE), ("cost_file", COST_FILE),
-                      ("value_stream", VALUE_STREAM), ("number_text", NUMBER_TEXT)):
+                      ("value_stream", VALUE_STREAM), ("number_text", NUMBER_TEXT),
+                      ("statement_file", STATEMENT_FILE), ("price_table", PRICE_TABLE)):
     os.makedirs(os.path.join("seeds", target), exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join("seeds", target, name), "wb") as f:
