@@ -584,6 +584,9 @@ void TForm1::N1Click() {
   if (!made) return;
   NewPortfolio(std::move(made));
   platform::Information(this, QStringLiteral("请在购买股票之前先存入资金！"));
+  // The notice asks for a deposit, and a new user is always in the deposit mode: the cursor
+  // waits where the amount is typed.
+  ui->KelNumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::SpeedButton7Click() {

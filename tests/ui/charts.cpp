@@ -1,7 +1,7 @@
 // The holdings chart: a pie of what each holding would bring if sold now (the valuation's own
 // amounts) beside the cash, and a bar of each holding's profit or loss (as the report computes
 // it) in the main window's colours; negative amounts, no holdings, no cash; figures read afresh
-// whenever the window is shown; nothing changed; Enter closes it.
+// whenever the window is shown; nothing changed; Enter and Escape close it.
 
 #include "ui/Charts.h"
 
@@ -245,24 +245,26 @@ class HoldingsChart : public QObject, protected test::WindowSession {
     window.close();
   }
 
-  // Enter closes the window from wherever the focus is; there is no cancel button, so Escape does
-  // nothing.
-  void enterCloses() {
+  // Enter closes the window from wherever the focus is, and so does Escape: OK is the window's
+  // only button, the one that closes it.
+  void enterAndEscapeClose_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+  }
+
+  void enterAndEscapeClose() {
+    QFETCH(int, key);
     test::InstallPortfolio(*form_, Portfolio({{QStringLiteral("万科"), 1, 10.0f, 100, 9.0f}}, 0));
-    bool escapeKept = false;
-    bool enterClosed = false;
+    bool closed = false;
     user_->Drive([&](QDialog& dialog) {
       QWidget* view = Child<QWidget>(&dialog, "ProfitChart");
       view->setFocus();
-      QTest::keyClick(view, Qt::Key_Escape);
-      escapeKept = dialog.isVisible();
-      QTest::keyClick(view, Qt::Key_Return);
-      enterClosed = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
-      if (dialog.isVisible()) dialog.close();
+      QTest::keyClick(view, Qt::Key(key));
+      closed = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
     });
     form_->ChartsClick();
-    QVERIFY(escapeKept);
-    QVERIFY(enterClosed);
+    QVERIFY(closed);
   }
 };
 

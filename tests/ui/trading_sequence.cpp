@@ -134,9 +134,10 @@ class TradingSequence : public QObject, private test::TradingFixture {
     QCOMPARE(user_->Texts(), QStringList{QStringLiteral("请在购买股票之前先存入资金！")});
     QCOMPARE(form_->windowTitle(), QStringLiteral("Qentro 1.5-张三"));
 
+    // The notice asked for a deposit: the cursor is in the amount box already.
     auto* amount = Child<QLineEdit>(form_.get(), "KelNumEdit1");
-    QTest::mouseClick(amount, Qt::LeftButton);
-    qentro::test::Type(amount, QStringLiteral("20000"));
+    QCOMPARE(form_->focusWidget(), amount);
+    qentro::test::Type(form_->focusWidget(), QStringLiteral("20000"));
     QTest::mouseClick(Child<QPushButton>(form_.get(), "BitBtn5"), Qt::LeftButton);
     QCOMPARE(Panel("Panel6"), QStringLiteral("20000.00元"));
 
