@@ -153,7 +153,9 @@ class WholeEntries final : public QStyledItemDelegate {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
     const int swatch = item.decorationSize.height();
-    const QRect swatchRect(item.rect.left() + kMargin, item.rect.top() + kMargin, swatch, swatch);
+    // Level with the entry's first line, as wrapped lines follow below it.
+    const int top = item.rect.top() + kMargin + (item.fontMetrics.height() - swatch) / 2;
+    const QRect swatchRect(item.rect.left() + kMargin, top, swatch, swatch);
     item.icon.paint(painter, swatchRect);
     painter->save();
     painter->setFont(item.font);
