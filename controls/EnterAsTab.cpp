@@ -90,14 +90,17 @@ bool DialogKeys::Enter(QWidget* receiver, Qt::KeyboardModifiers modifiers) {
   const QPointer<QPushButton> defaultButton = default_;
 
   // A focused button that its own click disables has already passed the focus on, as Qt does
-  // for any focused control that goes off; a Tab on top of that would skip a control.
+  // for any focused control that goes off; a Tab on top of that would skip a control. So has a
+  // click that chose where the focus goes next, such as a refused OK that returns to the box in
+  // error.
   bool focusMoved = false;
   if (modifiers == Qt::NoModifier) {
     QWidget* focus = receiver != dialog_ ? receiver : dialog_->focusWidget();
     if (auto* button = qobject_cast<QPushButton*>(focus); CanClick(button)) {
       const QPointer<QPushButton> clicked(button);
       button->click();
-      focusMoved = clicked && !clicked->isEnabled();
+      focusMoved =
+          clicked && (!clicked->isEnabled() || (dialog && dialog->focusWidget() != clicked));
     } else if (CanClick(defaultButton)) {
       defaultButton->click();
     }

@@ -5,7 +5,9 @@
 //   - with Enter-as-Tab, Enter then moves the focus on as Tab would at that moment (to the next
 //     visible, enabled tab stop, wrapping around), backwards with Shift, not at all with Ctrl or
 //     Alt; the focus does not move when the click closed the dialog, nor when it disabled the
-//     clicked button, which has then passed the focus on already. Enter never reaches a box;
+//     clicked button, which has then passed the focus on already, nor when the click put the
+//     focus elsewhere itself (a refused OK puts it into the box in error). Enter never reaches a
+//     box;
 //   - a multi-line text box keeps Enter for itself: no button is clicked and the focus stays;
 //   - Escape clicks the cancel button and does nothing when the dialog has none;
 //   - no push button becomes the default merely by having had the focus (Qt's auto-default).

@@ -44,8 +44,8 @@ TChartForm::TChartForm(QWidget* owner, const qentro::TStockList& portfolio,
   }
   ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TChartForm::BitBtn1Click);
-  // OK is the default button; there is no cancel button, so Escape does nothing.
-  qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});
+  // OK, the default button, is the only one and closes the window: Escape closes it as OK does.
+  qentro::DialogKeys::Install(this, {ui->BitBtn1, ui->BitBtn1, false});
 }
 
 TChartForm::~TChartForm() = default;

@@ -62,8 +62,9 @@ THistoryForm::THistoryForm(QWidget* owner, std::string historyFile)
   ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("clear")));
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &THistoryForm::BitBtn2Click);
-  // OK is the default button; there is no cancel button, so Escape does nothing.
-  qentro::DialogKeys::Install(this, qentro::DialogKeyRules{ui->BitBtn1, nullptr, false});
+  // OK is the default button. It is also the button that closes the viewer, so Escape closes it
+  // as OK does.
+  qentro::DialogKeys::Install(this, qentro::DialogKeyRules{ui->BitBtn1, ui->BitBtn1, false});
 
   FormCreate();
   FormResize();

@@ -358,11 +358,22 @@ void TForm1::UpdateCommands() {
 
 // --- what happened ---
 
+void TForm1::InstallPortfolio(std::unique_ptr<qentro::TStockList> portfolio) {
+  // The list shows the portfolio's own holdings, so it must never be left reading another one
+  // (or one already gone): whatever puts a portfolio in force, or takes it away, comes through
+  // here, and the list follows in the same step.
+  {
+    const QScopedValueRollback quiet(listSelectionQuiet_, true);
+    holdings_->Show(portfolio.get());
+  }
+  portfolio_ = std::move(portfolio);
+}
+
 void TForm1::NewPortfolio(std::unique_ptr<qentro::TStockList> portfolio) {
   if (!portfolio) return;
   if (userOpen_) CloseUser();
   ShowPortfolioPanels(true);
-  portfolio_ = std::move(portfolio);
+  InstallPortfolio(std::move(portfolio));
   currentFile_.clear();
   setWindowTitle(windowTitle() + QLatin1Char('-') + Q(portfolio_->UserName));
   userOpen_ = true;
@@ -374,15 +385,11 @@ void TForm1::NewPortfolio(std::unique_ptr<qentro::TStockList> portfolio) {
 void TForm1::OpenPortfolio(std::unique_ptr<qentro::TStockList> portfolio, const std::string& file) {
   if (!portfolio) return;
   if (userOpen_) CloseUser();
-  portfolio_ = std::move(portfolio);
+  InstallPortfolio(std::move(portfolio));
   currentFile_ = file;
   ShowPortfolioPanels(true);
   ShowCashPanels();
   setWindowTitle(windowTitle() + QLatin1Char('-') + Q(portfolio_->UserName));
-  {
-    const QScopedValueRollback quiet(listSelectionQuiet_, true);
-    holdings_->Show(portfolio_.get());
-  }
   userOpen_ = true;
   unsaved_ = false;
   UpdateCommands();
@@ -577,6 +584,9 @@ void TForm1::N1Click() {
   if (!made) return;
   NewPortfolio(std::move(made));
   platform::Information(this, QStringLiteral("请在购买股票之前先存入资金！"));
+  // The notice asks for a deposit, and a new user is always in the deposit mode: the cursor
+  // waits where the amount is typed.
+  ui->KelNumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::SpeedButton7Click() {
@@ -938,7 +948,7 @@ void TForm1::CloseUser() {
   currentFile_.clear();
   setWindowTitle(kTitle);
   // Its holdings and pending lines with it: sale records not yet saved are lost.
-  portfolio_.reset();
+  InstallPortfolio(nullptr);
   unsaved_ = false;
   UpdateCommands();
 }

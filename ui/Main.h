@@ -118,6 +118,10 @@ class TForm1 final : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Puts portfolio in force (none: no user) and the holdings list with it, in one step; the one
+  // place where the portfolio is replaced.
+  void InstallPortfolio(std::unique_ptr<qentro::TStockList> portfolio);
+
   enum class SaveOutcome { Saved, Cancelled, Failed };
   SaveOutcome SaveUser();    // reports what went wrong
   SaveOutcome SaveUserAs();  // reports what went wrong

@@ -153,7 +153,14 @@ void TPassWordForm::CheckAnswered() {
 void TPassWordForm::Refuse(const QString& message) {
   qentro::platform::Warning(this, message);
   ui->KelNumEditNoPoint1->clear();
-  if (attempts_ == 3) reject();
+  if (attempts_ == 3) {
+    reject();
+    return;
+  }
+  // Emptying the box turns OK off, which hands the focus on to Cancel: the next try is typed
+  // into the box, not lost there, and its Enter does not cancel the opening.
+  ui->KelNumEditNoPoint1->setFocus(Qt::OtherFocusReason);
+  ui->KelNumEditNoPoint1->selectAll();
 }
 
 void TPassWordForm::SetChecking(bool on) {

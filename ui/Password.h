@@ -54,7 +54,8 @@ class TPassWordForm final : public QDialog {
   void FormCreate();
   void StartCheck(const std::string& canonicalText);
   void CheckAnswered();
-  // One failed attempt: tells the user, empties the box, and after the third closes the prompt.
+  // One failed attempt: tells the user, empties the box and puts the focus back in it; after the
+  // third, closes the prompt.
   void Refuse(const QString& message);
   void SetChecking(bool on);
 

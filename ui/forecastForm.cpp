@@ -25,7 +25,8 @@ TForeCast::TForeCast(QWidget* owner, const qentro::TStock& holding, qentro::Pric
   ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});
+  // OK, the default button, is the only one and closes the window: Escape closes it as OK does.
+  qentro::DialogKeys::Install(this, {ui->BitBtn1, ui->BitBtn1, false});
 
   FormCreate();
 }

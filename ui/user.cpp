@@ -47,29 +47,27 @@ void TForm2::BitBtn1Click() {
     password = qentro::CanonicalPasswordText(
         qentro::platform::FromQString(ui->KelNumEditNoPoint1->text()));
   } catch (const qentro::ConversionError&) {
-    qentro::platform::Warning(this, QStringLiteral("密码只能由数字组成，请重输！"));
-    ui->KelNumEditNoPoint1->clear();
-    ui->KelNumEditNoPoint2->clear();
+    Refuse(QStringLiteral("密码只能由数字组成，请重输！"),
+           {ui->KelNumEditNoPoint1, ui->KelNumEditNoPoint2}, ui->KelNumEditNoPoint1);
     return;
   }
   try {
     confirmation = qentro::CanonicalPasswordText(
         qentro::platform::FromQString(ui->KelNumEditNoPoint2->text()));
   } catch (const qentro::ConversionError&) {
-    qentro::platform::Warning(this, QStringLiteral("确认密码只能由数字组成，请重输！"));
-    ui->KelNumEditNoPoint2->clear();
+    Refuse(QStringLiteral("确认密码只能由数字组成，请重输！"), {ui->KelNumEditNoPoint2},
+           ui->KelNumEditNoPoint2);
     return;
   }
   if (password != confirmation) {
-    qentro::platform::Warning(this, QStringLiteral("密码与确认密码必须相同，请重输！"));
-    ui->KelNumEditNoPoint2->clear();
+    Refuse(QStringLiteral("密码与确认密码必须相同，请重输！"), {ui->KelNumEditNoPoint2},
+           ui->KelNumEditNoPoint2);
     return;
   }
   const qsizetype length = ui->KelNumEditNoPoint1->text().size();
   if (length < 3 || length > 8) {
-    qentro::platform::Warning(this, QStringLiteral("密码必须3至8位，请重输！"));
-    ui->KelNumEditNoPoint1->clear();
-    ui->KelNumEditNoPoint2->clear();
+    Refuse(QStringLiteral("密码必须3至8位，请重输！"),
+           {ui->KelNumEditNoPoint1, ui->KelNumEditNoPoint2}, ui->KelNumEditNoPoint1);
     return;
   }
 
@@ -92,3 +90,13 @@ void TForm2::BitBtn1Click() {
 }
 
 void TForm2::BitBtn2Click() { reject(); }
+
+void TForm2::Refuse(const QString& warning, std::initializer_list<QLineEdit*> emptied,
+                    QLineEdit* inError) {
+  qentro::platform::Warning(this, warning);
+  for (QLineEdit* box : emptied) box->clear();
+  // Emptying a box turns OK off, which hands the focus on to Cancel: there the digits typed next
+  // would be lost and the next Enter would throw the dialog away.
+  inError->setFocus(Qt::OtherFocusReason);
+  inError->selectAll();
+}

@@ -3,6 +3,7 @@
 // fresh, empty portfolio and hands it to the command that opened it.
 
 #include <QDialog>
+#include <initializer_list>
 #include <memory>
 
 #include "core/portfolio.h"
@@ -10,6 +11,7 @@
 namespace Ui {
 class Form2;
 }
+class QLineEdit;
 
 class TForm2 final : public QDialog {
   Q_OBJECT
@@ -26,6 +28,11 @@ class TForm2 final : public QDialog {
   std::unique_ptr<qentro::TStockList> TakeResult() { return std::move(result_); }
 
  private:
+  // A refused OK: the warning, then the emptied boxes, and the focus in the box in error with its
+  // text selected, so that what the user types next goes where the fault is.
+  void Refuse(const QString& warning, std::initializer_list<QLineEdit*> emptied,
+              QLineEdit* inError);
+
   std::unique_ptr<Ui::Form2> ui;
   std::unique_ptr<qentro::TStockList> result_;
 };

@@ -70,44 +70,53 @@ class EnterAsTabTest : public QObject {
     QTest::addColumn<QString>("to");
     QTest::addColumn<int>("okClicks");
     QTest::addColumn<int>("cancelClicks");
+    QTest::addColumn<QString>("focusedByClick");  // where a click of OK or Cancel puts the focus
     const int none = Qt::NoModifier;
     const int shift = Qt::ShiftModifier;
     const QStringList nothing;
-    QTest::newRow("name to password") << "name" << none << false << nothing << "password" << 0 << 0;
+    QTest::newRow("name to password")
+        << "name" << none << false << nothing << "password" << 0 << 0 << QString();
     QTest::newRow("password to confirmation")
-        << "password" << none << false << nothing << "confirmation" << 0 << 0;
+        << "password" << none << false << nothing << "confirmation" << 0 << 0 << QString();
     QTest::newRow("confirmation to Cancel, skipping the disabled OK")
-        << "confirmation" << none << false << nothing << "cancel" << 0 << 0;
+        << "confirmation" << none << false << nothing << "cancel" << 0 << 0 << QString();
     QTest::newRow("confirmation to OK, without clicking it")
-        << "confirmation" << none << true << nothing << "ok" << 0 << 0;
+        << "confirmation" << none << true << nothing << "ok" << 0 << 0 << QString();
     QTest::newRow("on OK: clicks it, then on to Cancel")
-        << "ok" << none << true << nothing << "cancel" << 1 << 0;
+        << "ok" << none << true << nothing << "cancel" << 1 << 0 << QString();
     QTest::newRow("on Cancel: clicks it, then wraps to the name")
-        << "cancel" << none << false << nothing << "name" << 0 << 1;
+        << "cancel" << none << false << nothing << "name" << 0 << 1 << QString();
     QTest::newRow("Shift: back from password to name")
-        << "password" << shift << false << nothing << "name" << 0 << 0;
+        << "password" << shift << false << nothing << "name" << 0 << 0 << QString();
     QTest::newRow("Shift: back from the name wraps to Cancel")
-        << "name" << shift << false << nothing << "cancel" << 0 << 0;
+        << "name" << shift << false << nothing << "cancel" << 0 << 0 << QString();
     QTest::newRow("Shift on OK: back without clicking")
-        << "ok" << shift << true << nothing << "confirmation" << 0 << 0;
+        << "ok" << shift << true << nothing << "confirmation" << 0 << 0 << QString();
     QTest::newRow("Ctrl: stays") << "password" << int(Qt::ControlModifier) << false << nothing
-                                 << "password" << 0 << 0;
+                                 << "password" << 0 << 0 << QString();
     QTest::newRow("Alt: stays") << "password" << int(Qt::AltModifier) << false << nothing
-                                << "password" << 0 << 0;
+                                << "password" << 0 << 0 << QString();
     QTest::newRow("Ctrl on OK: neither clicks nor moves")
-        << "ok" << int(Qt::ControlModifier) << true << nothing << "ok" << 0 << 0;
+        << "ok" << int(Qt::ControlModifier) << true << nothing << "ok" << 0 << 0 << QString();
     // A focused control that goes off hands the focus on by itself; Enter then moves it no
     // further, so the focus ends on the next enabled control after the button.
     QTest::newRow("on OK whose click disables it: Cancel, once")
-        << "ok" << none << true << QStringList{"ok"} << "cancel" << 1 << 0;
+        << "ok" << none << true << QStringList{"ok"} << "cancel" << 1 << 0 << QString();
     QTest::newRow("on OK whose click disables it and Cancel: the name, once")
-        << "ok" << none << true << QStringList{"ok", "cancel"} << "name" << 1 << 0;
+        << "ok" << none << true << QStringList{"ok", "cancel"} << "name" << 1 << 0 << QString();
     QTest::newRow("on Cancel whose click disables it: wraps to the name, once")
-        << "cancel" << none << false << QStringList{"cancel"} << "name" << 0 << 1;
+        << "cancel" << none << false << QStringList{"cancel"} << "name" << 0 << 1 << QString();
     QTest::newRow("on OK whose click disables Cancel: on past Cancel to the name")
-        << "ok" << none << true << QStringList{"cancel"} << "name" << 1 << 0;
+        << "ok" << none << true << QStringList{"cancel"} << "name" << 1 << 0 << QString();
     QTest::newRow("on OK whose click disables a box: on to Cancel")
-        << "ok" << none << true << QStringList{"confirmation"} << "cancel" << 1 << 0;
+        << "ok" << none << true << QStringList{"confirmation"} << "cancel" << 1 << 0 << QString();
+    // A click that puts the focus somewhere itself (a refused OK returning to the box in error)
+    // has the last word: Enter moves it no further.
+    QTest::newRow("on OK whose click puts the focus in a box: it stays there")
+        << "ok" << none << true << nothing << "password" << 1 << 0 << "password";
+    QTest::newRow("on OK whose click disables it and puts the focus in a box: it stays there")
+        << "ok" << none << true << QStringList{"ok", "confirmation"} << "password" << 1 << 0
+        << "password";
   }
   void enterMovesTheFocusAsTabDoes() {
     QFETCH(QString, from);
@@ -117,13 +126,15 @@ class EnterAsTabTest : public QObject {
     QFETCH(QString, to);
     QFETCH(int, okClicks);
     QFETCH(int, cancelClicks);
+    QFETCH(QString, focusedByClick);
     Form form(true);
     form.ok->setEnabled(okEnabled);
     QSignalSpy okClicked(form.ok, &QPushButton::clicked);
     QSignalSpy cancelClicked(form.cancel, &QPushButton::clicked);
     for (QPushButton* button : {form.ok, form.cancel}) {
-      connect(button, &QPushButton::clicked, &form, [&form, disabledByClick] {
+      connect(button, &QPushButton::clicked, &form, [&form, disabledByClick, focusedByClick] {
         for (const QString& name : disabledByClick) form.Named(name)->setEnabled(false);
+        if (!focusedByClick.isEmpty()) form.Named(focusedByClick)->setFocus();
       });
     }
     form.Open();

@@ -2,7 +2,8 @@
 // the layout on a real display: analysis_windows report|forecast|forecast-st|forecast-chinext|
 // calculator|calculator-sz|about|charts|main|password. With "-huge" after main, report, calculator
 // or about the portfolio holds amounts at the edge of what the panels and fields show (and the
-// machine 16 TB of memory). The forecasts take the price-limit rule as a second argument, "classic"
+// machine 16 TB of memory); "charts-absurd" is the chart over cash of 1e30 and a holding whose
+// value overflows. The forecasts take the price-limit rule as a second argument, "classic"
 // (the default) or "byBoard", chosen in the main window's menu; the demo keeps its settings in a
 // folder of its own, never in the user's. "print FILE.pdf" prints the report into that PDF file
 // instead of showing a window. "password" is the password prompt while it checks a typed password,
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
   QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("report");
   const bool huge = which.endsWith(QLatin1String("-huge"));
   if (huge) which.chop(5);
+  const bool absurd = which.endsWith(QLatin1String("-absurd"));
+  if (absurd) which.chop(7);
   const std::uint64_t memoryBytes =
       huge ? std::uint64_t(16) << 40 : qentro::platform::TotalPhysicalMemory();
   const qentro::platform::ScopedMemoryHook memory([memoryBytes] { return memoryBytes; });
@@ -86,6 +89,10 @@ int main(int argc, char** argv) {
         Holding(QStringLiteral("中国石油化工"), "600028", 3.0e38f, 1000, 0, 9999999.0f));
     list->Stocks.push_back(
         Holding(QStringLiteral("深发展A"), "000001", 9999999.0f, 2147483647, 1, 0.0f));
+  }
+  if (absurd) {
+    list->Available = 1e30f;
+    list->Stocks.push_back(Holding(QStringLiteral("甲"), "600000", 10.0f, 1000, 0, 3.0e38f));
   }
   list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
   list->Stocks.push_back(Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));

@@ -112,7 +112,8 @@ class PasswordPromptTest : public QObject, protected test::WindowSession {
   void pastingAPassword_data();
   void pastingAPassword();
   void enterMovesToOkAndClicksIt();
-  void enterOnOkAfterAWrongPasswordEndsOnCancel();
+  void aRefusedPasswordReturnsToTheBox_data();
+  void aRefusedPasswordReturnsToTheBox();
   void nothingReachesThePromptWhileItChecks_data();
   void nothingReachesThePromptWhileItChecks();
   void answerAfterThePromptIsGone();
@@ -301,39 +302,46 @@ void PasswordPromptTest::enterMovesToOkAndClicksIt() {
   QCOMPARE(recorder.Texts(), QStringList());
 }
 
-// A wrong password empties the box, which turns OK off and hands the focus on to Cancel; Enter
-// moves it no further, so the focus ends on Cancel, not back in the box.
-void PasswordPromptTest::enterOnOkAfterAWrongPasswordEndsOnCancel() {
+void PasswordPromptTest::aRefusedPasswordReturnsToTheBox_data() {
+  QTest::addColumn<QString>("refused");  // typed; "paste:" puts the rest in as a paste would
+  QTest::addColumn<QString>("warning");
+  QTest::newRow("wrong") << "124" << kWrong;
+  QTest::newRow("not digits") << "paste:12a" << QStringLiteral("密码只能由数字组成，请重输！");
+}
+
+// A refused attempt empties the box and puts the focus back into it, instead of on to Cancel: the
+// next try is typed there, and its Enter goes on to OK, not to Cancel.
+void PasswordPromptTest::aRefusedPasswordReturnsToTheBox() {
+  QFETCH(QString, refused);
+  QFETCH(QString, warning);
   MessageRecorder recorder;
   TForm1 main;
   TPassWordForm prompt(&main, qentro::MakeVerifier("123"));
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     Box(d)->setFocus();
-    qentro::test::Type(Box(d), QStringLiteral("124\r"));
+    if (refused.startsWith(QLatin1String("paste:")))
+      Box(d)->setText(refused.mid(6));
+    else
+      qentro::test::Type(Box(d), refused);
+    QTest::keyClick(Box(d), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), Ok(d));
     QTest::keyClick(Ok(d), Qt::Key_Return);
     QVERIFY(Answered(d));
-    QCOMPARE(recorder.Texts(), QStringList{kWrong});
+    QCOMPARE(recorder.Texts(), QStringList{warning});
     QVERIFY(d.isVisible());
-    QVERIFY(!Ok(d)->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), Cancel(d));
-
-    // A digit typed now goes into no box.
-    qentro::test::Type(QApplication::focusWidget(), QStringLiteral("1"));
-    QCOMPARE(Box(d)->text(), QString());
-
-    // Back over the disabled OK to the box, where the next digits land.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), Box(d));
+    QCOMPARE(Box(d)->selectedText(), Box(d)->text());
+
     qentro::test::Type(QApplication::focusWidget(), QStringLiteral("123\r"));
     QCOMPARE(Box(d)->text(), QStringLiteral("123"));
+    QCOMPARE(QApplication::focusWidget(), Ok(d));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(Answered(d));
     QVERIFY(!d.isVisible());
   });
   QCOMPARE(qentro::platform::ShowModal(prompt), int(QDialog::Accepted));
   QCOMPARE(Accepted(prompt), true);
-  QCOMPARE(recorder.Texts(), QStringList{kWrong});
+  QCOMPARE(recorder.Texts(), QStringList{warning});
 }
 
 void PasswordPromptTest::nothingReachesThePromptWhileItChecks_data() {

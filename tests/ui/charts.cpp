@@ -1,7 +1,9 @@
 // The holdings chart: a pie of what each holding would bring if sold now (the valuation's own
 // amounts) beside the cash, and a bar of each holding's profit or loss (as the report computes
-// it) in the main window's colours; negative amounts, no holdings, no cash; figures read afresh
-// whenever the window is shown; nothing changed; Enter closes it.
+// it) in the main window's colours; negative amounts, no holdings, no cash; amounts that are no
+// number or too large to draw, named where they are drawn as nothing; a legend that shows every
+// amount whole; figures read afresh whenever the window is shown; nothing changed; Enter and
+// Escape close it.
 
 #include "ui/Charts.h"
 
@@ -12,9 +14,12 @@
 #include <QHorizontalStackedBarSeries>
 #include <QLegend>
 #include <QListWidget>
+#include <QPaintEngine>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTest>
+#include <cfloat>
+#include <limits>
 
 #include "main_window_support.h"
 #include "storage/fee_settings_file.h"
@@ -79,6 +84,70 @@ Drawn Read(QWidget& window) {
     }
   }
   return drawn;
+}
+
+// Records the text a widget draws as the user sees it: a wrapped entry line by line, a line cut
+// short with its "…". What an item holds is not what it shows.
+class DrawnText final : public QPaintDevice {
+ public:
+  explicit DrawnText(QSize size) : size_(size) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  QString Text() const { return engine_.text; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return size_.width();
+      case PdmHeight:
+        return size_.height();
+      case PdmWidthMM:
+        return size_.width() * 254 / 960;
+      case PdmHeightMM:
+        return size_.height() * 254 / 960;
+      case PdmNumColors:
+        return std::numeric_limits<int>::max();
+      case PdmDepth:
+        return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  class Engine final : public QPaintEngine {
+   public:
+    Engine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { text += item.text(); }
+    Type type() const override { return User; }
+    QString text;
+  };
+
+  QSize size_;
+  mutable Engine engine_;
+};
+
+// The text the pie's legend draws, without the blanks where it wraps.
+QString LegendAsDrawn(QWidget& window) {
+  QWidget* legend = Child<QListWidget>(&window, "SaleValueLegend")->viewport();
+  // The list lays its entries out once the events of its showing have been handled.
+  QCoreApplication::processEvents();
+  DrawnText drawn(legend->size());
+  legend->render(&drawn);
+  return drawn.Text().remove(u' ');
 }
 
 struct Held {
@@ -200,6 +269,94 @@ class HoldingsChart : public QObject, protected test::WindowSession {
     QCOMPARE(form_->Portfolio()->Available, cash);
   }
 
+  // Amounts that are no number or too large to draw are drawn as nothing and named: in the pie's
+  // legend beside the amount, in the bars' names (a loss has its bar and needs no note). The
+  // largest single is the largest amount drawn.
+  void amountsDrawnAsNothingAreNamed_data() {
+    QTest::addColumn<double>("saleValue");
+    QTest::addColumn<QString>("saleValueText");
+    QTest::addColumn<double>("profit");
+    QTest::addColumn<QString>("legend");
+    QTest::addColumn<double>("slice");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<double>("bar");  // the profit or the loss drawn
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("negative: a slice of nothing, a loss bar")
+        << -14.0 << QStringLiteral("-14.00元") << -10093.0
+        << QStringLiteral("甲 -14.00元（为负，按0计）") << 0.0 << QStringLiteral("甲") << -10093.0;
+    QTest::newRow("overflowed") << inf << QStringLiteral("INF元") << inf
+                                << QStringLiteral("甲 INF元（无法计算，按0计）") << 0.0
+                                << QStringLiteral("甲（无法计算）") << 0.0;
+    QTest::newRow("overflowed below") << -inf << QStringLiteral("-INF元") << -inf
+                                      << QStringLiteral("甲 -INF元（无法计算，按0计）") << 0.0
+                                      << QStringLiteral("甲（无法计算）") << 0.0;
+    QTest::newRow("no number") << nan << QStringLiteral("NAN元") << nan
+                               << QStringLiteral("甲 NAN元（无法计算，按0计）") << 0.0
+                               << QStringLiteral("甲（无法计算）") << 0.0;
+    QTest::newRow("too large to draw") << 1e300 << QStringLiteral("1e300元") << -1e300
+                                       << QStringLiteral("甲 1e300元（过大，按0计）") << 0.0
+                                       << QStringLiteral("甲（过大）") << 0.0;
+    QTest::newRow("the largest drawn")
+        << double(FLT_MAX) << QStringLiteral("max元") << double(FLT_MAX)
+        << QStringLiteral("甲 max元") << double(FLT_MAX) << QStringLiteral("甲") << double(FLT_MAX);
+  }
+
+  void amountsDrawnAsNothingAreNamed() {
+    QFETCH(double, saleValue);
+    QFETCH(QString, saleValueText);
+    QFETCH(double, profit);
+    QFETCH(QString, legend);
+    QFETCH(double, slice);
+    QFETCH(QString, category);
+    QFETCH(double, bar);
+    QString error;
+    qentro::ui::extras::Module* module = qentro::ui::extras::Load(error);
+    QVERIFY2(module, qPrintable(error));
+    qentro::ui::extras::ChartFigures figures;
+    figures.holdings << qentro::ui::extras::ChartHolding{QStringLiteral("甲"), saleValue, profit,
+                                                         saleValueText, QStringLiteral("-")};
+    figures.cash = 100;
+    figures.cashText = QStringLiteral("100.00元");
+    QWidget host;
+    host.resize(960, 500);
+    module->DrawCharts(host, figures,
+                       {qentro::ui::SystemFont(12), QColor(255, 0, 0), QColor(0, 128, 0)});
+
+    const Drawn drawn = Read(host);
+    QCOMPARE(drawn.legend, (QStringList{legend, QStringLiteral("可用资金 100.00元")}));
+    QCOMPARE(drawn.slices, (QList<double>{slice, 100}));
+    QCOMPARE(drawn.categories, QStringList{category});
+    QCOMPARE(drawn.profits, QList<double>{bar > 0 ? bar : 0});
+    QCOMPARE(drawn.losses, QList<double>{bar < 0 ? bar : 0});
+  }
+
+  // Whatever the amounts, the legend shows each entry whole, however long: cash of 1e30 is 31
+  // digits without a blank, which the legend breaks over lines instead of cutting with "…". A
+  // holding whose value overflowed is named beside its amount.
+  void legendShowsWholeAmounts() {
+    std::unique_ptr<qentro::TStockList> list =
+        Portfolio({{QStringLiteral("甲"), 0, 10.0f, 1000, 3.0e38f},
+                   {QStringLiteral("万科"), 1, 10.0f, 100, 9.0f}},
+                  1e30f);
+    test::InstallPortfolio(*form_, std::move(list));
+    const QStringList legend{QStringLiteral("甲 INF元（无法计算，按0计）"),
+                             QStringLiteral("万科 888.40元"),
+                             QStringLiteral("可用资金 1000000015047466220000000000000.00元")};
+    QString asDrawn;
+    Drawn drawn;
+    user_->Drive([&](QDialog& dialog) {
+      drawn = Read(dialog);
+      asDrawn = LegendAsDrawn(dialog);
+    });
+    form_->ChartsClick();
+    QCOMPARE(drawn.legend, legend);
+    QCOMPARE(asDrawn, legend.join(QString()).remove(u' '));
+    QCOMPARE(drawn.slices, (QList<double>{0, 888.40f, 1e30f}));
+    QCOMPARE(drawn.categories,
+             (QStringList{QStringLiteral("甲（无法计算）"), QStringLiteral("万科")}));
+  }
+
   // Nothing to draw in the pie: no holding is worth anything and there is no cash.
   void nothingToDraw() {
     test::InstallPortfolio(*form_,
@@ -245,24 +402,26 @@ class HoldingsChart : public QObject, protected test::WindowSession {
     window.close();
   }
 
-  // Enter closes the window from wherever the focus is; there is no cancel button, so Escape does
-  // nothing.
-  void enterCloses() {
+  // Enter closes the window from wherever the focus is, and so does Escape: OK is the window's
+  // only button, the one that closes it.
+  void enterAndEscapeClose_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+  }
+
+  void enterAndEscapeClose() {
+    QFETCH(int, key);
     test::InstallPortfolio(*form_, Portfolio({{QStringLiteral("万科"), 1, 10.0f, 100, 9.0f}}, 0));
-    bool escapeKept = false;
-    bool enterClosed = false;
+    bool closed = false;
     user_->Drive([&](QDialog& dialog) {
       QWidget* view = Child<QWidget>(&dialog, "ProfitChart");
       view->setFocus();
-      QTest::keyClick(view, Qt::Key_Escape);
-      escapeKept = dialog.isVisible();
-      QTest::keyClick(view, Qt::Key_Return);
-      enterClosed = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
-      if (dialog.isVisible()) dialog.close();
+      QTest::keyClick(view, Qt::Key(key));
+      closed = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
     });
     form_->ChartsClick();
-    QVERIFY(escapeKept);
-    QVERIFY(enterClosed);
+    QVERIFY(closed);
   }
 };
 

@@ -155,7 +155,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
   }
 
   // OK is the default button, yet the multi-line text box keeps Enter for itself; Enter on a
-  // focused button presses it.
+  // focused button presses it. Escape, also from the text box, closes the viewer as OK does.
   void okAndEnter_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("closes");
@@ -165,6 +165,7 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     QTest::newRow("Enter on the focused clear button")
         << "Enter on clear" << false << QStringList{QStringLiteral("无历史交易记录！")};
     QTest::newRow("Enter in the text box") << "Enter in the box" << false << QStringList();
+    QTest::newRow("Escape closes as OK does") << "Escape" << true << QStringList();
   }
 
   void okAndEnter() {
@@ -173,9 +174,9 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     QFETCH(QStringList, messages);
     OpenSaved();
     ShowHistory([&](QDialog& d) {
-      QTest::keyClick(Memo(d), Qt::Key_Escape);  // no cancel button: Escape does nothing
-      QVERIFY(d.isVisible());
-      if (how == "click OK") {
+      if (how == "Escape") {
+        QTest::keyClick(Memo(d), Qt::Key_Escape);
+      } else if (how == "click OK") {
         Child<QPushButton>(&d, "BitBtn1")->click();
       } else if (how == "Enter on OK") {
         QCOMPARE(test::FocusName(), QStringLiteral("BitBtn1"));

@@ -78,7 +78,8 @@ class NewUserDialogTest : public QObject, protected test::WindowSession {
   void enterSkipsDisabledOk();
   void enterOnFocusedButtonsClicksThem_data();
   void enterOnFocusedButtonsClicksThem();
-  void enterOnOkAfterAMismatchEndsOnCancel();
+  void aRefusedOkReturnsToTheBoxInError_data();
+  void aRefusedOkReturnsToTheBoxInError();
 };
 
 void NewUserDialogTest::init() { SetUp(MainWindow::None); }
@@ -441,40 +442,62 @@ void NewUserDialogTest::enterOnFocusedButtonsClicksThem() {
   QCOMPARE(bool(dialog.TakeResult()), confirmed);
 }
 
-// A refused OK empties the confirmation, which turns OK off and hands the focus on to Cancel;
-// Enter moves it no further, so the next digit does not land in the name box.
-void NewUserDialogTest::enterOnOkAfterAMismatchEndsOnCancel() {
+void NewUserDialogTest::aRefusedOkReturnsToTheBoxInError_data() {
+  QTest::addColumn<QString>("password");  // typed; "paste:" puts the rest in as a paste would
+  QTest::addColumn<QString>("confirmation");
+  QTest::addColumn<QString>("warning");
+  QTest::addColumn<QString>("boxInError");
+  QTest::addColumn<QStringList>("retyped");  // from the box in error on, each ended by Enter
+  QTest::newRow("mismatch: the confirmation")
+      << "1234"
+      << "1243" << kMismatch << "KelNumEditNoPoint2" << QStringList{"1234"};
+  QTest::newRow("too short: the password")
+      << "12"
+      << "12" << kLength << "KelNumEditNoPoint1" << QStringList{"1234", "1234"};
+  QTest::newRow("not digits: the password")
+      << "paste:12a4"
+      << "1234" << QStringLiteral("密码只能由数字组成，请重输！") << "KelNumEditNoPoint1"
+      << QStringList{"1234", "1234"};
+}
+
+// After a refused OK the focus is in the box in error, its text selected, instead of going on to
+// Cancel: the digits typed next land there, and Enter goes on to OK, not to Cancel.
+void NewUserDialogTest::aRefusedOkReturnsToTheBoxInError() {
+  QFETCH(QString, password);
+  QFETCH(QString, confirmation);
+  QFETCH(QString, warning);
+  QFETCH(QString, boxInError);
+  QFETCH(QStringList, retyped);
   MessageRecorder recorder;
   TForm1 main;
   TForm2 dialog(&main);
   qentro::platform::ScopedModalHook hook([&](QDialog& d) {
     TypeInto(Name(d), QStringLiteral("a"));
-    TypeInto(Password(d), QStringLiteral("1234"));
-    TypeInto(Confirmation(d), QStringLiteral("1243\r"));
+    if (password.startsWith(QLatin1String("paste:")))
+      Password(d)->setText(password.mid(6));
+    else
+      TypeInto(Password(d), password);
+    TypeInto(Confirmation(d), confirmation + QStringLiteral("\r"));
     QCOMPARE(FocusName(), QStringLiteral("BitBtn1"));
     QTest::keyClick(Ok(d), Qt::Key_Return);
-    QCOMPARE(recorder.Texts(), QStringList{kMismatch});
+    QCOMPARE(recorder.Texts(), QStringList{warning});
     QVERIFY(d.isVisible());
-    QVERIFY(!Ok(d)->isEnabled());
-    QCOMPARE(FocusName(), QStringLiteral("BitBtn2"));
+    QCOMPARE(FocusName(), boxInError);
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QCOMPARE(box->selectedText(), box->text());
 
-    // A digit typed now goes into no box.
-    qentro::test::Type(QApplication::focusWidget(), QStringLiteral("9"));
+    for (const QString& digits : retyped)
+      qentro::test::Type(QApplication::focusWidget(), digits + QStringLiteral("\r"));
     QCOMPARE(Name(d)->text(), QStringLiteral("a"));
-    QCOMPARE(Password(d)->text(), QStringLiteral("1234"));
-    QCOMPARE(Confirmation(d)->text(), QString());
-
-    // Back over the disabled OK to the emptied confirmation, where the next digit lands.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(FocusName(), QStringLiteral("KelNumEditNoPoint2"));
-    qentro::test::Type(QApplication::focusWidget(), QStringLiteral("9"));
-    QCOMPARE(Confirmation(d)->text(), QStringLiteral("9"));
-    QCOMPARE(Name(d)->text(), QStringLiteral("a"));
-    QTest::mouseClick(Cancel(d), Qt::LeftButton);
+    QCOMPARE(FocusName(), QStringLiteral("BitBtn1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!d.isVisible());
   });
-  QCOMPARE(qentro::platform::ShowModal(dialog), int(QDialog::Rejected));
-  QVERIFY(!dialog.TakeResult());
-  QCOMPARE(recorder.Texts(), QStringList{kMismatch});
+  QCOMPARE(qentro::platform::ShowModal(dialog), int(QDialog::Accepted));
+  const std::unique_ptr<qentro::TStockList> made = dialog.TakeResult();
+  QVERIFY(made);
+  QVERIFY(qentro::VerifyPassword(made->PasswordVerifier, "1234"));
+  QCOMPARE(recorder.Texts(), QStringList{warning});
 }
 
 QTEST_MAIN(NewUserDialogTest)

@@ -11,15 +11,19 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QListWidget>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPixmap>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace qentro::ui::extras {
 
@@ -40,6 +44,51 @@ QChart* NewChart(const QString& title, const ChartLook& look) {
   chart->legend()->setFont(look.font);
   chart->legend()->setAlignment(Qt::AlignBottom);
   return chart;
+}
+
+// An amount the charts draw as it is, or why they draw it as nothing.
+enum class Drawable { Yes, Negative, NotFinite, TooLarge };
+
+// The program keeps money in single precision: an amount above the largest single is no figure
+// of a portfolio (an overflow on the way, or a damaged file's), and at that size the pie's shares
+// and the axis' labels would say nothing.
+constexpr double kLargestDrawn = FLT_MAX;
+
+Drawable Judge(double amount) {
+  if (!std::isfinite(amount)) return Drawable::NotFinite;
+  if (std::fabs(amount) > kLargestDrawn) return Drawable::TooLarge;
+  if (amount < 0) return Drawable::Negative;
+  return Drawable::Yes;
+}
+
+// The note after an amount drawn as nothing in the pie's legend; empty for one drawn as it is.
+QString Note(Drawable verdict) {
+  switch (verdict) {
+    case Drawable::Negative:
+      return QStringLiteral("（为负，按0计）");
+    case Drawable::NotFinite:
+      return QStringLiteral("（无法计算，按0计）");
+    case Drawable::TooLarge:
+      return QStringLiteral("（过大，按0计）");
+    case Drawable::Yes:
+      break;
+  }
+  return {};
+}
+
+// The note after the name of a holding whose profit gets no bar: short, as the axis cuts a long
+// name. A loss has its bar, and no note.
+QString BarNote(Drawable verdict) {
+  switch (verdict) {
+    case Drawable::NotFinite:
+      return QStringLiteral("（无法计算）");
+    case Drawable::TooLarge:
+      return QStringLiteral("（过大）");
+    case Drawable::Negative:
+    case Drawable::Yes:
+      break;
+  }
+  return {};
 }
 
 struct Slice {
@@ -66,15 +115,16 @@ QList<Slice> Slices(const ChartFigures& figures) {
 }
 
 // A slice cannot be negative: a holding whose fees are above its value, or cash below zero, is
-// drawn as nothing, and its legend entry says so. The share is written on the slice where it has
-// room; the legend beside the chart gives the amounts.
+// drawn as nothing, and its legend entry says so; so is an amount that is no number or too large
+// to draw. The share is written on the slice where it has room; the legend beside the chart gives
+// the amounts.
 QChart* SaleValuePie(const QList<Slice>& slices, const ChartLook& look) {
   QChart* chart = NewChart(QStringLiteral("持仓市值（已扣除卖出费用）"), look);
   chart->legend()->hide();
   auto* series = new QPieSeries(chart);
   series->setObjectName(QStringLiteral("SaleValues"));
   for (const Slice& s : slices) {
-    QPieSlice* slice = series->append(s.name, s.value > 0 && std::isfinite(s.value) ? s.value : 0);
+    QPieSlice* slice = series->append(s.name, Judge(s.value) == Drawable::Yes ? s.value : 0);
     slice->setColor(s.colour);
     slice->setBorderColor(Qt::white);
   }
@@ -90,22 +140,71 @@ QChart* SaleValuePie(const QList<Slice>& slices, const ChartLook& look) {
   return chart;
 }
 
+// The legend's entries, each drawn whole: the list's own drawing wraps only between words and
+// cuts a longer run with "…", which would cut the digits of a large amount (cash of 1e30 is 31
+// digits without a space). Here a line that no word boundary can break is broken between any two
+// characters, and each entry is as tall as its lines.
+class WholeEntries final : public QStyledItemDelegate {
+ public:
+  explicit WholeEntries(QListWidget& legend) : QStyledItemDelegate(&legend), legend_(legend) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const int swatch = item.decorationSize.height();
+    // Level with the entry's first line, as wrapped lines follow below it.
+    const int top = item.rect.top() + kMargin + (item.fontMetrics.height() - swatch) / 2;
+    const QRect swatchRect(item.rect.left() + kMargin, top, swatch, swatch);
+    item.icon.paint(painter, swatchRect);
+    painter->save();
+    painter->setFont(item.font);
+    painter->setPen(item.palette.color(QPalette::Text));
+    painter->drawText(TextRect(item.rect, swatch), kTextFlags, item.text);
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const int swatch = item.decorationSize.height();
+    // The list's width, not the option's: the entries are laid out again whenever it changes.
+    const QRect row(0, 0, legend_.viewport()->width(), std::numeric_limits<int>::max() / 2);
+    const QRect text = item.fontMetrics.boundingRect(TextRect(row, swatch), kTextFlags, item.text);
+    return {row.width(), std::max(text.height(), swatch) + 2 * kMargin};
+  }
+
+ private:
+  static constexpr int kMargin = 2;
+  static constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+
+  // Beside the swatch, with the margins; never narrower than a character or two.
+  static QRect TextRect(const QRect& row, int swatch) {
+    const int left = row.left() + kMargin + swatch + 2 * kMargin;
+    return QRect(left, row.top() + kMargin, std::max(24, row.right() - kMargin - left + 1),
+                 row.height() - 2 * kMargin);
+  }
+
+  const QListWidget& legend_;
+};
+
 // The pie's legend as a list of its own: a chart's legend cuts an entry that is longer than a
-// third of the chart, and with it the note on a negative amount. Here a long entry wraps.
+// third of the chart, and with it the note on an amount drawn as nothing. Here a long entry wraps.
 void FillLegend(QListWidget& legend, const QList<Slice>& slices, const ChartLook& look) {
   legend.clear();
   legend.setFont(look.font);
   const int side = QFontMetrics(look.font).height() * 2 / 3;
+  legend.setIconSize(QSize(side, side));
   for (const Slice& s : slices) {
     QPixmap swatch(side, side);
     swatch.fill(s.colour);
-    QString label = s.name + u' ' + s.amount;
-    if (s.value < 0) label += QStringLiteral("（为负，按0计）");
-    legend.addItem(new QListWidgetItem(QIcon(swatch), label));
+    legend.addItem(
+        new QListWidgetItem(QIcon(swatch), s.name + u' ' + s.amount + Note(Judge(s.value))));
   }
 }
 
-// Category names must differ; a name that two holdings share gets a number.
+// Category names must differ; a name that two holdings share gets a number. A holding whose
+// profit gets no bar because it is no number or too large to draw says so after its name.
 QStringList Categories(const QList<ChartHolding>& holdings) {
   QStringList categories;
   QSet<QString> taken;
@@ -113,7 +212,7 @@ QStringList Categories(const QList<ChartHolding>& holdings) {
     QString name = holding.name.isEmpty() ? QStringLiteral("（无名称）") : holding.name;
     for (int n = 2; taken.contains(name); ++n) name = holding.name + QStringLiteral("(%1)").arg(n);
     taken.insert(name);
-    categories << name;
+    categories << name + BarNote(Judge(holding.profit));
   }
   return categories;
 }
@@ -136,8 +235,10 @@ QChart* ProfitBars(const ChartFigures& figures, const ChartLook& look, qreal wid
   double low = 0;
   double high = 0;
   for (const ChartHolding& holding : holdings) {
-    // An amount beyond any scale (a damaged file's) gets no bar.
-    const double amount = std::isfinite(holding.profit) ? holding.profit : 0;
+    // An amount beyond any scale gets no bar, and its name says so (Categories).
+    const Drawable verdict = Judge(holding.profit);
+    const double amount =
+        verdict == Drawable::Yes || verdict == Drawable::Negative ? holding.profit : 0;
     const bool atLoss = amount < 0;
     profit->append(atLoss ? 0.0 : amount);
     loss->append(atLoss ? amount : 0.0);
@@ -232,6 +333,7 @@ void Build(QWidget& host) {
   legend->setWordWrap(true);
   legend->setResizeMode(QListView::Adjust);
   legend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  legend->setItemDelegate(new WholeEntries(*legend));
   columnLayout->addWidget(legend);
   layout->addWidget(column, 3);
   layout->addWidget(View(host, QStringLiteral("ProfitChart")), 5);
