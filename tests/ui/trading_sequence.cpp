@@ -221,7 +221,7 @@ class TradingSequence : public QObject, private test::TradingFixture {
       } else if (step == QLatin1String("command line")) {
         DropChanges();
         user_->Drive(test::PasswordAttempt(QStringLiteral("1234")));
-        form_->OpenGivenFile(current);
+        form_->OpenGivenFile(test::SystemPath(current));
       } else if (step == QLatin1String("close window")) {
         DropChanges();
         form_->CommandAction("Exit")->trigger();
