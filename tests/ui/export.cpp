@@ -467,6 +467,7 @@ class TableExport : public QObject, protected test::WindowSession {
         form_->ExportReportClick();
       else
         form_->ExportHistoryClick();
+      QVERIFY2(!user_->messages.isEmpty(), "no warning");
       QCOMPARE(user_->messages.last().kind, QStringLiteral("warning"));
       QCOMPARE(user_->messages.last().text, QStringLiteral("不能把表格导出到数据文件") +
                                                 QFileInfo(Path(chosen)).absoluteFilePath() +
