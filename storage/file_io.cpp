@@ -703,14 +703,14 @@ void ReplaceTogether(std::span<StagedReplacement* const> files) {
       throw UnfinishedReplacementError(e.Operation(), e.Path(), e.Code());
     }
   }
-  // Every file is in place; the record has done its work. Failures from here on change nothing
-  // of what the files hold: a record left behind names new files that are gone, and the next
-  // open or save removes it.
+  // Every file is in place; the record has done its work once the renames are on the disk.
+  // Failures from here on change nothing of what the files hold: a record left behind, also one
+  // whose removal never reached the disk, names new files that are gone, and the next open or
+  // save removes it.
   std::set<std::string> folders;
   for (const StagedReplacement* file : files) folders.insert(DirectoryOf(file->target_));
   for (const std::string& folder : folders) SyncFolder(folder);
   Sys().unlink(recordPath.c_str());
-  SyncFolderOf(recordPath);
   record.Close();
   for (const StagedReplacement* file : files) RemoveAbandonedTemps(file->target_);
 }
