@@ -1,5 +1,6 @@
 // Opening and saving a portfolio of 1,000 and of 100,000 holdings, each beside a plain read or
-// write of the same bytes.
+// write of the same bytes; and the Save after a sale, which writes the sale log and the user file
+// as one.
 //
 // The files go to $QENTRO_BENCH_DIR, or to a fresh folder in the system's temporary folder.
 // Times are wall-clock: a save waits for the disk (fsync), which costs no CPU time. On a busy
@@ -22,8 +23,8 @@
 
 #include "core/portfolio.h"
 #include "storage/errors.h"
+#include "storage/save_as.h"
 #include "storage/user_file.h"
-#include "storage/value_stream.h"
 
 namespace {
 
@@ -165,6 +166,22 @@ void SaveToFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * SavedSize(holdings));
 }
 
+// The Save after a sale: the sale record added to a log of one record more each time and the user
+// file written, the two as one (a commit record and its waits for the disk beside the two files).
+void SavePortfolioAfterASale(benchmark::State& state) {
+  const int holdings = static_cast<int>(state.range(0));
+  TStockList list = MakePortfolio(holdings);
+  const std::string path = Folder() + "/pair.usr";
+  std::remove((Folder() + "/pair.hst").c_str());
+  for (auto _ : state) {
+    list.PendingHistory.push_back(std::make_unique<THistory>());
+    list.PendingHistory.back()->Line =
+        "浦发银行   10.00    11.00       1000      +915.00    +9.12%   2026年1月5日  2026年2月10日";
+    qentro::SavePortfolio(list, path);
+  }
+  state.SetBytesProcessed(state.iterations() * SavedSize(holdings));
+}
+
 }  // namespace
 
 namespace {
@@ -183,6 +200,7 @@ BENCHMARK(CopyHoldingsInMemory)->Apply(Sizes);
 BENCHMARK(PlainWriteNoSync)->Apply(Sizes);
 BENCHMARK(PlainWriteFsync)->Apply(Sizes);
 BENCHMARK(SaveToFile)->Apply(Sizes);
+BENCHMARK(SavePortfolioAfterASale)->Apply(Sizes);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -40,11 +40,11 @@ std::optional<QString> RunRealDialog(const FileDialogRequest& request) {
   return files.first();
 }
 
-// A file there that a save would replace; a folder of that name is nothing to replace: the save
-// reports that it cannot write there.
+// A file there that a save would replace, or a link (one that leads nowhere is replaced itself); a
+// folder of that name is nothing to replace: the save reports that it cannot write there.
 bool Replaceable(const QString& path) {
   const QFileInfo info(path);
-  return info.exists() && !info.isDir();
+  return (info.exists() || info.isSymLink()) && !info.isDir();
 }
 
 // Asked under the name the file will really have, with its extension; No goes back to the
@@ -63,7 +63,7 @@ bool MayReplace(QWidget* owner, const QString& path, const ReplacedLogFor& logFo
 }
 
 std::optional<QString> Choose(QWidget* owner, FileDialogKind kind,
-                              const ReplacedLogFor& logFor = {}) {
+                              const ReplacedLogFor& logFor = {}, const ChoiceCheck& check = {}) {
   const bool csv = kind == FileDialogKind::SaveCsv;
   const FileDialogRequest request{owner, kind, QtFilter(csv ? kCsvFileFilter : kUserFileFilter),
                                   csv ? kCsvFileExtension : kUserFileExtension};
@@ -71,7 +71,9 @@ std::optional<QString> Choose(QWidget* owner, FileDialogKind kind,
     const std::optional<QString> path = Hook() ? Hook()(request) : RunRealDialog(request);
     if (!path || path->isEmpty()) return std::nullopt;
     QString chosen = WithDefaultSuffix(*path, request.defaultSuffix);
-    if (kind == FileDialogKind::Open || MayReplace(owner, chosen, logFor)) return chosen;
+    if (kind == FileDialogKind::Open) return chosen;
+    if (check && !check(chosen)) return std::nullopt;
+    if (MayReplace(owner, chosen, logFor)) return chosen;
   }
 }
 
@@ -85,12 +87,13 @@ std::optional<QString> ChooseSaveFile(QWidget* owner) {
   return Choose(owner, FileDialogKind::Save);
 }
 
-std::optional<QString> ChooseSaveFile(QWidget* owner, const ReplacedLogFor& logFor) {
-  return Choose(owner, FileDialogKind::Save, logFor);
+std::optional<QString> ChooseSaveFile(QWidget* owner, const ReplacedLogFor& logFor,
+                                      const ChoiceCheck& check) {
+  return Choose(owner, FileDialogKind::Save, logFor, check);
 }
 
-std::optional<QString> ChooseCsvFile(QWidget* owner) {
-  return Choose(owner, FileDialogKind::SaveCsv);
+std::optional<QString> ChooseCsvFile(QWidget* owner, const ChoiceCheck& check) {
+  return Choose(owner, FileDialogKind::SaveCsv, {}, check);
 }
 
 QString QtFilter(const QString& pipeFilter) {

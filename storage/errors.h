@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/model_error.h"
 
@@ -49,6 +50,15 @@ class FileError : public std::runtime_error {
 class FileOpenError final : public FileError {
  public:
   FileOpenError(std::string path, int code) : FileError(Op::Open, std::move(path), code) {}
+};
+
+// A save of several files that failed after its commit point (see ReplaceTogether): the files
+// before the one named are in place, the rest wait beside their names and are put in place by the
+// next open or save of the files. The save counts as made.
+class UnfinishedReplacementError final : public FileError {
+ public:
+  UnfinishedReplacementError(Op op, std::string path, int code)
+      : FileError(op, std::move(path), code) {}
 };
 
 }  // namespace qentro

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/numtext.h"
+#include "storage/file_io.h"
 #include "storage/value_stream.h"
 
 namespace qentro {

@@ -6,7 +6,7 @@
 
 #include "core/fees.h"
 #include "storage/errors.h"
-#include "storage/value_stream.h"
+#include "storage/file_io.h"
 
 namespace qentro {
 

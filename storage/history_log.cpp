@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "storage/errors.h"
+#include "storage/file_io.h"
 #include "storage/system_calls.h"
-#include "storage/value_stream.h"
 
 namespace qentro {
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/fees.h"
+#include "storage/file_io.h"
 #include "storage/password.h"
 #include "storage/value_stream.h"
 

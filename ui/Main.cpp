@@ -34,6 +34,7 @@
 #include "platform/text.h"
 #include "storage/errors.h"
 #include "storage/fee_settings_file.h"
+#include "storage/file_io.h"
 #include "storage/history_log.h"
 #include "storage/save_as.h"
 #include "storage/user_file.h"
@@ -50,6 +51,7 @@
 #include "ui/export.h"
 #include "ui/extras.h"
 #include "ui/file_error.h"
+#include "ui/file_guard.h"
 #include "ui/forecastForm.h"
 #include "ui/holdings_model.h"
 #include "ui/pictures.h"
@@ -642,6 +644,7 @@ void TForm1::OpenUserFile(const std::string& file) {
   try {
     {
       const qentro::ui::BusyCursor busy;
+      qentro::CompleteInterruptedSave(file);
       loaded = qentro::LoadFromFile(*portfolio, file);
     }
     if (!loaded) Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("无效！"));
@@ -722,31 +725,26 @@ bool TForm1::Savable() {
 TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
   if (!portfolio_ || !Savable()) return SaveOutcome::Failed;
   if (currentFile_.empty()) {
-    const std::optional<QString> chosen = platform::ChooseSaveFile(this);
-    if (!chosen) return SaveOutcome::Cancelled;
-    if (IsItsOwnLog(SystemPath(*chosen))) return SaveOutcome::Failed;
+    // A name that cannot be saved under is refused before the chooser asks about replacing it.
+    bool refused = false;
+    const std::optional<QString> chosen =
+        platform::ChooseSaveFile(this, {}, [this, &refused](const QString& path) {
+          refused = qentro::ui::RefusedAsPortfolioName(this, path, DataFiles());
+          return !refused;
+        });
+    if (!chosen) return refused ? SaveOutcome::Failed : SaveOutcome::Cancelled;
     currentFile_ = SystemPath(*chosen);
   }
   return WriteCurrentFile();
 }
 
-bool TForm1::IsItsOwnLog(const std::string& file) {
-  // A name ending in ".hst" is also the name of its own sale log: a save would write the log and
-  // then the portfolio over it, and the records would be lost.
-  if (qentro::HistoryPathFor(file) != file) return false;
-  Warn(this, QStringLiteral("文件%1与它的交易记录同名，不能保存用户数据！请换用.usr扩展名。")
-                 .arg(PathText(file)));
-  return true;
-}
-
 TForm1::SaveOutcome TForm1::WriteCurrentFile() {
-  if (IsItsOwnLog(currentFile_)) return SaveOutcome::Failed;
+  if (qentro::ui::RefusedAsItsOwnLog(this, currentFile_)) return SaveOutcome::Failed;
   {
     const qentro::ui::BusyCursor busy;
-    // Sale records first: if they cannot be written the user file keeps its old content and the
-    // records stay pending for the next try.
-    qentro::AppendPendingHistory(*portfolio_, currentFile_);
-    qentro::SaveToFile(*portfolio_, currentFile_);
+    // Sale records and user file as one: if either cannot be written both keep their old content
+    // and the records stay pending for the next try.
+    qentro::SavePortfolio(*portfolio_, currentFile_);
   }
   return SaveDone();
 }
@@ -755,18 +753,29 @@ TForm1::SaveOutcome TForm1::SaveUserAsOrThrow() {
   if (!portfolio_ || !Savable()) return SaveOutcome::Failed;
   // The sale log moves with the portfolio, so replacing a file replaces its log too; the
   // current file keeps its own log, which a plain save only adds to.
-  const std::optional<QString> chosen = platform::ChooseSaveFile(this, [this](const QString& path) {
-    return IsCurrentFile(path) ? QString() : PathText(qentro::HistoryPathFor(SystemPath(path)));
-  });
-  if (!chosen) return SaveOutcome::Cancelled;
+  bool refused = false;
+  const std::optional<QString> chosen = platform::ChooseSaveFile(
+      this,
+      [this](const QString& path) {
+        return IsCurrentFile(path) ? QString() : PathText(qentro::LogPathFor(SystemPath(path)));
+      },
+      [this, &refused](const QString& path) {
+        refused =
+            !IsCurrentFile(path) && qentro::ui::RefusedAsPortfolioName(this, path, DataFiles());
+        return !refused;
+      });
+  if (!chosen) return refused ? SaveOutcome::Failed : SaveOutcome::Cancelled;
   if (IsCurrentFile(*chosen)) return WriteCurrentFile();
-  if (IsItsOwnLog(SystemPath(*chosen))) return SaveOutcome::Failed;
   // The new name becomes the current file only once both its files are written: a failure
-  // leaves the portfolio where it was, its records pending.
+  // leaves the portfolio where it was, its records pending. A save that failed after it was
+  // committed is the new name's, which its next save completes.
   const std::string file = SystemPath(*chosen);
-  {
+  try {
     const qentro::ui::BusyCursor busy;
     qentro::SaveAs(*portfolio_, currentFile_, file);
+  } catch (const qentro::UnfinishedReplacementError&) {
+    currentFile_ = file;
+    throw;
   }
   currentFile_ = file;
   return SaveDone();
@@ -782,12 +791,8 @@ TForm1::SaveOutcome TForm1::SaveDone() {
 
 bool TForm1::IsCurrentFile(const QString& path) const {
   if (currentFile_.empty()) return false;
-  if (SystemPath(path) == currentFile_) return true;
-  const QFileInfo chosen(path);
-  const QFileInfo current(PathText(currentFile_));
-  if (chosen.exists() && current.exists())
-    return chosen.canonicalFilePath() == current.canonicalFilePath();
-  return QDir::cleanPath(chosen.absoluteFilePath()) == QDir::cleanPath(current.absoluteFilePath());
+  return SystemPath(path) == currentFile_ ||
+         qentro::WrittenFile(SystemPath(path)) == qentro::WrittenFile(currentFile_);
 }
 
 bool TForm1::SpeedButton2Click() { return SaveUser() == SaveOutcome::Saved; }
@@ -821,7 +826,7 @@ void TForm1::C1Click() {
 void TForm1::SpeedButton4Click() { platform::ShowHelp(this); }
 
 void TForm1::SpeedButton11Click() {
-  std::string history = qentro::HistoryPathFor(currentFile_);
+  std::string history = qentro::LogPathFor(currentFile_);
   if (!QFileInfo::exists(PathText(history))) history.clear();
   THistoryForm viewer(this, history);
   platform::ShowModal(viewer);
@@ -861,7 +866,7 @@ std::vector<std::string> TForm1::DataFiles() const {
   std::vector<std::string> files{cost_ ? cost_->CostFile() : qentro::kCostFileName};
   if (!currentFile_.empty()) {
     files.push_back(currentFile_);
-    files.push_back(qentro::HistoryPathFor(currentFile_));
+    files.push_back(qentro::LogPathFor(currentFile_));
   }
   return files;
 }
@@ -878,7 +883,7 @@ void TForm1::ExportReportClick() {
 void TForm1::ExportHistoryClick() {
   if (!portfolio_) return;
   // The sale log as the history viewer shows it: the file, without the records not yet saved.
-  const std::string history = qentro::HistoryPathFor(currentFile_);
+  const std::string history = qentro::LogPathFor(currentFile_);
   std::string log;
   if (QFileInfo::exists(PathText(history))) {
     try {
@@ -913,9 +918,14 @@ void TForm1::PrintReportClick() {
     target.pdfFile = *file;
   }
   target.showModal = [](QDialog& dialog) { return platform::ShowModal(dialog); };
+  target.writePdf = [this](const QString& file, const QByteArray& pdf) {
+    return qentro::ui::WritePrintedFile(this, file, pdf, DataFiles());
+  };
   const extras::PrintedReport report =
       PrintedReportOf(*portfolio_, Schedule(), QDate::currentDate());
-  if (module->Print(this, report, target, error) == extras::PrintOutcome::Failed)
+  // An empty error: the file was not written, and the user has been told why.
+  if (module->Print(this, report, target, error) == extras::PrintOutcome::Failed &&
+      !error.isEmpty())
     platform::Error(this, error);
 }
 

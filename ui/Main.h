@@ -130,8 +130,7 @@ class TForm1 final : public QMainWindow {
   SaveOutcome SaveUserAsOrThrow();
   bool Savable();  // warns about a portfolio its file could not give back
   SaveOutcome WriteCurrentFile();
-  bool IsItsOwnLog(const std::string& file);  // warns about a user file named like its sale log
-  SaveOutcome SaveDone();                     // nothing unsaved; the file heads the recent list
+  SaveOutcome SaveDone();  // nothing unsaved; the file heads the recent list
   // Whether path names the current file (the name it was opened or saved under, or the same file
   // under another spelling).
   bool IsCurrentFile(const QString& path) const;

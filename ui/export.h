@@ -20,7 +20,8 @@ std::string CsvFileBytes(const std::vector<CsvRow>& table);
 // Asks for a file name in the CSV chooser and writes the table there, replacing an existing file
 // safely: a failed write leaves it whole. The files in dataFiles (paths in the system's
 // encoding) hold the user's data and are never written over: choosing one is refused with a
-// warning. Reports whatever goes wrong; true when the file was written.
+// warning, before the chooser asks about replacing it (RefusedAsDataFile). Reports whatever goes
+// wrong; true when the file was written.
 bool ExportTable(QWidget* owner, const std::vector<CsvRow>& table,
                  const std::vector<std::string>& dataFiles);
 

@@ -6,6 +6,7 @@
 // none of its services: what it needs (the fonts, the colours, how a window is shown modally)
 // comes with each call.
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -19,7 +20,7 @@ class QWidget;
 namespace qentro::ui::extras {
 
 // Changes whenever anything below changes: a module built from another version is not used.
-inline constexpr int kInterfaceVersion = 1;
+inline constexpr int kInterfaceVersion = 2;
 
 // One holding as the charts show it.
 struct ChartHolding {
@@ -59,6 +60,11 @@ struct PrintTarget {
   QString pdfFile;
   // Shows the print dialog modally and returns its result.
   std::function<int(QDialog&)> showModal;
+  // Writes a print into a file (pdfFile, or the file chosen in the print dialog): file as chosen,
+  // pdf the whole document, made in memory. The module writes no file itself: refusing a name,
+  // replacing the old file safely and telling the user what went wrong are the program's, as for
+  // every file it writes. False when the file was not written.
+  std::function<bool(const QString& file, const QByteArray& pdf)> writePdf;
 };
 
 class Module {
@@ -67,7 +73,8 @@ class Module {
   // Fills host with the two charts of figures, replacing whatever it showed: a pie of the sale
   // values and the cash, and a bar of each holding's profit or loss.
   virtual void DrawCharts(QWidget& host, const ChartFigures& figures, const ChartLook& look) = 0;
-  // Prints report, one page after another, where target says; on Failed, error says why.
+  // Prints report, one page after another, where target says; on Failed, error says why, or is
+  // empty when target.writePdf did not write the file (and has said why).
   virtual PrintOutcome Print(QWidget* owner, const PrintedReport& report, const PrintTarget& target,
                              QString& error) = 0;
 };

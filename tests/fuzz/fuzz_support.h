@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "storage/file_io.h"
 #include "storage/value_stream.h"
 
 // A property that does not hold: libFuzzer keeps the input that broke it.

@@ -177,6 +177,68 @@ class FileDialogTest : public QObject {
     }
   }
 
+  // A link is replaced like any file that stands under the name, also one that leads nowhere:
+  // the save puts a file in its place.
+  void replacingALinkThatLeadsNowhereIsAsked_data() {
+    QTest::addColumn<FileDialogKind>("kind");
+    QTest::newRow("a user file") << FileDialogKind::Save;
+    QTest::newRow("a table") << FileDialogKind::SaveCsv;
+  }
+  void replacingALinkThatLeadsNowhereIsAsked() {
+    QFETCH(FileDialogKind, kind);
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("link.") + Suffix(kind));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), link));
+    QWidget owner;
+    ScopedFileDialogHook hook([&](const FileDialogRequest&) -> std::optional<QString> {
+      return dir.filePath(QStringLiteral("link"));
+    });
+    MessageRecorder user;
+    user.QueueAnswer(Answer::Yes);
+    QCOMPARE(Choose(kind, &owner), std::optional<QString>(link));
+    QCOMPARE(int(user.Messages().size()), 1);
+    QCOMPARE(user.Messages().front().text,
+             QDir::toNativeSeparators(link) + QStringLiteral("已存在。\n要替换它吗？"));
+  }
+
+  // A name the command refuses is refused before anything is asked about replacing it, with
+  // its extension; the chooser then gives nothing. A name it takes goes on to the question.
+  void refusedNameIsNotAskedAbout_data() {
+    QTest::addColumn<FileDialogKind>("kind");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a user file, refused") << FileDialogKind::Save << true;
+    QTest::newRow("a user file, taken") << FileDialogKind::Save << false;
+    QTest::newRow("a table, refused") << FileDialogKind::SaveCsv << true;
+    QTest::newRow("a table, taken") << FileDialogKind::SaveCsv << false;
+  }
+  void refusedNameIsNotAskedAbout() {
+    QFETCH(FileDialogKind, kind);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("zhang.") + Suffix(kind));
+    QVERIFY(QFile(existing).open(QIODevice::WriteOnly));
+    QWidget owner;
+    int shown = 0;
+    ScopedFileDialogHook hook([&](const FileDialogRequest&) -> std::optional<QString> {
+      ++shown;
+      return dir.filePath(QStringLiteral("zhang"));
+    });
+    MessageRecorder user;
+    if (!refused) user.QueueAnswer(Answer::Yes);
+    QStringList checked;
+    const ChoiceCheck check = [&](const QString& path) {
+      checked << path;
+      return !refused;
+    };
+    const std::optional<QString> result = kind == FileDialogKind::Save
+                                              ? ChooseSaveFile(&owner, {}, check)
+                                              : ChooseCsvFile(&owner, check);
+    QCOMPARE(result, refused ? std::nullopt : std::optional<QString>(existing));
+    QCOMPARE(checked, QStringList{existing});
+    QCOMPARE(shown, 1);
+    QCOMPARE(int(user.Messages().size()), refused ? 0 : 1);
+  }
+
   // Saving where a sale log goes too (the log's name is the file's with ".hst"): replacing the
   // log is part of the question, and a log alone under the new name is asked about as well.
   void replacingTheLogIsAsked_data() {

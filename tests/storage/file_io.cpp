@@ -1,5 +1,8 @@
 // Reading a file, and replacing a file so that neither a failure nor a killed save leaves it
-// damaged, nor anything of the save behind for good.
+// damaged, nor anything of the save behind for good; files replaced together, and what the next
+// open completes of such a save that stopped; which file a path writes.
+
+#include "storage/file_io.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -27,7 +30,6 @@
 #include "storage/history_log.h"
 #include "storage/system_calls.h"
 #include "storage/user_file.h"
-#include "storage/value_stream.h"
 #include "storage_test_support.h"
 
 using namespace qentro;
@@ -42,6 +44,8 @@ bool failReads = false;
 // Run once, just before the next read: what happens to a file between its measuring and its
 // reading.
 std::function<void()> beforeRead;
+// While not empty, a rename onto a name with this ending fails with EIO.
+std::string failRenameOnto;
 
 }  // namespace
 
@@ -62,11 +66,28 @@ ssize_t TestRead(int fd, void* buffer, size_t count) {
   return RealSystemCalls().read(fd, buffer, count);
 }
 
+int TestRename(const char* from, const char* to) {
+  if (!failRenameOnto.empty() && std::string_view(to).ends_with(failRenameOnto)) {
+    errno = EIO;
+    return -1;
+  }
+  return RealSystemCalls().rename(from, to);
+}
+
 SystemCalls TestCalls() {
   SystemCalls calls = RealSystemCalls();
   calls.read = TestRead;
+  calls.rename = TestRename;
   return calls;
 }
+
+class FailingRename final {
+ public:
+  explicit FailingRename(std::string ending) { failRenameOnto = std::move(ending); }
+  FailingRename(const FailingRename&) = delete;
+  FailingRename& operator=(const FailingRename&) = delete;
+  ~FailingRename() { failRenameOnto.clear(); }
+};
 
 }  // namespace
 
@@ -163,7 +184,16 @@ class FileIoTest final : public QObject {
   void saveRefusesWhatIsNoRegularFile();
   void saveRemovesWhatKilledSavesLeft_data();
   void saveRemovesWhatKilledSavesLeft();
+  void longestNamesAreSaved_data();
+  void longestNamesAreSaved();
   void failedReadWhileStreamingIsNoInvalidFile();
+  void writtenFileComparesFilesNotNames_data();
+  void writtenFileComparesFilesNotNames();
+  void filesReplacedTogether_data();
+  void filesReplacedTogether();
+  void stoppedSaveIsCompletedByTheNextOpen_data();
+  void stoppedSaveIsCompletedByTheNextOpen();
+  void stoppedSaveOfAnotherProgramIsLeftAlone();
 };
 
 void FileIoTest::readsTheWholeFile_data() {
@@ -692,6 +722,266 @@ void FileIoTest::failedReadWhileStreamingIsNoInvalidFile() {
     QVERIFY(e.Path() == Local(path));
   }
   QVERIFY(!loaded.Stocks.empty());
+}
+
+void FileIoTest::longestNamesAreSaved_data() {
+  QTest::addColumn<QString>("name");
+  // The first part of the names of the new files beside it: the name, or as much of it as leaves
+  // room for ".tmp-" and eight letters within 255 bytes, in whole characters.
+  QTest::addColumn<QString>("stem");
+  const QString wide = QStringLiteral("股");
+  QTest::newRow("242 bytes: room for the new file's name")
+      << QString(238, 'a') + ".usr" << QString(238, 'a') + ".usr";
+  QTest::newRow("243 bytes") << QString(239, 'a') + ".usr" << QString(239, 'a') + ".us";
+  QTest::newRow("255 bytes") << QString(251, 'a') + ".usr" << QString(242, 'a');
+  QTest::newRow("254 bytes, cut inside a character") << "a" + wide.repeated(83) + ".usr"
+                                                     << "a" + wide.repeated(80);
+}
+
+// A name the file system takes for a file is saved under, the new file beside it being named to
+// fit; what a killed save of it left is found and removed; two such files go in place together,
+// their commit record's name fitting too.
+void FileIoTest::longestNamesAreSaved() {
+  QFETCH(QString, name);
+  QFETCH(QString, stem);
+  QTemporaryDir dir;
+  const QString log = name.chopped(4) + ".hst";
+  const QString path = dir.filePath(name);
+  WriteFile(dir.filePath(stem + ".tmp-0a1b2c3d"), "left by a save that died");
+
+  WriteFileReplacing(Local(path), "first");
+  QCOMPARE(ReadFile(path), std::string("first"));
+  QCOMPARE(Entries(dir.path()), QStringList{name});
+
+  StagedReplacement stagedLog(Local(dir.filePath(log)), "log");
+  StagedReplacement stagedUser(Local(path), "second");
+  StagedReplacement* const files[] = {&stagedLog, &stagedUser};
+  ReplaceTogether(files);
+  QCOMPARE(ReadFile(path), std::string("second"));
+  QCOMPARE(ReadFile(dir.filePath(log)), std::string("log"));
+  QCOMPARE(Entries(dir.path()), (QStringList{log, name}));
+}
+
+void FileIoTest::writtenFileComparesFilesNotNames_data() {
+  QTest::addColumn<QString>("first");
+  QTest::addColumn<QString>("second");
+  QTest::addColumn<bool>("same");
+  QTest::newRow("a link and the file it leads to") << "link.usr"
+                                                   << "real.usr" << true;
+  QTest::newRow("through a link to the folder") << "dl/real.usr"
+                                                << "real.usr" << true;
+  QTest::newRow("a file not yet made, through a link to the folder") << "dl/new.hst"
+                                                                     << "new.hst" << true;
+  QTest::newRow("up and down again") << "sub/../real.usr"
+                                     << "real.usr" << true;
+  QTest::newRow("through a folder that is not there") << "gone/../new.hst"
+                                                      << "new.hst" << true;
+  // Writing replaces the link itself.
+  QTest::newRow("a link that leads nowhere") << "dangling.usr"
+                                             << "missing.usr" << false;
+  // Writing gives the name a file of its own; the other name keeps the old one.
+  QTest::newRow("a hard link") << "hard.usr"
+                               << "real.usr" << false;
+  QTest::newRow("another file") << "real.usr"
+                                << "other.usr" << false;
+}
+
+void FileIoTest::writtenFileComparesFilesNotNames() {
+  QFETCH(QString, first);
+  QFETCH(QString, second);
+  QFETCH(bool, same);
+  QTemporaryDir dir;
+  const auto at = [&dir](const QString& name) { return Local(dir.filePath(name)); };
+  QVERIFY(QDir(dir.path()).mkdir("sub"));
+  WriteFile(dir.filePath("real.usr"), "real");
+  WriteFile(dir.filePath("other.usr"), "other");
+  QCOMPARE(::symlink("real.usr", at("link.usr").c_str()), 0);
+  QCOMPARE(::symlink(".", at("dl").c_str()), 0);
+  QCOMPARE(::symlink("missing.usr", at("dangling.usr").c_str()), 0);
+  QCOMPARE(::link(at("real.usr").c_str(), at("hard.usr").c_str()), 0);
+
+  QCOMPARE(WrittenFile(at(first)) == WrittenFile(at(second)), same);
+  QVERIFY(WrittenFile(at(first)).starts_with('/'));
+}
+
+namespace {
+
+// A pair of files as a save of a portfolio writes them, the log first, each named from dir: a name
+// of a link is made a link to the file in "sub".
+struct Pair {
+  QTemporaryDir dir;
+  QString first;
+  QString last;
+
+  Pair(const QString& firstName, const QString& lastName, bool old) {
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    first = dir.filePath(firstName);
+    last = dir.filePath(lastName);
+    if (firstName.startsWith("link")) {
+      QCOMPARE(::symlink("sub/real.hst", Local(first).c_str()), 0);
+      if (old) WriteFile(dir.filePath("sub/real.hst"), "old first");
+    } else if (old) {
+      WriteFile(first, "old first");
+    }
+    if (old) WriteFile(last, "old last");
+  }
+
+  void Replace() {
+    StagedReplacement stagedFirst(Local(first), "new first");
+    StagedReplacement stagedLast(Local(last), "new last");
+    StagedReplacement* const files[] = {&stagedFirst, &stagedLast};
+    ReplaceTogether(files);
+  }
+
+  QStringList Entries() const { return ::Entries(dir.path()) + ::Entries(dir.filePath("sub")); }
+};
+
+}  // namespace
+
+void FileIoTest::filesReplacedTogether_data() {
+  QTest::addColumn<QString>("first");
+  QTest::addColumn<QString>("last");
+  QTest::addColumn<bool>("old");
+  QTest::newRow("over an old pair") << "mine.hst"
+                                    << "mine.usr" << true;
+  QTest::newRow("no files yet") << "mine.hst"
+                                << "mine.usr" << false;
+  QTest::newRow("the first through a link into another folder") << "link.hst"
+                                                                << "mine.usr" << true;
+}
+
+void FileIoTest::filesReplacedTogether() {
+  QFETCH(QString, first);
+  QFETCH(QString, last);
+  QFETCH(bool, old);
+  Pair pair(first, last, old);
+  const QStringList before = pair.Entries();
+  pair.Replace();
+  QCOMPARE(ReadFile(pair.first), std::string("new first"));
+  QCOMPARE(ReadFile(pair.last), std::string("new last"));
+  // Nothing of the save is left: no new file, no commit record.
+  QStringList expected = before;
+  if (!old) expected << first << last;
+  expected.sort();
+  QStringList after = pair.Entries();
+  after.sort();
+  QCOMPARE(after, expected);
+}
+
+void FileIoTest::stoppedSaveIsCompletedByTheNextOpen_data() {
+  QTest::addColumn<QString>("first");
+  QTest::addColumn<QString>("failingRename");  // the ending of the name whose rename fails
+  QTest::addColumn<bool>("committed");         // the failure came after the commit point
+  QTest::addColumn<QString>("openedAs");       // which of the files the next open names
+  QTest::newRow("the last file's rename fails") << "mine.hst"
+                                                << ".usr" << true << "both";
+  QTest::newRow("completed when the first file alone is named") << "mine.hst"
+                                                                << ".usr" << true << "first";
+  QTest::newRow("completed when the last file alone is named") << "mine.hst"
+                                                               << ".usr" << true << "last";
+  QTest::newRow("the first through a link into another folder") << "link.hst"
+                                                                << ".usr" << true << "both";
+  QTest::newRow("the folder renamed before the next open") << "mine.hst"
+                                                           << ".usr" << true << "moved";
+  QTest::newRow("the first file's rename fails: nothing changes") << "mine.hst"
+                                                                  << ".hst" << false << "both";
+  QTest::newRow("the record's rename fails: nothing changes") << "mine.hst"
+                                                              << ".tmp-commit" << false << "both";
+}
+
+// A save that stops after its commit record is in place, as a crash would stop it, is completed
+// by the next open of its files, from the record: the rest of the new files are put in place,
+// the record goes, and the pair is new. One that stops before changes nothing.
+void FileIoTest::stoppedSaveIsCompletedByTheNextOpen() {
+  QFETCH(QString, first);
+  QFETCH(QString, failingRename);
+  QFETCH(bool, committed);
+  QFETCH(QString, openedAs);
+  Pair pair(first, "mine.usr", true);
+  const QStringList before = pair.Entries();
+  WriteFile(pair.dir.filePath("mine.usr.tmp-d3adbeef"), "left by a save that died");
+
+  try {
+    FailingRename failing(failingRename.toStdString());
+    pair.Replace();
+    QFAIL("no error");
+  } catch (const FileError& e) {
+    const bool unfinished = dynamic_cast<const UnfinishedReplacementError*>(&e) != nullptr;
+    QCOMPARE(unfinished, committed);
+    QCOMPARE(e.Operation(), FileError::Op::Replace);
+    QCOMPARE(e.Code(), EIO);
+    const QString failed = failingRename == ".hst" ? pair.first : pair.last;
+    QCOMPARE(QString::fromStdString(e.Path()), failed);
+  }
+  QCOMPARE(ReadFile(pair.first), std::string(committed ? "new first" : "old first"));
+  QCOMPARE(ReadFile(pair.last), std::string("old last"));
+  QCOMPARE(pair.Entries().contains("mine.usr.tmp-commit"), committed);
+
+  QString folder = pair.dir.path();
+  if (openedAs == "moved") {
+    folder = pair.dir.path() + "-moved";
+    QCOMPARE(::rename(Local(pair.dir.path()).c_str(), Local(folder).c_str()), 0);
+  }
+  const std::string firstPath = Local(QDir(folder).filePath(first));
+  const std::string lastPath = Local(QDir(folder).filePath("mine.usr"));
+  std::vector<std::string> opened;
+  if (openedAs != "last") opened.push_back(firstPath);
+  if (openedAs != "first") opened.push_back(lastPath);
+  CompleteInterruptedReplacements(opened);
+  if (openedAs == "moved") {
+    QCOMPARE(::rename(Local(folder).c_str(), Local(pair.dir.path()).c_str()), 0);
+  }
+
+  QCOMPARE(ReadFile(pair.first), std::string(committed ? "new first" : "old first"));
+  QCOMPARE(ReadFile(pair.last), std::string(committed ? "new last" : "old last"));
+  // The record, the new files and what the dead save left have gone; where the last file alone
+  // was named the first file's folder is not looked through.
+  QStringList expected = before;
+  if (openedAs == "first") expected << "mine.usr.tmp-d3adbeef";
+  expected.sort();
+  QStringList after = pair.Entries();
+  after.sort();
+  QCOMPARE(after, expected);
+}
+
+// While the save that wrote a record is at work (it holds the record's lock) the record, and the
+// new files it names, are left as they are; a file named like a record that is none is never
+// touched.
+void FileIoTest::stoppedSaveOfAnotherProgramIsLeftAlone() {
+  Pair pair("mine.hst", "mine.usr", true);
+  WriteFile(pair.dir.filePath("other.usr.tmp-commit"), "not a record of this program's");
+  try {
+    FailingRename failing(".usr");
+    pair.Replace();
+    QFAIL("no error");
+  } catch (const UnfinishedReplacementError&) {
+  }
+  const QString record = pair.dir.filePath("mine.usr.tmp-commit");
+  const int fd = ::open(Local(record).c_str(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(fd >= 0);
+  QCOMPARE(::flock(fd, LOCK_EX), 0);
+  const QStringList before = pair.Entries();
+
+  CompleteInterruptedReplacements({Local(pair.first), Local(pair.last)});
+  QCOMPARE(pair.Entries(), before);
+  QCOMPARE(ReadFile(pair.last), std::string("old last"));
+  // Nor does another save of the pair begin while the record is there.
+  try {
+    pair.Replace();
+    QFAIL("no error");
+  } catch (const FileError& e) {
+    QCOMPARE(e.Operation(), FileError::Op::Create);
+    QCOMPARE(e.Code(), EEXIST);
+    QCOMPARE(QString::fromStdString(e.Path()), record);
+  }
+  QCOMPARE(pair.Entries(), before);
+
+  ::close(fd);
+  CompleteInterruptedReplacements({Local(pair.first), Local(pair.last)});
+  QCOMPARE(ReadFile(pair.last), std::string("new last"));
+  QCOMPARE(pair.Entries(), (QStringList{"mine.hst", "mine.usr", "other.usr.tmp-commit", "sub"}));
+  QCOMPARE(ReadFile(pair.dir.filePath("other.usr.tmp-commit")),
+           std::string("not a record of this program's"));
 }
 
 QTEST_APPLESS_MAIN(FileIoTest)

@@ -1,5 +1,7 @@
-// Saving a portfolio under a new name: the user file and its sale log are made as a pair, from the
-// current file's log and the pending records, or not at all.
+// Saving a portfolio with its sale log: under a new name the user file and its log are made as a
+// pair, from the current file's log and the pending records; under its own name the records are
+// added to its log. Either the pair is made or nothing changes, or the next open completes it; the
+// log goes with the file the user file really is.
 
 #include "storage/save_as.h"
 
@@ -105,6 +107,13 @@ class SaveAsTest final : public QObject {
   void failureLeavesTheNewNamesAsTheyWere_data();
   void failureLeavesTheNewNamesAsTheyWere();
   void unsavablePortfolioTouchesNothing();
+  void plainSaveAddsThePendingRecords_data();
+  void plainSaveAddsThePendingRecords();
+  void logGoesWithTheFileALinkLeadsTo_data();
+  void logGoesWithTheFileALinkLeadsTo();
+  void saveStoppedAfterItsCommitIsCompletedAtTheNextOpen_data();
+  void saveStoppedAfterItsCommitIsCompletedAtTheNextOpen();
+  void longestNamesAreSavedAsAPair();
 };
 
 void SaveAsTest::newNameGetsTheUserFileAndTheLog_data() {
@@ -203,9 +212,10 @@ void SaveAsTest::failureLeavesTheNewNamesAsTheyWere_data() {
   QTest::addColumn<FileError::Op>("op");
   QTest::addColumn<int>("code");
   const QByteArray none = "<none>", log = "sale 1\r\n";
+  // The user file is named, which the user chose: not the log, which the save makes.
   QTest::newRow("missing folder, with a log to write")
       << log << "gone/new.usr" << none << none << ""
-      << "gone/new.hst" << FileError::Op::Create << ENOENT;
+      << "gone/new.usr" << FileError::Op::Create << ENOENT;
   QTest::newRow("a folder under the user file's name")
       << log << "new.usr" << QByteArray("<folder>") << QByteArray("other's sale\r\n") << ""
       << "new.usr" << FileError::Op::Replace << EISDIR;
@@ -215,11 +225,12 @@ void SaveAsTest::failureLeavesTheNewNamesAsTheyWere_data() {
   QTest::newRow("the current log cannot be read")
       << QByteArray("<folder>") << "new.usr" << none << none << ""
       << "old.hst" << FileError::Op::Open << EISDIR;
-  QTest::newRow("user file not put in place: the other log comes back")
-      << log << "new.usr" << QByteArray("another user") << QByteArray("other's sale\r\n") << ".usr"
-      << "new.usr" << FileError::Op::Replace << EIO;
-  QTest::newRow("user file not put in place: the new log goes again")
-      << log << "new.usr" << none << none << ".usr"
+  QTest::newRow("the log not put in place")
+      << log << "new.usr" << QByteArray("another user") << QByteArray("other's sale\r\n") << ".hst"
+      << "new.hst" << FileError::Op::Replace << EIO;
+  QTest::newRow("the commit record not put in place")
+      << log << "new.usr" << QByteArray("another user") << QByteArray("other's sale\r\n")
+      << ".tmp-commit"
       << "new.usr" << FileError::Op::Replace << EIO;
 }
 
@@ -269,6 +280,134 @@ void SaveAsTest::unsavablePortfolioTouchesNothing() {
   QVERIFY_THROWS_EXCEPTION(UnsavableDataError, SaveAs(*list, {}, Local(dir.filePath("new.usr"))));
   QCOMPARE(Entries(dir.path()), QStringList());
   QCOMPARE(Pending(*list), QStringList{"sale 2"});
+}
+
+void SaveAsTest::plainSaveAddsThePendingRecords_data() {
+  QTest::addColumn<QByteArray>("logBefore");
+  QTest::addColumn<QStringList>("pending");
+  QTest::addColumn<QByteArray>("logAfter");
+  const QByteArray none = "<none>";
+  QTest::newRow("records added to the log")
+      << QByteArray("sale 1\r\n") << QStringList{"sale 2", "sale 3"}
+      << QByteArray("sale 1\r\nsale 2\r\nsale 3\r\n");
+  QTest::newRow("the first records make the log")
+      << none << QStringList{"sale 1"} << QByteArray("sale 1\r\n");
+  QTest::newRow("nothing pending: the log as it was")
+      << QByteArray("sale 1\r\n") << QStringList() << QByteArray("sale 1\r\n");
+  QTest::newRow("nothing pending, no log: none made") << none << QStringList() << none;
+}
+
+void SaveAsTest::plainSaveAddsThePendingRecords() {
+  QFETCH(QByteArray, logBefore);
+  QFETCH(QStringList, pending);
+  QFETCH(QByteArray, logAfter);
+  QTemporaryDir dir;
+  Make(dir.path(), "zhang.usr", "old user file");
+  Make(dir.path(), "zhang.hst", logBefore);
+  auto list = Portfolio(pending);
+  const std::string expectedUser = UserFileBytes(*list);
+
+  SavePortfolio(*list, Local(dir.filePath("zhang.usr")));
+
+  QVERIFY(list->PendingHistory.empty());
+  QCOMPARE(Hex(ReadFile(dir.filePath("zhang.usr"))), Hex(expectedUser));
+  QCOMPARE(Bytes(dir.filePath("zhang.hst")), logAfter);
+  QStringList expected{"zhang.usr"};
+  if (logAfter != "<none>") expected.prepend("zhang.hst");
+  QCOMPARE(Entries(dir.path()), expected);
+}
+
+void SaveAsTest::logGoesWithTheFileALinkLeadsTo_data() {
+  QTest::addColumn<bool>("saveAs");
+  QTest::newRow("save as onto a link to another portfolio") << true;
+  QTest::newRow("save of a portfolio opened through a link") << false;
+}
+
+// A user file written through a link is the file the link leads to, and its log is the one beside
+// that file: the pair stays a pair, and no log is made beside the link.
+void SaveAsTest::logGoesWithTheFileALinkLeadsTo() {
+  QFETCH(bool, saveAs);
+  QTemporaryDir dir;
+  Make(dir.path(), "sub/real.usr", "another portfolio");
+  Make(dir.path(), "sub/real.hst", "other's sale\r\n");
+  QCOMPARE(::symlink("sub/real.usr", Local(dir.filePath("link.usr")).c_str()), 0);
+  auto list = Portfolio({"sale 2"});
+  const std::string expectedUser = UserFileBytes(*list);
+
+  if (saveAs)
+    SaveAs(*list, {}, Local(dir.filePath("link.usr")));
+  else
+    SavePortfolio(*list, Local(dir.filePath("link.usr")));
+
+  QCOMPARE(Hex(ReadFile(dir.filePath("sub/real.usr"))), Hex(expectedUser));
+  QCOMPARE(Bytes(dir.filePath("sub/real.hst")),
+           saveAs ? QByteArray("sale 2\r\n") : QByteArray("other's sale\r\nsale 2\r\n"));
+  QVERIFY(QFileInfo(dir.filePath("link.usr")).isSymLink());
+  QCOMPARE(Entries(dir.path()), (QStringList{"link.usr", "sub"}));
+  QCOMPARE(Entries(dir.filePath("sub")), (QStringList{"real.hst", "real.usr"}));
+  QCOMPARE(LogPathFor(Local(dir.filePath("link.usr"))), Local(dir.filePath("sub/real.hst")));
+}
+
+void SaveAsTest::saveStoppedAfterItsCommitIsCompletedAtTheNextOpen_data() {
+  QTest::addColumn<bool>("saveAs");
+  QTest::newRow("save as over another portfolio") << true;
+  QTest::newRow("save under its own name") << false;
+}
+
+// The user file's rename fails after the log is in place (a crash at that moment leaves the
+// same): the save is committed, its records pending no longer, and the next open of the file
+// puts the user file in place beside its log. The other portfolio's log is never lost from beside
+// its user file.
+void SaveAsTest::saveStoppedAfterItsCommitIsCompletedAtTheNextOpen() {
+  QFETCH(bool, saveAs);
+  QTemporaryDir dir;
+  Make(dir.path(), "old.usr", "old user file");
+  Make(dir.path(), "old.hst", "sale 1\r\n");
+  Make(dir.path(), "other.usr", "another user");
+  Make(dir.path(), "other.hst", "other's sale\r\n");
+  const QString saved = dir.filePath(saveAs ? "other.usr" : "old.usr");
+  const QString savedLog = saved.chopped(4) + ".hst";
+  auto list = Portfolio({"sale 2"});
+  const std::string expectedUser = UserFileBytes(*list);
+  const QByteArray oldUser = Bytes(saved);
+
+  try {
+    FailingRename failingRenames(".usr");
+    if (saveAs)
+      SaveAs(*list, Local(dir.filePath("old.usr")), Local(saved));
+    else
+      SavePortfolio(*list, Local(saved));
+    QFAIL("no error");
+  } catch (const UnfinishedReplacementError& e) {
+    QCOMPARE(e.Operation(), FileError::Op::Replace);
+    QCOMPARE(e.Code(), EIO);
+    QCOMPARE(QString::fromStdString(e.Path()), saved);
+  }
+  QVERIFY(list->PendingHistory.empty());
+  QCOMPARE(Bytes(saved), oldUser);
+  QCOMPARE(Bytes(savedLog), QByteArray("sale 1\r\nsale 2\r\n"));
+
+  CompleteInterruptedSave(Local(saved));
+  QCOMPARE(Hex(ReadFile(saved)), Hex(expectedUser));
+  QCOMPARE(Bytes(savedLog), QByteArray("sale 1\r\nsale 2\r\n"));
+  QCOMPARE(Entries(dir.path()), (QStringList{"old.hst", "old.usr", "other.hst", "other.usr"}));
+}
+
+// Names of up to 255 bytes, which the file system takes, are saved with their logs; so is the
+// plain save of such a file.
+void SaveAsTest::longestNamesAreSavedAsAPair() {
+  QTemporaryDir dir;
+  const QString name = QString(251, 'n') + ".usr";
+  const QString log = QString(251, 'n') + ".hst";
+  auto list = Portfolio({"sale 1"});
+  SaveAs(*list, {}, Local(dir.filePath(name)));
+  QCOMPARE(Bytes(dir.filePath(log)), QByteArray("sale 1\r\n"));
+  list->PendingHistory.push_back(std::make_unique<THistory>());
+  list->PendingHistory.back()->Line = "sale 2";
+  SavePortfolio(*list, Local(dir.filePath(name)));
+  QCOMPARE(Bytes(dir.filePath(log)), QByteArray("sale 1\r\nsale 2\r\n"));
+  QCOMPARE(Hex(ReadFile(dir.filePath(name))), Hex(UserFileBytes(*list)));
+  QCOMPARE(Entries(dir.path()), (QStringList{log, name}));
 }
 
 QTEST_APPLESS_MAIN(SaveAsTest)

@@ -3,7 +3,10 @@
 // new file has taken the old one's place, the save reports the failure with the path and the
 // reason, the old file is as it was, nothing of the save is left beside it and the sale records
 // stay pending; after that, the save has succeeded. A disk that takes a write only in part is
-// written to until it has taken everything.
+// written to until it has taken everything. A save of a portfolio with its sale log, under its own
+// name or over another portfolio, meets the same: before its commit record is in place it fails
+// and changes nothing; after, it either has both files in place or reports that it did not
+// finish, and the next open completes the pair.
 
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include "storage/errors.h"
 #include "storage/fee_settings_file.h"
 #include "storage/history_log.h"
+#include "storage/save_as.h"
 #include "storage/system_calls.h"
 #include "storage/user_file.h"
 #include "storage_test_support.h"
@@ -33,11 +37,11 @@ Q_DECLARE_METATYPE(qentro::FileError::Op)
 
 namespace {
 
-enum class Call { Open, Read, Write, Fsync, Close, Rename, Fstat, Fchmod, Count };
+enum class Call { Open, Read, Write, Fsync, Close, Rename, Fstat, Fchmod, Unlink, Count };
 
 const char* CallName(Call call) {
-  static const char* const kNames[] = {"open",  "read",   "write", "fsync",
-                                       "close", "rename", "fstat", "fchmod"};
+  static const char* const kNames[] = {"open",   "read",  "write",  "fsync", "close",
+                                       "rename", "fstat", "fchmod", "unlink"};
   return kNames[static_cast<int>(call)];
 }
 
@@ -53,7 +57,8 @@ struct Plan {
 // What happened during the save.
 struct Record {
   int counts[static_cast<int>(Call::Count)] = {};
-  bool renamed = false;  // a rename has put the new file in place
+  bool renamed = false;    // a rename has put the new file in place
+  bool committed = false;  // a rename has put a commit record in place
   bool injected = false;
   bool injectedAfterRename = false;
   std::string injectedPath;  // the file of the failed call, as it was opened
@@ -126,7 +131,18 @@ int Rename(const char* from, const char* to) {
   if (Fails(Call::Rename, from)) return -1;
   const int result = RealSystemCalls().rename(from, to);
   if (result == 0) record.renamed = true;
+  if (result == 0 && std::string_view(to).ends_with(".tmp-commit")) record.committed = true;
   return result;
+}
+
+int Unlink(const char* path) {
+  if (Fails(Call::Unlink, path)) return -1;
+  return RealSystemCalls().unlink(path);
+}
+
+int UnlinkAt(int folderFd, const char* path, int flags) {
+  if (Fails(Call::Unlink, path)) return -1;
+  return RealSystemCalls().unlinkat(folderFd, path, flags);
 }
 
 int Fstat(int fd, struct stat* info) {
@@ -150,6 +166,8 @@ SystemCalls FaultyCalls() {
   calls.rename = Rename;
   calls.fstat = Fstat;
   calls.fchmod = Fchmod;
+  calls.unlink = Unlink;
+  calls.unlinkat = UnlinkAt;
   return calls;
 }
 
@@ -275,6 +293,53 @@ FileError::Op ExpectedOp(Call call, const std::string& path) {
   }
 }
 
+// A portfolio saved with its sale log: under its own name ("plain save"), or under the name of
+// another portfolio ("save as"), whose pair it replaces. The folder holds the pair as it was
+// before the save, and what the save should make of it.
+struct PairScene {
+  QTemporaryDir dir;
+  QString user;
+  QString log;
+  std::optional<std::string> oldUser;
+  std::optional<std::string> oldLog;
+  std::string newUser;
+  std::string newLog;
+  TStockList list = Portfolio("张三", 5);
+
+  PairScene(const QString& saver, const QString& situation)
+      : user(dir.filePath("mine.usr")), log(dir.filePath("mine.hst")) {
+    if (situation != "no files yet") {
+      oldUser = UserFileBytes(Portfolio(saver == "save as" ? "李四" : "张三", 2));
+      oldLog = saver == "save as" ? "another portfolio's sale\r\n" : kOldLog;
+      WriteFile(user, *oldUser);
+      WriteFile(log, *oldLog);
+    }
+    if (situation == "abandoned new files beside them") {
+      WriteFile(dir.filePath("mine.usr.tmp-0a1b2c3d"), "left by a save that died");
+      WriteFile(dir.filePath("mine.hst.tmp-0a1b2c3d"), "left by a save that died");
+    }
+    // The portfolio saved as another comes from a file of its own, with its own log.
+    WriteFile(dir.filePath("current.usr"), "the current user file");
+    WriteFile(dir.filePath("current.hst"), kOldLog);
+    AddPending(list);
+    newUser = UserFileBytes(list);
+    newLog = (saver == "save as" ? kOldLog : oldLog.value_or("")) + std::string(kNewLines[0]) +
+             "\r\n" + kNewLines[1] + "\r\n";
+  }
+
+  void Save(const QString& saver) {
+    if (saver == "save as")
+      SaveAs(list, Local(dir.filePath("current.usr")), Local(user));
+    else
+      SavePortfolio(list, Local(user));
+  }
+
+  QStringList Entries() const {
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  }
+};
+
 }  // namespace
 
 class SaveFaultsTest final : public QObject {
@@ -287,6 +352,8 @@ class SaveFaultsTest final : public QObject {
   void partialWritesAreCompleted();
   void writeThatTakesNothingIsADiskFull_data();
   void writeThatTakesNothingIsADiskFull();
+  void everyFailingCallOfAPairSave_data();
+  void everyFailingCallOfAPairSave();
 };
 
 namespace {
@@ -467,6 +534,110 @@ void SaveFaultsTest::writeThatTakesNothingIsADiskFull() {
   }
   QCOMPARE(scene.Entries(), before);
   if (saver == "history file") QCOMPARE(Pending(scene.history).size(), 2);
+}
+
+void SaveFaultsTest::everyFailingCallOfAPairSave_data() {
+  QTest::addColumn<QString>("saver");
+  QTest::addColumn<QString>("situation");
+  QTest::addColumn<int>("call");
+  for (const char* saver : {"plain save", "save as"}) {
+    for (const char* situation : {"old pair", "no files yet", "abandoned new files beside them"}) {
+      for (Call call : {Call::Open, Call::Read, Call::Write, Call::Fsync, Call::Close, Call::Rename,
+                        Call::Fstat, Call::Fchmod, Call::Unlink}) {
+        // Without old files nothing is read of them, nor are their permissions copied; a save as
+        // reads the current portfolio's log all the same.
+        const bool noFiles = QByteArray(situation) == "no files yet";
+        if (noFiles && call == Call::Fchmod) continue;
+        if (noFiles && call == Call::Read && QByteArray(saver) == "plain save") continue;
+        QTest::addRow("%s, %s, %s fails", saver, situation, CallName(call))
+            << saver << situation << static_cast<int>(call);
+      }
+    }
+  }
+}
+
+// Each call of the kind fails in turn, as a full or failing disk would fail it. Whatever fails,
+// the pair on disk is never a mixture once the save has returned and the next open has run: the
+// old pair after a reported failure, the new pair after a success or a save that reported it did
+// not finish, its records then no longer pending.
+void SaveFaultsTest::everyFailingCallOfAPairSave() {
+  QFETCH(QString, saver);
+  QFETCH(QString, situation);
+  QFETCH(int, call);
+  const Call failing = static_cast<Call>(call);
+
+  int failed = 0, unfinished = 0, done = 0;
+  for (int nth = 1;; ++nth) {
+    PairScene scene(saver, situation);
+    const QStringList before = scene.Entries();
+    plan = Plan{failing, nth, EIO, 0, false};
+    record = Record{};
+    std::optional<FileError> error;
+    bool unfinishedError = false;
+    {
+      ScopedSystemCalls faulty(FaultyCalls());
+      try {
+        scene.Save(saver);
+      } catch (const FileError& e) {
+        error = e;
+        unfinishedError = dynamic_cast<const UnfinishedReplacementError*>(&e) != nullptr;
+      }
+    }
+    if (!record.injected) {
+      QVERIFY(!error);
+      break;
+    }
+    const QByteArray where = QByteArray(CallName(failing)) + " #" + QByteArray::number(nth) + " (" +
+                             QByteArray::fromStdString(record.injectedPath) + ")";
+
+    if (error && !unfinishedError) {
+      // Reported before anything changed: the old pair, nothing of this save left, the records
+      // pending.
+      ++failed;
+      const std::string named = error->Path();
+      QVERIFY2(named == Local(scene.user) || named == Local(scene.log) ||
+                   (saver == "save as" && named == Local(scene.dir.filePath("current.hst"))),
+               (where + " reported for " + QByteArray::fromStdString(named)).constData());
+      QCOMPARE(error->Code(), EIO);
+      QCOMPARE(ReadFile(scene.user), scene.oldUser.value_or("<unreadable>"));
+      QCOMPARE(ReadFile(scene.log), scene.oldLog.value_or("<unreadable>"));
+      for (const QString& entry : scene.Entries())
+        QVERIFY2(before.contains(entry), (where + " left " + entry.toUtf8()).constData());
+      QCOMPARE(scene.list.PendingHistory.size(), std::size_t(2));
+    } else {
+      // Committed: the records are in the log; a save that did not finish is completed by the
+      // next open.
+      QVERIFY2(record.committed, where.constData());
+      QVERIFY(scene.list.PendingHistory.empty());
+      if (unfinishedError) {
+        ++unfinished;
+        QCOMPARE(error->Code(), EIO);
+        CompleteInterruptedSave(Local(scene.user));
+      } else {
+        ++done;
+      }
+      QCOMPARE(Hex(ReadFile(scene.user)), Hex(scene.newUser));
+      QCOMPARE(ReadFile(scene.log), scene.newLog);
+    }
+
+    // The next save, on a sound disk, succeeds and leaves nothing of any earlier one.
+    AddPending(scene.list);
+    scene.Save(saver);
+    QCOMPARE(Hex(ReadFile(scene.user)), Hex(UserFileBytes(scene.list)));
+    for (const QString& entry : scene.Entries())
+      QVERIFY2(!entry.contains(".tmp-"), (where + ": " + entry.toUtf8()).constData());
+  }
+  qInfo("%d failures reported before the commit, %d after it, %d saves done all the same", failed,
+        unfinished, done);
+  QVERIFY2(failed + unfinished + done > 0, "the save made no such call");
+  // A rename fails before the commit (the record's), between (the log's: nothing is in place yet)
+  // and after the first file is in place.
+  if (failing == Call::Rename) {
+    QVERIFY(failed >= 2);
+    QVERIFY(unfinished >= 1);
+  }
+  // The commit record's removal fails after both files are in place: no failure of the save.
+  if (failing == Call::Unlink) QVERIFY(done >= 1);
 }
 
 QTEST_APPLESS_MAIN(SaveFaultsTest)

@@ -1,6 +1,8 @@
 // A save killed at any moment (the program crashes, the machine's owner ends it) leaves the file
 // as one whole version: the one before the save or the one the save wrote, never a mixture and
-// never a part. What a killed save left beside the file is removed by the next save.
+// never a part. What a killed save left beside the file is removed by the next save. A portfolio
+// saved with its sale log, under its own name or over another portfolio, is a pair: after a kill
+// and the next open, user file and log are one version together, never one file of each.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 
 #include "storage/fee_settings_file.h"
 #include "storage/history_log.h"
+#include "storage/save_as.h"
 #include "storage/user_file.h"
 #include "storage_test_support.h"
 
@@ -35,11 +38,11 @@ constexpr int kLongestRunMicroseconds = 3000;
 
 // Version n of each file. Versions differ in length, so that a file cut short or mixed from two
 // never passes for one.
-std::string UserFileVersion(int n) {
-  TStockList list;
-  list.Invested = static_cast<float>(n);
-  list.UserName = "user " + std::to_string(n);
-  list.PasswordVerifier = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA";
+std::unique_ptr<TStockList> PortfolioVersion(int n) {
+  auto list = std::make_unique<TStockList>();
+  list->Invested = static_cast<float>(n);
+  list->UserName = "user " + std::to_string(n);
+  list->PasswordVerifier = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA";
   for (int i = 0; i < n % 11; ++i) {
     auto stock = std::make_unique<TStock>();
     stock->Name = "holding " + std::to_string(i);
@@ -48,10 +51,12 @@ std::string UserFileVersion(int n) {
     stock->Quantity = 100 * n;
     stock->TypeIndex = i % 9;
     stock->BuyDate = std::string(static_cast<std::size_t>(n % 300), 'd');
-    list.Stocks.push_back(std::move(stock));
+    list->Stocks.push_back(std::move(stock));
   }
-  return UserFileBytes(list);
+  return list;
 }
+
+std::string UserFileVersion(int n) { return UserFileBytes(*PortfolioVersion(n)); }
 
 FeeScheduleTable CostVersionBoxes(int n) {
   FeeScheduleTable boxes;
@@ -118,6 +123,56 @@ std::optional<int> WhichVersion(const QString& kind, const QString& path) {
   return n;
 }
 
+// Saves version n of the pair mine.usr and mine.hst: under its own name the log gets the line
+// that makes it version n from version n - 1; saved as another portfolio over the pair, the log is
+// made whole from the records.
+void SavePairVersion(const QString& saver, const std::string& folder, int n) {
+  const std::unique_ptr<TStockList> list = PortfolioVersion(n);
+  for (int i = saver == "plain save" ? n - 1 : 0; i < n; ++i) {
+    list->PendingHistory.push_back(std::make_unique<THistory>());
+    list->PendingHistory.back()->Line = SaleLine(i);
+  }
+  if (saver == "plain save")
+    SavePortfolio(*list, folder + "/mine.usr");
+  else
+    SaveAs(*list, {}, folder + "/mine.usr");
+}
+
+// Runs save(n) for one version after another in a child process, from current + 1 on, and kills
+// it after a random moment of up to longestRun microseconds.
+template <typename Save>
+void KillWhileSaving(int current, std::mt19937& random, Save save,
+                     int longestRun = kLongestRunMicroseconds) {
+  std::uniform_int_distribution<int> runFor(0, longestRun);
+  int ready[2];
+  QCOMPARE(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  QVERIFY(child >= 0);
+  if (child == 0) {
+    // Saves one version after another until it is killed.
+    ::close(ready[0]);
+    const char go = 1;
+    if (::write(ready[1], &go, 1) != 1) ::_exit(2);
+    try {
+      for (int n = current + 1; n < current + 100000; ++n) save(n);
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(4);
+  }
+  ::close(ready[1]);
+  char go = 0;
+  QCOMPARE(::read(ready[0], &go, 1), static_cast<ssize_t>(1));
+  ::close(ready[0]);
+  std::this_thread::sleep_for(std::chrono::microseconds(runFor(random)));
+  QCOMPARE(::kill(child, SIGKILL), 0);
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  // Had the child stopped by itself, a save would have failed.
+  QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+           qPrintable(QString("child ended with status %1").arg(status)));
+}
+
 }  // namespace
 
 class SaveKillsTest final : public QObject {
@@ -126,6 +181,8 @@ class SaveKillsTest final : public QObject {
  private slots:
   void killedSaveLeavesOneWholeVersion_data();
   void killedSaveLeavesOneWholeVersion();
+  void killedPairSaveLeavesAWholePair_data();
+  void killedPairSaveLeavesAWholePair();
 };
 
 void SaveKillsTest::killedSaveLeavesOneWholeVersion_data() {
@@ -145,7 +202,6 @@ void SaveKillsTest::killedSaveLeavesOneWholeVersion() {
   const unsigned seed = std::random_device{}();
   qInfo("random seed %u", seed);
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> runFor(0, kLongestRunMicroseconds);
 
   int current = 1;  // the version on disk
   SaveVersion(kind, folder, current);
@@ -153,33 +209,8 @@ void SaveKillsTest::killedSaveLeavesOneWholeVersion() {
   int killedAfterNewVersions = 0;
 
   for (int kill = 0; kill < kKills; ++kill) {
-    int ready[2];
-    QCOMPARE(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-      // Saves one version after another until it is killed.
-      ::close(ready[0]);
-      const char go = 1;
-      if (::write(ready[1], &go, 1) != 1) ::_exit(2);
-      try {
-        for (int n = current + 1; n < current + 100000; ++n) SaveVersion(kind, folder, n);
-      } catch (...) {
-        ::_exit(3);
-      }
-      ::_exit(4);
-    }
-    ::close(ready[1]);
-    char go = 0;
-    QCOMPARE(::read(ready[0], &go, 1), static_cast<ssize_t>(1));
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(runFor(random)));
-    QCOMPARE(::kill(child, SIGKILL), 0);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    // Had the child stopped by itself, a save would have failed.
-    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
-             qPrintable(QString("child ended with status %1").arg(status)));
+    KillWhileSaving(current, random, [&](int n) { SaveVersion(kind, folder, n); });
+    if (QTest::currentTestFailed()) return;
 
     // The file is one version, the one before or one the child wrote, whole.
     const std::optional<int> version = WhichVersion(kind, file);
@@ -209,6 +240,72 @@ void SaveKillsTest::killedSaveLeavesOneWholeVersion() {
         killedWithLeftovers, killedAfterNewVersions);
   // Otherwise no kill struck a save at work, and the test has shown nothing.
   QVERIFY(killedWithLeftovers > 0);
+  QVERIFY(killedAfterNewVersions > 0);
+}
+
+void SaveKillsTest::killedPairSaveLeavesAWholePair_data() {
+  QTest::addColumn<QString>("saver");
+  QTest::newRow("plain save") << "plain save";
+  QTest::newRow("save as over another portfolio") << "save as";
+}
+
+void SaveKillsTest::killedPairSaveLeavesAWholePair() {
+  QFETCH(QString, saver);
+  QTemporaryDir dir;
+  const std::string folder = Local(dir.path());
+  const QString user = dir.filePath("mine.usr");
+  const QString log = dir.filePath("mine.hst");
+  const QStringList pair{"mine.hst", "mine.usr"};
+
+  const unsigned seed = std::random_device{}();
+  qInfo("random seed %u", seed);
+  std::mt19937 random(seed);
+
+  // A pair takes several waits for the disk: the kills come within the time of a few saves, so
+  // that every stage of one is hit however fast the disk is.
+  int current = 1;  // the version of the pair on disk
+  const auto start = std::chrono::steady_clock::now();
+  for (; current <= 3; ++current) SavePairVersion(saver, folder, current);
+  --current;
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+  const int longestRun = static_cast<int>(std::max<long long>(kLongestRunMicroseconds, took));
+  int killedWithLeftovers = 0;
+  int killedAfterCommit = 0;
+  int killedAfterNewVersions = 0;
+
+  for (int kill = 0; kill < kKills; ++kill) {
+    KillWhileSaving(
+        current, random, [&](int n) { SavePairVersion(saver, folder, n); }, longestRun);
+    if (QTest::currentTestFailed()) return;
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    if (left != pair) ++killedWithLeftovers;
+    if (left.contains("mine.usr.tmp-commit")) ++killedAfterCommit;
+
+    // The open of the portfolio completes what the killed save committed and removes the rest.
+    CompleteInterruptedSave(Local(user));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), pair);
+    const std::optional<int> userVersion = WhichVersion("user file", user);
+    const std::optional<int> logVersion = WhichVersion("history file", log);
+    QVERIFY2(userVersion && logVersion && *userVersion == *logVersion,
+             qPrintable(QString("after kill %1 the user file is version %2, the log version %3")
+                            .arg(kill)
+                            .arg(userVersion.value_or(-1))
+                            .arg(logVersion.value_or(-1))));
+    QVERIFY(*userVersion >= current);
+    if (*userVersion > current) ++killedAfterNewVersions;
+    current = *userVersion;
+
+    SavePairVersion(saver, folder, ++current);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), pair);
+    QCOMPARE(Hex(ReadFile(user)), Hex(UserFileVersion(current)));
+    QCOMPARE(Hex(ReadFile(log)), Hex(HistoryVersion(current)));
+  }
+  qInfo("%d kills: %d inside a save, %d after its commit, %d after new versions were written",
+        kKills, killedWithLeftovers, killedAfterCommit, killedAfterNewVersions);
+  QVERIFY(killedWithLeftovers > 0);
+  QVERIFY(killedAfterCommit > 0);
   QVERIFY(killedAfterNewVersions > 0);
 }
 

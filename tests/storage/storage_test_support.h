@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/errors.h"
+#include "tests/support/file_size_limit.h"
 
 namespace qentro::test {
 
@@ -44,36 +45,5 @@ inline void WriteSparseFile(const QString& path, const std::string& head, qint64
   QFile file(path);
   QVERIFY(file.resize(size));
 }
-
-}  // namespace qentro::test
-
-#include <sys/resource.h>
-
-#include <csignal>
-
-namespace qentro::test {
-
-// Limits the size of files this process writes, so that a write fails part-way with EFBIG (this
-// also stops root, for whom permissions stop nothing). Restores the limit when it goes.
-class FileSizeLimit final {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 }  // namespace qentro::test

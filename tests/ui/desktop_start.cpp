@@ -265,7 +265,7 @@ class DesktopStart : public QObject, protected test::WindowSession {
         test::Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
     test::InstallPortfolio(*form_, std::move(list));
 
-    user_->Reply(Answer::Yes);  // the chooser's question about replacing the file
+    // Refused before the chooser asks about replacing the file.
     user_->Choose(DataFolder() + QStringLiteral("/Cost.cst"));
     form_->ExportReportClick();
     form_->SetFeeSettings(nullptr);

@@ -3,9 +3,6 @@
 // that cannot be written, the user's own files that are never written over, and the commands
 // reached from the keyboard and with the mouse.
 
-#include <sys/fsuid.h>
-#include <unistd.h>
-
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
@@ -21,6 +18,7 @@
 #include "storage/fee_settings_file.h"
 #include "tests/support/files.h"
 #include "tests/support/gui.h"
+#include "tests/support/ordinary_user.h"
 #include "ui/Charts.h"
 #include "ui/ReportForm.h"
 
@@ -29,6 +27,7 @@ using test::Child;
 
 Q_DECLARE_METATYPE(qentro::platform::FileDialogKind)
 
+using qentro::test::AsOrdinaryUser;
 using qentro::test::FileBytes;
 using qentro::test::WriteBytes;
 
@@ -58,30 +57,6 @@ QByteArray Record(const QString& name, float buyPrice, float sellPrice, int quan
 }
 
 QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(test::ToGbk(text)); }
-
-// For as long as it lives, this thread meets file permissions as an ordinary user does: root may
-// write anywhere. False when this process may not change its file-system identity.
-class AsOrdinaryUser final {
- public:
-  AsOrdinaryUser() {
-    if (::geteuid() != 0) return;
-    ::setfsgid(kNobody);
-    ::setfsuid(kNobody);
-    active_ = true;
-  }
-  ~AsOrdinaryUser() {
-    if (!active_) return;
-    ::setfsuid(0);
-    ::setfsgid(0);
-  }
-  bool Works() const {
-    return !active_ || static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == kNobody;
-  }
-
- private:
-  static constexpr uid_t kNobody = 65534;
-  bool active_ = false;
-};
 
 }  // namespace
 
@@ -468,6 +443,9 @@ class TableExport : public QObject, protected test::WindowSession {
                                                         << "zhang.hst" << false;
     QTest::newRow("the sale log by a roundabout name") << "sub/../zhang.hst"
                                                        << "zhang.hst" << false;
+    QTest::newRow("the sale log before the first sale, through a link to the folder")
+        << "dl/zhang.hst"
+        << "zhang.hst" << false;
   }
 
   void dataFilesAreNeverWrittenOver() {
@@ -481,16 +459,18 @@ class TableExport : public QObject, protected test::WindowSession {
                  Record(QStringLiteral("万科"), 10, 11, 1000, 10030, 10945) + "\r\n");
     WriteBytes(Path(QStringLiteral("Cost.cst")), "cost");
     QVERIFY(QFile::link(Path(QStringLiteral("zhang.usr")), Path(QStringLiteral("link.csv"))));
+    QVERIFY(QFile::link(QStringLiteral("."), Path(QStringLiteral("dl"))));
     const QByteArray before = FileBytes(Path(file));
     // The sale log is exported only where there is one.
     for (const bool report : {true, false}) {
       if (!report && !exists) continue;
-      if (exists) user_->Reply(Answer::Yes);  // the chooser's question about replacing
+      // Refused before the chooser asks about replacing the file: nothing is asked.
       user_->Choose(Path(chosen));
       if (report)
         form_->ExportReportClick();
       else
         form_->ExportHistoryClick();
+      QVERIFY2(!user_->messages.isEmpty(), "no warning");
       QCOMPARE(user_->messages.last().kind, QStringLiteral("warning"));
       QCOMPARE(user_->messages.last().text, QStringLiteral("不能把表格导出到数据文件") +
                                                 QFileInfo(Path(chosen)).absoluteFilePath() +

@@ -11,9 +11,13 @@
 
 #include "core/portfolio.h"
 #include "main_window_support.h"
+#include "storage/errors.h"
 #include "storage/password.h"
+#include "storage/save_as.h"
+#include "storage/system_calls.h"
 #include "storage/user_file.h"
 #include "tests/support/files.h"
+#include "tests/support/ordinary_user.h"
 
 using test::Answer;
 using test::Child;
@@ -43,6 +47,35 @@ std::unique_ptr<qentro::TStockList> Portfolio(float cash, const QStringList& pen
   }
   return list;
 }
+
+// While it lives, a rename onto a name that ends in ending fails with EIO: a disk that fails
+// after part of a save is in place.
+class FailingRename final {
+ public:
+  explicit FailingRename(QString ending) : calls_(Calls()) { Ending() = std::move(ending); }
+  FailingRename(const FailingRename&) = delete;
+  FailingRename& operator=(const FailingRename&) = delete;
+  ~FailingRename() { Ending().clear(); }
+
+ private:
+  static QString& Ending() {
+    static QString ending;
+    return ending;
+  }
+  static int Rename(const char* from, const char* to) {
+    if (QFile::decodeName(to).endsWith(Ending())) {
+      errno = EIO;
+      return -1;
+    }
+    return qentro::RealSystemCalls().rename(from, to);
+  }
+  static qentro::SystemCalls Calls() {
+    qentro::SystemCalls calls = qentro::RealSystemCalls();
+    calls.rename = Rename;
+    return calls;
+  }
+  qentro::ScopedSystemCalls calls_;
+};
 
 // The accelerator of a menu item's text ("保存[&S]" gives S), or nothing.
 QChar Accelerator(const QString& text) {
@@ -339,8 +372,9 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
 
     user_->Choose(Path(QStringLiteral("gone/zhang.usr")));
     QVERIFY(!form_->SaveAsClick());
+    // The file the user chose is named, not the log that goes with it.
     QCOMPARE(user_->Texts(), QStringList{QStringLiteral("无法创建文件%1：没有那个文件或文件夹")
-                                             .arg(Path(QStringLiteral("gone/zhang.hst")))});
+                                             .arg(Path(QStringLiteral("gone/zhang.usr")))});
     QCOMPARE(user_->messages[0].kind, QStringLiteral("error"));
     QCOMPARE(test::PathText(form_->CurrentFile()), bad);
     QVERIFY(form_->SaveEnabled());
@@ -385,15 +419,21 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
 
   // A user file whose name ends in ".hst" would also be its own sale log, and a save would write
   // the portfolio over the records: no save writes such a name, whichever way it was reached.
+  // It is refused before the chooser asks about replacing a file of that name.
   void aUserFileNamedLikeItsLogIsNotSaved_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("first save of a new portfolio") << "save new";
-    QTest::newRow("save as") << "save as";
-    QTest::newRow("save of a portfolio opened from such a file") << "save opened";
+    QTest::addColumn<bool>("exists");  // a file of that name is there
+    QTest::newRow("first save of a new portfolio") << "save new" << false;
+    QTest::newRow("first save over a file of that name") << "save new" << true;
+    QTest::newRow("save as") << "save as" << false;
+    QTest::newRow("save as over a file of that name") << "save as" << true;
+    QTest::newRow("save of a portfolio opened from such a file") << "save opened" << true;
   }
   void aUserFileNamedLikeItsLogIsNotSaved() {
     QFETCH(QString, how);
+    QFETCH(bool, exists);
     const QString named = Path(QStringLiteral("zhang.hst"));
+    if (exists && how != QLatin1String("save opened")) WriteBytes(named, "a sale log\r\n");
     QString current;  // none for a new portfolio
     if (how == QLatin1String("save new")) {
       form_->NewPortfolio(Portfolio(100, {QStringLiteral("sale 1")}));
@@ -423,6 +463,170 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     QCOMPARE(test::PathText(form_->CurrentFile()), current);
     QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(1));
     QVERIFY(form_->SaveEnabled());
+  }
+
+  // The open portfolio's sale log and the fee settings file are never written over by Save As,
+  // whichever name or link leads there, neither by the user file nor by the log that goes with
+  // it: the name is refused with a warning before anything is asked, and nothing changes.
+  void saveAsNeverWritesOverTheOpenPortfoliosFiles_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("named");  // the file the warning names
+    QTest::newRow("a link to the open portfolio's sale log") << "tolog.usr"
+                                                             << "tolog.usr";
+    QTest::newRow("the fee settings file") << "Cost.cst"
+                                           << "Cost.cst";
+    QTest::newRow("a link to the fee settings file") << "tocost.usr"
+                                                     << "tocost.usr";
+    QTest::newRow("a name whose sale log leads to the open user file") << "y.usr"
+                                                                       << "y.hst";
+    QTest::newRow("a name whose sale log is the open portfolio's") << "zhang.dat"
+                                                                   << "zhang.hst";
+  }
+  void saveAsNeverWritesOverTheOpenPortfoliosFiles() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, named);
+    const QString file = SavedPortfolio(QStringLiteral("zhang.usr"), 100, "sale 1\r\n");
+    WriteBytes(Path(QStringLiteral("Cost.cst")), "the fee settings");
+    QVERIFY(QFile::link(QStringLiteral("zhang.hst"), Path(QStringLiteral("tolog.usr"))));
+    QVERIFY(QFile::link(QStringLiteral("Cost.cst"), Path(QStringLiteral("tocost.usr"))));
+    QVERIFY(QFile::link(QStringLiteral("zhang.usr"), Path(QStringLiteral("y.hst"))));
+    const QByteArray userBefore = FileBytes(file);
+    Opened(file, 100, {QStringLiteral("sale 2")});
+    Deposit(QStringLiteral("50"));
+    user_->messages.clear();
+    const QStringList before = QDir(Path({})).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    user_->Choose(Path(chosen));
+    QVERIFY(!form_->SaveAsClick());
+
+    QCOMPARE(user_->Texts(),
+             QStringList{QStringLiteral("不能把用户数据保存到数据文件%1！").arg(Path(named))});
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(FileBytes(file), userBefore);
+    QCOMPARE(FileBytes(Path(QStringLiteral("zhang.hst"))), QByteArray("sale 1\r\n"));
+    QCOMPARE(FileBytes(Path(QStringLiteral("Cost.cst"))), QByteArray("the fee settings"));
+    QCOMPARE(QDir(Path({})).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(test::PathText(form_->CurrentFile()), file);
+    QVERIFY(form_->SaveEnabled());
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(1));
+  }
+
+  // Over a link to another portfolio the user file is written where the link leads and the log
+  // beside it, replacing that portfolio's log: the pair stays a pair. The question names the pair;
+  // later saves go the same way.
+  void saveAsOntoALinkToAnotherPortfolio() {
+    const QString old = SavedPortfolio(QStringLiteral("old.usr"), 100, "sale 1\r\n");
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("sub"))));
+    SavedPortfolio(QStringLiteral("sub/real.usr"), 999, "other's sale\r\n");
+    const QString link = Path(QStringLiteral("link.usr"));
+    QVERIFY(QFile::link(QStringLiteral("sub/real.usr"), link));
+    Opened(old, 100, {QStringLiteral("sale 2")});
+    Deposit(QStringLiteral("50"));
+    user_->messages.clear();
+
+    user_->Choose(link);
+    user_->Reply(Answer::Yes);
+    QVERIFY(form_->SaveAsClick());
+
+    QCOMPARE(user_->Texts(),
+             QStringList{link + QStringLiteral("已存在。\n要替换它及其交易记录吗？")});
+    QCOMPARE(FileBytes(Path(QStringLiteral("sub/real.usr"))),
+             QByteArray::fromStdString(qentro::UserFileBytes(*form_->Portfolio())));
+    QCOMPARE(FileBytes(Path(QStringLiteral("sub/real.hst"))), QByteArray("sale 1\r\nsale 2\r\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("link.hst"))));
+    QCOMPARE(test::PathText(form_->CurrentFile()), link);
+
+    Deposit(QStringLiteral("1"));
+    QVERIFY(form_->SpeedButton2Click());
+    QCOMPARE(FileBytes(Path(QStringLiteral("sub/real.usr"))),
+             QByteArray::fromStdString(qentro::UserFileBytes(*form_->Portfolio())));
+    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("link.hst"))));
+    QVERIFY(QFileInfo(link).isSymLink());
+  }
+
+  // A folder that takes no new file: the error names the file the user chose, with the reason,
+  // not the log the save makes beside it.
+  void saveAsIntoAReadOnlyFolder() {
+    const QString old = SavedPortfolio(QStringLiteral("old.usr"), 100, "sale 1\r\n");
+    const QString folder = Path(QStringLiteral("readonly"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        Path({}), QFile::permissions(Path({})) | QFile::ExeOther | QFile::ReadOther));
+    Opened(old, 100, {QStringLiteral("sale 2")});
+    user_->messages.clear();
+    const QString chosen = folder + QStringLiteral("/new.usr");
+    user_->Choose(chosen);
+    {
+      const qentro::test::AsOrdinaryUser ordinary;
+      if (!ordinary.Works()) QSKIP("this process cannot take an ordinary user's file permissions");
+      QVERIFY(!form_->SaveAsClick());
+    }
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("无法创建文件%1：权限不够").arg(chosen)});
+    QCOMPARE(user_->messages[0].kind, QStringLiteral("error"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(test::PathText(form_->CurrentFile()), old);
+    QCOMPARE(form_->Portfolio()->PendingHistory.size(), std::size_t(1));
+  }
+
+  // A Save As whose user file could not be put in place after its log was: the error is
+  // reported, the new name is the current file (its log holds the records now), and the next
+  // Save completes the pair there.
+  void saveAsThatStopsAfterItsCommit() {
+    const QString old = SavedPortfolio(QStringLiteral("old.usr"), 100, "sale 1\r\n");
+    Opened(old, 100, {QStringLiteral("sale 2")});
+    Deposit(QStringLiteral("50"));
+    user_->messages.clear();
+    const QString chosen = Path(QStringLiteral("new.usr"));
+    user_->Choose(chosen);
+    {
+      const FailingRename failing(QStringLiteral("new.usr"));
+      QVERIFY(!form_->SaveAsClick());
+    }
+    QCOMPARE(user_->Texts(),
+             QStringList{QStringLiteral("无法替换文件%1：输入/输出错误").arg(chosen)});
+    QCOMPARE(test::PathText(form_->CurrentFile()), chosen);
+    QVERIFY(form_->Portfolio()->PendingHistory.empty());
+    QVERIFY(form_->SaveEnabled());
+    QCOMPARE(FileBytes(Path(QStringLiteral("new.hst"))), QByteArray("sale 1\r\nsale 2\r\n"));
+    QVERIFY(!QFileInfo::exists(chosen));
+
+    QVERIFY(form_->SpeedButton2Click());
+    QCOMPARE(FileBytes(chosen),
+             QByteArray::fromStdString(qentro::UserFileBytes(*form_->Portfolio())));
+    QCOMPARE(FileBytes(Path(QStringLiteral("new.hst"))), QByteArray("sale 1\r\nsale 2\r\n"));
+    QCOMPARE(FileBytes(Path(QStringLiteral("old.hst"))), QByteArray("sale 1\r\n"));
+    QCOMPARE(QDir(Path({})).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp-")),
+             QStringList());
+  }
+
+  // A save that stopped after its commit (the program was killed, the disk failed) is completed
+  // when the portfolio is next opened: the portfolio opens as it was saved, beside its log.
+  void openingCompletesASaveThatStopped() {
+    const QString file = SavedPortfolio(QStringLiteral("zhang.usr"), 100, "sale 1\r\n");
+    auto saved = Portfolio(150, {QStringLiteral("sale 2")});
+    try {
+      const FailingRename failing(QStringLiteral("zhang.usr"));
+      qentro::SavePortfolio(*saved, test::SystemPath(file));
+      QFAIL("no error");
+    } catch (const qentro::UnfinishedReplacementError&) {
+    }
+
+    user_->Choose(file);
+    user_->Drive(test::PasswordAttempt(QLatin1String(kPassword)));
+    form_->SpeedButton7Click();
+
+    QVERIFY(user_->messages.isEmpty());
+    QVERIFY(form_->UserOpen());
+    QCOMPARE(form_->Portfolio()->Available, 150.f);
+    QCOMPARE(FileBytes(Path(QStringLiteral("zhang.hst"))), QByteArray("sale 1\r\nsale 2\r\n"));
+    QCOMPARE(QDir(Path({})).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp-")),
+             QStringList());
   }
 
   void saveAsCancelledChangesNothing() {

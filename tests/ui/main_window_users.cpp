@@ -598,15 +598,16 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
         << "zhang.usr"
         << "zhang.hst"
         << "zhang.hst" << QStringLiteral("无法打开文件%1：是一个文件夹") << 1 << QByteArray();
-    QTest::newRow("user file cannot be replaced after the history was written")
+    // The two are written as one: the history file is not written either.
+    QTest::newRow("user file cannot be replaced")
         << "zhang.usr"
         << "zhang.usr"
-        << "zhang.usr" << QStringLiteral("无法替换文件%1：是一个文件夹") << 0
-        << QByteArray("sale\r\n");
+        << "zhang.usr" << QStringLiteral("无法替换文件%1：是一个文件夹") << 1 << QByteArray();
+    // The file the user chose is named, not the log that goes with it.
     QTest::newRow("user file in a missing folder")
         << "missing/zhang.usr"
         << ""
-        << "missing/zhang.hst" << QStringLiteral("无法创建文件%1：没有那个文件或文件夹") << 1
+        << "missing/zhang.usr" << QStringLiteral("无法创建文件%1：没有那个文件或文件夹") << 1
         << QByteArray();
   }
 
@@ -634,6 +635,8 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     QVERIFY(!QFileInfo(path).isFile());
     if (!history.isEmpty())
       QCOMPARE(FileBytes(scratch_->Path(QStringLiteral("zhang.hst"))), history);
+    else if (folder != QLatin1String("zhang.hst"))
+      QVERIFY(!QFileInfo::exists(scratch_->Path(QStringLiteral("zhang.hst"))));
   }
 
   void portfolioItsFileCannotHoldIsNotSaved_data() {

@@ -1,6 +1,7 @@
 // Printing the report from the main window, into a PDF file in place of the print dialog: the
 // title, the header and every row in the report's own columns, page after page; the print dialog
-// offered without the hook; a cancelled print and a file that cannot be written.
+// offered without the hook; a cancelled print, a file that cannot be written, a disk that fills
+// up, and the user's own files, which a print never replaces.
 
 #include "platform/print.h"
 
@@ -16,6 +17,8 @@
 #include "platform/date.h"
 #include "platform/text.h"
 #include "storage/fee_settings_file.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/files.h"
 #include "tests/support/gui.h"
 #include "ui/ReportForm.h"
 
@@ -217,9 +220,70 @@ class ReportPrinting : public QObject, protected test::WindowSession {
     const qentro::platform::ScopedPrintHook hook(
         [&](QWidget*) -> std::optional<QString> { return pdf; });
     form_->PrintReportClick();
-    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("无法打印到文件") + pdf});
+    // In the form of every file error: what could not be done, the file and the reason.
+    QCOMPARE(user_->Texts(),
+             QStringList{QStringLiteral("无法创建文件%1：没有那个文件或文件夹").arg(pdf)});
     QCOMPARE(user_->messages.first().kind, QStringLiteral("error"));
     QVERIFY(!QFileInfo::exists(scratch_->Path(QStringLiteral("gone"))));
+  }
+
+  // A disk that fills up while the file is written: the failure is reported with the file and
+  // the reason, and the older file of that name is whole, with nothing of the print beside it.
+  void diskFullIsReportedAndTheOldFileKept() {
+    std::vector<std::unique_ptr<qentro::TStock>> holdings;
+    holdings.push_back(test::Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
+    Open(std::move(holdings));
+    const QString pdf = scratch_->Path(QStringLiteral("报表.pdf"));
+    qentro::test::WriteBytes(pdf, "the older print");
+    const QStringList before = QDir(scratch_->Path({})).entryList(QDir::Files);
+    const qentro::platform::ScopedPrintHook hook(
+        [&](QWidget*) -> std::optional<QString> { return pdf; });
+    {
+      const qentro::test::FileSizeLimit limit(1000);
+      form_->PrintReportClick();
+    }
+    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("无法写入文件%1：文件过大").arg(pdf)});
+    QCOMPARE(user_->messages.first().kind, QStringLiteral("error"));
+    QCOMPARE(qentro::test::FileBytes(pdf), QByteArray("the older print"));
+    QCOMPARE(QDir(scratch_->Path({})).entryList(QDir::Files), before);
+  }
+
+  // The open portfolio's user file and sale log and the fee settings file are never replaced by
+  // a print, under whatever name they are chosen: the choice is refused with a warning.
+  void printNeverWritesOverTheUsersFiles_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the user file") << "zhang.usr"
+                                   << "zhang.usr";
+    QTest::newRow("the sale log") << "zhang.hst"
+                                  << "zhang.hst";
+    QTest::newRow("the fee settings") << "Cost.cst"
+                                      << "Cost.cst";
+    QTest::newRow("the user file through a link") << "link.pdf"
+                                                  << "zhang.usr";
+  }
+
+  void printNeverWritesOverTheUsersFiles() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, file);
+    auto list = std::make_unique<qentro::TStockList>();
+    list->UserName = test::ToGbk(QStringLiteral("张三"));
+    list->Stocks.push_back(test::Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
+    test::InstallPortfolio(*form_, std::move(list),
+                           test::SystemPath(scratch_->Path(QStringLiteral("zhang.usr"))));
+    for (const char* name : {"zhang.usr", "zhang.hst", "Cost.cst"})
+      qentro::test::WriteBytes(scratch_->Path(QLatin1String(name)), name);
+    QVERIFY(QFile::link(QStringLiteral("zhang.usr"), scratch_->Path(QStringLiteral("link.pdf"))));
+    const QString path = scratch_->Path(chosen);
+    const qentro::platform::ScopedPrintHook hook(
+        [&](QWidget*) -> std::optional<QString> { return path; });
+
+    form_->PrintReportClick();
+
+    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("不能把报表打印到数据文件%1！").arg(path)});
+    QCOMPARE(user_->messages.first().kind, QStringLiteral("warning"));
+    QCOMPARE(qentro::test::FileBytes(scratch_->Path(file)), file.toLatin1());
+    QVERIFY(QFileInfo(scratch_->Path(QStringLiteral("link.pdf"))).isSymLink());
   }
 };
 

@@ -1,11 +1,13 @@
 #include "ui/extras/print.h"
 
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
@@ -39,39 +41,16 @@ QFont FittingFont(const PrintedReport& report, QPaintDevice* device, qreal width
   return font;
 }
 
-}  // namespace
-
-PrintOutcome PrintReport(QWidget* owner, const PrintedReport& report, const PrintTarget& target,
-                         QString& error) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-  printer.setDocName(report.title);
-  if (!target.pdfFile.isEmpty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(target.pdfFile);
-  } else {
-    QPrintDialog dialog(&printer, owner);
-    dialog.setWindowTitle(QStringLiteral("打印报表"));
-    const int result = target.showModal ? target.showModal(dialog) : dialog.exec();
-    if (result != QDialog::Accepted) return PrintOutcome::Cancelled;
-  }
-
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    error =
-        printer.outputFileName().isEmpty()
-            ? QStringLiteral("无法打印：打印机不能使用")
-            : QStringLiteral("无法打印到文件") + QDir::toNativeSeparators(printer.outputFileName());
-    return PrintOutcome::Failed;
-  }
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+// Draws the report on device, page after page, at resolution dots per inch.
+void DrawReport(QPainter& painter, QPagedPaintDevice& device, int resolution,
+                const PrintedReport& report) {
+  const QRectF page = device.pageLayout().paintRectPixels(resolution);
   const QRectF area(0, 0, page.width(), page.height());
-  const QFont rowFont = FittingFont(report, &printer, area.width());
-  QFont titleFont = SizedFont(report.font, QFontInfo(rowFont).pointSizeF() + 3, &printer);
+  const QFont rowFont = FittingFont(report, &device, area.width());
+  QFont titleFont = SizedFont(report.font, QFontInfo(rowFont).pointSizeF() + 3, &device);
   titleFont.setBold(true);
-  const QFontMetricsF rowMetrics(rowFont, &printer);
-  const QFontMetricsF titleMetrics(titleFont, &printer);
+  const QFontMetricsF rowMetrics(rowFont, &device);
+  const QFontMetricsF titleMetrics(titleFont, &device);
   const qreal line = rowMetrics.lineSpacing();
 
   // Each page: the title, a blank line, the header and a rule, the rows, and the page number at
@@ -82,7 +61,7 @@ PrintOutcome PrintReport(QWidget* owner, const PrintedReport& report, const Prin
   const int rows = static_cast<int>(report.rows.size());
   const int pages = std::max(1, (rows + perPage - 1) / perPage);
   for (int pageIndex = 0; pageIndex < pages; ++pageIndex) {
-    if (pageIndex > 0) printer.newPage();
+    if (pageIndex > 0) device.newPage();
     painter.setPen(Qt::black);
     painter.setFont(titleFont);
     painter.drawText(QPointF(0, titleMetrics.ascent()), report.title);
@@ -101,11 +80,62 @@ PrintOutcome PrintReport(QWidget* owner, const PrintedReport& report, const Prin
     const QString number = QStringLiteral("第%1页，共%2页").arg(pageIndex + 1).arg(pages);
     painter.drawText(QRectF(0, area.height() - line, area.width(), line), Qt::AlignHCenter, number);
   }
-  if (!painter.end()) {
-    error = QStringLiteral("无法完成打印");
+}
+
+}  // namespace
+
+PrintOutcome PrintReport(QWidget* owner, const PrintedReport& report, const PrintTarget& target,
+                         QString& error) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  printer.setDocName(report.title);
+  QString file = target.pdfFile;
+  if (file.isEmpty()) {
+    QPrintDialog dialog(&printer, owner);
+    dialog.setWindowTitle(QStringLiteral("打印报表"));
+    const int result = target.showModal ? target.showModal(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return PrintOutcome::Cancelled;
+    file = printer.outputFileName();
+  }
+
+  if (file.isEmpty()) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+      error = QStringLiteral("无法打印：打印机不能使用");
+      return PrintOutcome::Failed;
+    }
+    DrawReport(painter, printer, printer.resolution(), report);
+    if (!painter.end()) {
+      error = QStringLiteral("无法完成打印");
+      return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Printed;
+  }
+
+  // Into a file: the document is made in memory, where nothing can fail part-way unseen, and the
+  // program writes it, so that a full disk is reported and the older file of that name kept.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(printer.resolution());
+    pdf.setPageLayout(printer.pageLayout());
+    pdf.setTitle(report.title);
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+      error = QStringLiteral("无法打印到文件") + QDir::toNativeSeparators(file);
+      return PrintOutcome::Failed;
+    }
+    DrawReport(painter, pdf, pdf.resolution(), report);
+    painter.end();
+  }
+  buffer.close();
+  if (!target.writePdf) {
+    error = QStringLiteral("无法打印到文件") + QDir::toNativeSeparators(file);
     return PrintOutcome::Failed;
   }
-  return PrintOutcome::Printed;
+  return target.writePdf(file, buffer.data()) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 }  // namespace qentro::ui::extras
