@@ -7,7 +7,7 @@
 
 #include "storage/errors.h"
 #include "storage/text_encoding.h"
-#include "storage/value_stream.h"
+#include "storage/file_io.h"
 
 namespace qentro {
 
