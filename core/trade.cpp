@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/code_ranges.h"
 #include "core/numtext.h"
 #include "core/sale_record.h"
 
@@ -11,58 +12,13 @@ namespace qentro {
 
 namespace {
 
-struct CodePrefix {
-  std::string_view prefix;
-  int type;
-};
-
-// Tested in this order; the first match decides.
-constexpr CodePrefix kCodePrefixes[] = {
-    {"600", 0}, {"0", 1}, {"5005", 2}, {"550", 2}, {"40", 3}, {"45", 3}, {"5000", 4}, {"46", 5},
-};
-
-// The code ranges the exchanges opened since, as ranges of the first three digits: tested only
-// when none of the prefixes above matches, so that every code those decide keeps its type.
-struct CodeRange {
-  std::string_view low, high;
-  int type;
-};
-
-constexpr CodeRange kTodaysCodeRanges[] = {
-    {"601", "601", 0}, {"603", "603", 0}, {"605", "605", 0},  // Shanghai main board
-    {"688", "689", 0},                                        // STAR Market
-    {"300", "302", 1},                                        // ChiNext
-    {"510", "519", 2}, {"560", "589", 2},                     // Shanghai exchange-traded funds
-    {"159", "159", 3},                                        // Shenzhen exchange-traded funds
-    {"110", "111", 6}, {"113", "113", 6}, {"118", "118", 6},  // Shanghai convertible bonds
-    {"123", "123", 7}, {"127", "128", 7},                     // Shenzhen convertible bonds
-};
-
 bool PriceAccepted(float price) { return static_cast<long double>(price) >= kLowestTradePrice; }
 
 float Single(long double value) { return static_cast<float>(value); }
 
-// Only digits are compared with the ranges: byte order alone would put "57a" between 560 and 589.
-bool AllDigits(std::string_view text) {
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 }  // namespace
 
-std::optional<int> SecurityTypeForCode(std::string_view code) {
-  for (const CodePrefix& p : kCodePrefixes) {
-    if (code.starts_with(p.prefix)) return p.type;
-  }
-  if (code.size() >= 3 && AllDigits(code.substr(0, 3))) {
-    const std::string_view first3 = code.substr(0, 3);
-    for (const CodeRange& r : kTodaysCodeRanges) {
-      if (first3 >= r.low && first3 <= r.high) return r.type;
-    }
-  }
-  return std::nullopt;
-}
+std::optional<int> SecurityTypeForCode(std::string_view code) { return CodeRangeType(code); }
 
 int TypeAfterCodeEdit(int selected, std::string_view code) {
   return SecurityTypeForCode(code).value_or(selected);

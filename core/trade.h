@@ -13,12 +13,13 @@
 
 namespace qentro {
 
-// The security type that a code's leading digits select, or nothing when no prefix matches (an
-// empty or too short text included, and one whose leading characters are no digits, as a pasted
-// text may be); then the selected type stays as it is. The classic prefixes
-// decide first; only a code none of them matches is tested against today's ranges (Shanghai
-// 601/603/605 and STAR 688/689, ChiNext 300-302, the exchange-traded funds 510-519, 560-589 and
-// 159, the convertible bonds 110/111/113/118 and 123/127/128). Type 8 is never chosen this way.
+// The security type that a code's leading digits select in the code-range table
+// (core/code_ranges.h), or nothing when no row matches (an empty or too short text included, and
+// one whose leading characters are no digits, as a pasted text may be); then the selected type
+// stays as it is. The classic prefixes decide first; only a code none of them matches is tested
+// against today's ranges (Shanghai 601/603/605 and STAR 688/689, ChiNext 300-302, the
+// exchange-traded funds 510-519, 560-589 and 159, the convertible bonds 110/111/113/118 and
+// 123/127/128). Type 8 is never chosen this way.
 std::optional<int> SecurityTypeForCode(std::string_view code);
 
 // The type index the buy dialog selects once its code box holds code, selected being the one
