@@ -52,24 +52,29 @@ std::optional<Fen> ParseFenText(std::string_view text) {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) ++i;
-  const std::size_t start = i;
   Fen fen = 0;
+  // Each digit only while the amount stays within the bound, which also keeps it from overflowing.
+  auto push = [&fen](char digit) {
+    if (fen > kLargestFen / 10) return false;
+    fen = fen * 10 + (digit - '0');
+    return fen <= kLargestFen;
+  };
+  const std::size_t start = i;
   for (; i < text.size() && IsDigit(text[i]); ++i) {
-    fen = fen * 10 + (text[i] - '0');
-    if (fen > kLargestFen) return std::nullopt;
+    if (!push(text[i])) return std::nullopt;
   }
   if (i == start) return std::nullopt;
   int decimals = 0;
   if (i < text.size() && text[i] == '.') {
     for (++i; i < text.size() && IsDigit(text[i]); ++i) {
-      if (++decimals > 2) return std::nullopt;
-      fen = fen * 10 + (text[i] - '0');
+      if (++decimals > 2 || !push(text[i])) return std::nullopt;
     }
     if (decimals == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
-  for (; decimals < 2; ++decimals) fen *= 10;
-  if (fen > kLargestFen) return std::nullopt;
+  for (; decimals < 2; ++decimals) {
+    if (!push('0')) return std::nullopt;
+  }
   return negative ? -fen : fen;
 }
 
