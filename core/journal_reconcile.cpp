@@ -139,9 +139,11 @@ JournalReconciliation ReconcileJournal(const Journal& journal, std::string_view 
     e.cashAfter = cashAfter;
     return e;
   };
-  if (cashAfter != journalHas.cash) {
+  // FenOf and the journal's cells keep amounts far inside 64 bits; only other figures could overflow.
+  if (Fen moved;
+      cashAfter != journalHas.cash && !__builtin_sub_overflow(cashAfter, journalHas.cash, &moved)) {
     JournalEntry e = line(JournalKind::OpeningExternal);
-    e.cashMoved = cashAfter - journalHas.cash;
+    e.cashMoved = moved;
     result.additions.push_back(std::move(e));
   }
 

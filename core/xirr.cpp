@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace qentro {
@@ -135,9 +136,15 @@ std::vector<CashFlow> JournalCashFlows(std::span<const JournalEntry> entries) {
         flows.push_back({e.date, e.cashMoved});
         break;
       case JournalKind::Opening:
-      case JournalKind::OpeningExternal:
-        flows.push_back({e.date, e.cashMoved + e.value.value_or(0)});
+      case JournalKind::OpeningExternal: {
+        Fen amount;
+        if (__builtin_add_overflow(e.cashMoved, e.value.value_or(0), &amount)) {
+          amount =
+              e.cashMoved > 0 ? std::numeric_limits<Fen>::max() : std::numeric_limits<Fen>::min();
+        }
+        flows.push_back({e.date, amount});
         break;
+      }
       default:
         break;
     }
