@@ -12,10 +12,11 @@
 //
 // Money is written in yuan with two decimals and read back exactly in fen. Under the classic rule,
 // whose figures are single-precision amounts that are never rounded to the fen, each figure is
-// taken to the fen as the windows show it ("%.2f"): the journal then says what the user saw, its
-// columns add up in a spreadsheet as they do in the yearly figures, and every figure reads back
-// exactly. The cash after an entry is the cash as the portfolio holds it then; the cash moved is
-// the difference to the cash after the entry before, so that the balances chain exactly.
+// taken to the fen as the windows show it ("%.2f", FenOf): the journal then says what the user saw,
+// its columns add up in a spreadsheet as they do in the yearly figures, and every figure reads back
+// exactly; each differs from the rule's own amount by at most half a fen. The cash after an entry
+// is the cash as the portfolio holds it then; the cash moved is the difference to the cash after
+// the entry before, so that the balances chain exactly.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,11 @@ std::string_view JournalRuleText(JournalRule rule);
 enum class JournalSource { Typed, Statement };
 std::string_view JournalSourceText(JournalSource source);
 
-// One operation. Text is code page 936. What the fields hold for each kind:
+// One operation. Text is code page 936. An operation's date is its own where its dialog has one
+// (ParseLongDate of the dialog's text), else the day it was made. A 除权 booking that pays a cash
+// dividend is two entries: the 除权 with the shares and the rights paid, then the dividend as a
+// 红利 entry of its own, so that the year's dividends add up from 红利 entries alone. A current
+// price typed in is a valuation, no operation: it has no entry. What the fields hold for each kind:
 // - quantity: shares bought, sold, received (红股) or added by the action (除权); the shares of the
 //   holding for 期初 and 编辑; the change of shares for 期初（外部修改）. Empty for cash entries.
 // - price: yuan per share as typed (a plain decimal, see PlainDecimal) or as the file holds it
