@@ -29,11 +29,11 @@ Journal MakeJournal(int lines) {
   Journal journal;
   journal.marks = {std::string(64, 'b'), std::string(64, 'a'), static_cast<std::size_t>(lines / 2)};
   journal.entries.reserve(static_cast<std::size_t>(lines));
-  Fen cash = 100000000;
+  long long cash = 100000000;
   for (int i = 0; i < lines; ++i) {
     JournalEntry e;
     e.date = {2000 + i / 5000, 1 + i / 400 % 12, 1 + i % 28};
-    e.rule = JournalRule::Today;
+    e.rule = FeeRule::Today;
     const int kind = i % 10;
     if (kind == 0) {
       e.kind = i % 20 == 0 ? JournalKind::Deposit : JournalKind::Withdrawal;
@@ -55,14 +55,14 @@ Journal MakeJournal(int lines) {
       e.name = i % 3 == 0 ? "招商银行" : i % 3 == 1 ? "平安银行" : "贵州茅台";
       e.type = i % 2;
       e.quantity = 100 * (1 + i % 50);
-      const Fen price = 1000 + i * 37 % 90000;
+      const long long price = 1000 + i * 37 % 90000;
       e.price = FenText(price);
       e.value = price * *e.quantity;
-      e.commission = std::max<Fen>(500, *e.value / 4000);
+      e.commission = std::max<long long>(500, *e.value / 4000);
       e.stampDuty = buy ? 0 : *e.value / 2000;
       e.transferFee = *e.value / 100000;
       e.otherFee = 0;
-      const Fen fees = *e.commission + *e.stampDuty + *e.transferFee;
+      const long long fees = *e.commission + *e.stampDuty + *e.transferFee;
       e.cashMoved = buy ? -(*e.value + fees) : *e.value - fees;
     }
     cash += e.cashMoved;

@@ -13,20 +13,20 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-// 10^16 yuan: far beyond any account, and sums of many such amounts stay far from the int64 limit
-// for as long as nobody adds more than 900 of them.
-constexpr Fen kLargestFen = 1000000000000000000;
+// The range of fen of today's rule: far beyond any account, and the sum or difference of two
+// amounts stays within 64 bits.
+constexpr long long kLargestFen = kFenLimit;
 
 constexpr std::size_t kLongestPlainDecimal = 400;
 
 }  // namespace
 
-std::optional<Fen> FenOf(long double yuan) {
-  if (!std::isfinite(yuan) || std::fabs(yuan) > 1e16L) return std::nullopt;
+std::optional<long long> FenOf(long double yuan) {
+  if (!InFenRange(yuan)) return std::nullopt;
   return ParseFenText(Fixed2(yuan));
 }
 
-std::string FenText(Fen fen) {
+std::string FenText(long long fen) {
   // Through unsigned so that the most negative value has a magnitude.
   const bool negative = fen < 0;
   const unsigned long long magnitude =
@@ -48,11 +48,11 @@ std::string FenText(Fen fen) {
   return std::string(p, end);
 }
 
-std::optional<Fen> ParseFenText(std::string_view text) {
+std::optional<long long> ParseFenText(std::string_view text) {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) ++i;
-  Fen fen = 0;
+  long long fen = 0;
   // Each digit only while the amount stays within the bound, which also keeps it from overflowing.
   auto push = [&fen](char digit) {
     if (fen > kLargestFen / 10) return false;
@@ -77,8 +77,6 @@ std::optional<Fen> ParseFenText(std::string_view text) {
   }
   return negative ? -fen : fen;
 }
-
-long double Yuan(Fen fen) { return static_cast<long double>(fen) / 100; }
 
 bool IsPlainDecimal(std::string_view text) {
   std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -158,11 +156,14 @@ std::optional<std::string> PlainDecimal(std::string_view text) {
   return plain;
 }
 
-std::string ShortestDecimal(float value) {
-  if (!std::isfinite(value)) return {};
-  char buffer[64];
+std::string PriceDecimal(FeeRule rule, long double price) {
+  if (!std::isfinite(price)) return {};
+  char buffer[100];
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+      rule == FeeRule::Classic
+          ? std::to_chars(buffer, buffer + sizeof buffer, ClassicValue(price),
+                          std::chars_format::fixed)
+          : std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::fixed);
   if (result.ec != std::errc()) return {};
   return std::string(buffer, result.ptr);
 }

@@ -49,7 +49,7 @@ enum Column {
 };
 
 // The largest amount a cell holds: ParseFenText's bound.
-constexpr Fen kLargestFen = 1000000000000000000;
+constexpr long long kLargestFen = kFenLimit;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -90,9 +90,11 @@ std::optional<T> ParseInteger(std::string_view text) {
   return static_cast<T>(negative ? 0ULL - magnitude : magnitude);
 }
 
-std::string MoneyCell(const std::optional<Fen>& fen) { return fen ? FenText(*fen) : std::string(); }
+std::string MoneyCell(const std::optional<long long>& fen) {
+  return fen ? FenText(*fen) : std::string();
+}
 
-bool InRange(Fen fen) { return fen >= -kLargestFen && fen <= kLargestFen; }
+bool InRange(long long fen) { return fen >= -kLargestFen && fen <= kLargestFen; }
 
 std::optional<std::string> MarksFault(const JournalMarks& marks, std::size_t entries) {
   if (!IsDigestText(marks.userFile)) return "userFile is no digest";
@@ -117,7 +119,7 @@ void EntryCells(const JournalEntry& e, std::vector<std::string>& cells) {
   cells[kOtherFee] = MoneyCell(e.otherFee);
   cells[kCashMoved] = FenText(e.cashMoved);
   cells[kCashAfter] = FenText(e.cashAfter);
-  cells[kRule] = JournalRuleText(e.rule);
+  cells[kRule] = FeeRuleKey(e.rule);
   cells[kSource] = JournalSourceText(e.source);
   cells[kSourceFile] = TextCell(e.sourceFile);
   cells[kSourceRow] = e.sourceRow ? IntegerText(*e.sourceRow) : std::string();
@@ -158,7 +160,7 @@ int ReadEntry(const std::vector<std::string>& cells, JournalEntry& e) {
 
   struct Money {
     int column;
-    std::optional<Fen>* field;
+    std::optional<long long>* field;
   };
   for (const Money& m : {Money{kValue, &e.value}, Money{kCommission, &e.commission},
                          Money{kStampDuty, &e.stampDuty}, Money{kTransferFee, &e.transferFee},
@@ -175,10 +177,10 @@ int ReadEntry(const std::vector<std::string>& cells, JournalEntry& e) {
   if (!after) return kCashAfter;
   e.cashAfter = *after;
 
-  if (cells[kRule] == JournalRuleText(JournalRule::Classic)) {
-    e.rule = JournalRule::Classic;
-  } else if (cells[kRule] == JournalRuleText(JournalRule::Today)) {
-    e.rule = JournalRule::Today;
+  if (cells[kRule] == FeeRuleKey(FeeRule::Classic)) {
+    e.rule = FeeRule::Classic;
+  } else if (cells[kRule] == FeeRuleKey(FeeRule::Today)) {
+    e.rule = FeeRule::Today;
   } else {
     return kRule;
   }
@@ -222,12 +224,16 @@ std::string_view JournalKindText(JournalKind kind) {
   return kKindTexts.at(static_cast<std::size_t>(kind));
 }
 
-std::string_view JournalRuleText(JournalRule rule) {
-  return rule == JournalRule::Today ? "today" : "classic";
-}
-
 std::string_view JournalSourceText(JournalSource source) {
   return source == JournalSource::Statement ? "对账单" : "录入";
+}
+
+void SetTradeFigures(JournalEntry& entry, const TradeBreakdown& trade) {
+  entry.value = FenOf(trade.value);
+  entry.commission = FenOf(trade.commission);
+  entry.stampDuty = FenOf(trade.stampDuty);
+  entry.transferFee = FenOf(trade.transferFee);
+  entry.otherFee = FenOf(trade.otherFee);
 }
 
 const std::vector<std::string>& JournalColumnNames() {
@@ -256,10 +262,10 @@ std::optional<std::string> JournalEntryFault(const JournalEntry& e) {
   if (!e.price.empty() && !IsPlainDecimal(e.price)) return "price is no plain decimal";
   for (const auto& fen :
        {e.value, e.commission, e.stampDuty, e.transferFee, e.otherFee, e.netAmount,
-        std::optional<Fen>(e.cashMoved), std::optional<Fen>(e.cashAfter)}) {
+        std::optional<long long>(e.cashMoved), std::optional<long long>(e.cashAfter)}) {
     if (fen && !InRange(*fen)) return "amount out of range";
   }
-  if (e.rule != JournalRule::Classic && e.rule != JournalRule::Today) return "rule out of range";
+  if (e.rule != FeeRule::Classic && e.rule != FeeRule::Today) return "rule out of range";
   if (e.source == JournalSource::Typed) {
     if (!e.sourceFile.empty() || e.sourceRow) return "typed entry names a statement";
   } else if (e.source == JournalSource::Statement) {

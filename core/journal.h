@@ -27,6 +27,8 @@
 
 #include "core/calendar.h"
 #include "core/fen.h"
+#include "core/money.h"
+#include "core/pricing.h"
 
 namespace qentro {
 
@@ -50,10 +52,6 @@ inline constexpr int kJournalKindCount = 12;
 // The kind's text in the file (code page 936).
 std::string_view JournalKindText(JournalKind kind);
 
-// The fee rule in force: "classic" or "today".
-enum class JournalRule { Classic, Today };
-std::string_view JournalRuleText(JournalRule rule);
-
 // Where an entry came from: typed in the program (录入), or a row of a broker's statement (对账单).
 enum class JournalSource { Typed, Statement };
 std::string_view JournalSourceText(JournalSource source);
@@ -66,7 +64,7 @@ std::string_view JournalSourceText(JournalSource source);
 // - quantity: shares bought, sold, received (红股) or added by the action (除权); the shares of the
 //   holding for 期初 and 编辑; the change of shares for 期初（外部修改）. Empty for cash entries.
 // - price: yuan per share as typed (a plain decimal, see PlainDecimal) or as the file holds it
-//   (ShortestDecimal); for 期初 lines the current price. Empty where there is none.
+//   (PriceDecimal); for 期初 lines the current price. Empty where there is none.
 // - value: the trade value (quantity x price) for 买入 and 卖出; for the holdings of 期初 and 期初
 //   （外部修改） the holding's value as the valuation counts it, net of the fees of selling it.
 // - the fees: as the rule in force computed them, for trades (and imported rows that give them).
@@ -79,19 +77,19 @@ struct JournalEntry {
   int type = -1;  // security type 0..8, -1 for none (cash entries)
   std::optional<std::int64_t> quantity;
   std::string price;
-  std::optional<Fen> value;
-  std::optional<Fen> commission;
-  std::optional<Fen> stampDuty;
-  std::optional<Fen> transferFee;
-  std::optional<Fen> otherFee;
-  Fen cashMoved = 0;
-  Fen cashAfter = 0;
-  JournalRule rule = JournalRule::Classic;
+  std::optional<long long> value;
+  std::optional<long long> commission;
+  std::optional<long long> stampDuty;
+  std::optional<long long> transferFee;
+  std::optional<long long> otherFee;
+  long long cashMoved = 0;
+  long long cashAfter = 0;
+  FeeRule rule = FeeRule::Classic;  // in the file as FeeRuleKey gives it: "classic", "today"
   JournalSource source = JournalSource::Typed;
-  std::string sourceFile;        // the statement file, for imported rows
-  std::optional<int> sourceRow;  // its row (line) in that file, from 1, for imported rows
-  std::string tradeId;           // the statement's 成交编号
-  std::optional<Fen> netAmount;  // the statement's net amount (发生金额)
+  std::string sourceFile;              // the statement file, for imported rows
+  std::optional<int> sourceRow;        // its row (line) in that file, from 1, for imported rows
+  std::string tradeId;                 // the statement's 成交编号
+  std::optional<long long> netAmount;  // the statement's net amount (发生金额)
   bool operator==(const JournalEntry&) const = default;
 };
 
@@ -111,6 +109,12 @@ struct Journal {
   std::vector<JournalEntry> entries;
   bool operator==(const Journal&) const = default;
 };
+
+// The value and the four fees of a priced trade (PriceTrade) into entry, each in fen as FenOf takes
+// it: under today's rule the rule's own fen, under the classic rule as the panels would show it
+// (the classic rule's own terms are never rounded to the fen). A figure beyond the range of fen is
+// left empty.
+void SetTradeFigures(JournalEntry& entry, const TradeBreakdown& trade);
 
 // The column names of the entry lines, in order (code page 936).
 inline constexpr int kJournalColumnCount = 20;

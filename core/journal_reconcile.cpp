@@ -37,12 +37,12 @@ std::int64_t AddShares(std::int64_t a, std::int64_t b) {
 }
 
 // value x part / whole, to the fen; nothing when it does not come out as a number.
-std::optional<Fen> ShareOfValue(long double value, std::int64_t part, std::int64_t whole) {
+std::optional<long long> ShareOfValue(long double value, std::int64_t part, std::int64_t whole) {
   if (whole == 0) return std::nullopt;
   return FenOf(value * static_cast<long double>(part) / static_cast<long double>(whole));
 }
 
-std::optional<Fen> ValueAtPrice(const std::string& price, std::int64_t shares) {
+std::optional<long long> ValueAtPrice(const std::string& price, std::int64_t shares) {
   if (price.empty()) return std::nullopt;
   try {
     return FenOf(TextToFloat(price) * static_cast<long double>(shares));
@@ -61,15 +61,16 @@ struct ListHolding {
 
 }  // namespace
 
-std::vector<JournalEntry> OpeningEntries(const TStockList& list, std::span<const float> saleValues,
-                                         const CivilDate& date, JournalRule rule) {
+std::vector<JournalEntry> OpeningEntries(const TStockList& list,
+                                         std::span<const long double> saleValues,
+                                         const CivilDate& date, FeeRule rule) {
   std::vector<JournalEntry> entries;
   entries.reserve(list.Stocks.size() + 1);
   JournalEntry cash;
   cash.date = date;
   cash.kind = JournalKind::Opening;
   cash.rule = rule;
-  cash.cashAfter = FenOf(list.Available).value_or(0);
+  cash.cashAfter = FenOf(list.Available).value_or(Fen(list.Available));
   cash.cashMoved = cash.cashAfter;
   entries.push_back(cash);
   for (std::size_t i = 0; i < list.Stocks.size(); ++i) {
@@ -81,7 +82,7 @@ std::vector<JournalEntry> OpeningEntries(const TStockList& list, std::span<const
     e.name = stock.Name;
     e.type = stock.TypeIndex >= 0 && stock.TypeIndex < kSecurityTypeCount ? stock.TypeIndex : -1;
     e.quantity = stock.Quantity;
-    e.price = ShortestDecimal(stock.CurrentPrice);
+    e.price = PriceDecimal(rule, stock.CurrentPrice);
     if (i < saleValues.size()) e.value = FenOf(saleValues[i]);
     e.cashAfter = cash.cashAfter;
     e.rule = rule;
@@ -108,8 +109,9 @@ JournalPosition PositionAfter(std::span<const JournalEntry> entries) {
 }
 
 JournalReconciliation ReconcileJournal(const Journal& journal, std::string_view userFileDigest,
-                                       const TStockList& list, std::span<const float> saleValues,
-                                       const CivilDate& date, JournalRule rule) {
+                                       const TStockList& list,
+                                       std::span<const long double> saleValues,
+                                       const CivilDate& date, FeeRule rule) {
   JournalReconciliation result;
   const JournalMarks& marks = journal.marks;
   result.keptEntries = journal.entries.size();
@@ -129,8 +131,7 @@ JournalReconciliation ReconcileJournal(const Journal& journal, std::string_view 
 
   const JournalPosition journalHas =
       PositionAfter(std::span(journal.entries).first(result.keptEntries));
-  const std::optional<Fen> cash = FenOf(list.Available);
-  const Fen cashAfter = cash.value_or(journalHas.cash);
+  const long long cashAfter = FenOf(list.Available).value_or(Fen(list.Available));
   auto line = [&](JournalKind kind) {
     JournalEntry e;
     e.date = date;
@@ -139,8 +140,9 @@ JournalReconciliation ReconcileJournal(const Journal& journal, std::string_view 
     e.cashAfter = cashAfter;
     return e;
   };
-  // FenOf and the journal's cells keep amounts far inside 64 bits; only other figures could overflow.
-  if (Fen moved;
+  // FenOf and the journal's cells keep amounts far inside 64 bits; only other figures could
+  // overflow.
+  if (long long moved;
       cashAfter != journalHas.cash && !__builtin_sub_overflow(cashAfter, journalHas.cash, &moved)) {
     JournalEntry e = line(JournalKind::OpeningExternal);
     e.cashMoved = moved;
@@ -179,7 +181,7 @@ JournalReconciliation ReconcileJournal(const Journal& journal, std::string_view 
     e.name = stock.Name;
     e.type = stock.TypeIndex >= 0 && stock.TypeIndex < kSecurityTypeCount ? stock.TypeIndex : -1;
     e.quantity = change;
-    e.price = ShortestDecimal(stock.CurrentPrice);
+    e.price = PriceDecimal(rule, stock.CurrentPrice);
     if (now.shares != 0) {
       if (now.valued) e.value = ShareOfValue(now.value, change, now.shares);
     } else if (was != journalByCode.end()) {

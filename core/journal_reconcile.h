@@ -23,10 +23,13 @@
 namespace qentro {
 
 // The journal's 期初 lines for list as it stands: the cash first (moved in from nothing), then one
-// line per holding in list order with its shares, its current price and saleValues[i], its value
-// as the valuation counts it (HoldingSaleValues); each dated date, under rule.
-std::vector<JournalEntry> OpeningEntries(const TStockList& list, std::span<const float> saleValues,
-                                         const CivilDate& date, JournalRule rule);
+// line per holding in list order with its shares, its current price as rule holds it
+// (PriceDecimal) and saleValues[i], its value as the valuation counts it (HoldingSaleValues under
+// rule); each dated date, under rule. Amounts beyond the range of fen (only a hand-made file holds
+// one) are taken at its limit.
+std::vector<JournalEntry> OpeningEntries(const TStockList& list,
+                                         std::span<const long double> saleValues,
+                                         const CivilDate& date, FeeRule rule);
 
 // A holding as the journal's entries leave it: the shares of one code, added up over the entries
 // that move shares (期初, 期初（外部修改）, 买入, 卖出, 红股, 除权), with the name and type of its
@@ -42,7 +45,7 @@ struct JournalHolding {
 // The cash after the last entry (0 when there is none) and every code the entries name, in the
 // order the codes first appear; codes whose shares came back to 0 included.
 struct JournalPosition {
-  Fen cash = 0;
+  long long cash = 0;
   std::vector<JournalHolding> holdings;
 };
 JournalPosition PositionAfter(std::span<const JournalEntry> entries);
@@ -74,7 +77,8 @@ struct JournalReconciliation {
 // The marks of the next save: the digest of the user file it writes, userFileDigest, and
 // keptEntries + additions.size() entries that describe it.
 JournalReconciliation ReconcileJournal(const Journal& journal, std::string_view userFileDigest,
-                                       const TStockList& list, std::span<const float> saleValues,
-                                       const CivilDate& date, JournalRule rule);
+                                       const TStockList& list,
+                                       std::span<const long double> saleValues,
+                                       const CivilDate& date, FeeRule rule);
 
 }  // namespace qentro

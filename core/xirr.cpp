@@ -83,7 +83,8 @@ std::optional<long double> Bisection(const std::vector<Term>& terms) {
 
 }  // namespace
 
-MoneyWeightedReturn Xirr(std::span<const CashFlow> flows, const CivilDate& end, Fen finalValue) {
+MoneyWeightedReturn Xirr(std::span<const CashFlow> flows, const CivilDate& end,
+                         long long finalValue) {
   MoneyWeightedReturn result;
   if (flows.empty()) return result;
   const long long endDay = DayNumber(end);
@@ -137,10 +138,10 @@ std::vector<CashFlow> JournalCashFlows(std::span<const JournalEntry> entries) {
         break;
       case JournalKind::Opening:
       case JournalKind::OpeningExternal: {
-        Fen amount;
+        long long amount;
         if (__builtin_add_overflow(e.cashMoved, e.value.value_or(0), &amount)) {
-          amount =
-              e.cashMoved > 0 ? std::numeric_limits<Fen>::max() : std::numeric_limits<Fen>::min();
+          amount = e.cashMoved > 0 ? std::numeric_limits<long long>::max()
+                                   : std::numeric_limits<long long>::min();
         }
         flows.push_back({e.date, amount});
         break;

@@ -15,7 +15,7 @@ namespace qentro {
 // Money put into the portfolio (positive) or taken out of it (negative) on a day.
 struct CashFlow {
   CivilDate date;
-  Fen amount = 0;
+  long long amount = 0;
   bool operator==(const CashFlow&) const = default;
 };
 
@@ -33,7 +33,8 @@ struct MoneyWeightedReturn {
 // value of 0, nothing put in on the end day, and no rate above -100 %) is -100 %. Nothing without
 // flows, without a day between the first flow and the end, or when every amount (the final value
 // taken out included) goes the same way.
-MoneyWeightedReturn Xirr(std::span<const CashFlow> flows, const CivilDate& end, Fen finalValue);
+MoneyWeightedReturn Xirr(std::span<const CashFlow> flows, const CivilDate& end,
+                         long long finalValue);
 
 // The journal's flows: 存入 in and 取出 out (the cash they moved), and every 期初 and
 // 期初（外部修改） line in at what it brought: its cash moved and the value of its holding.

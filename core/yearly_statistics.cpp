@@ -10,24 +10,26 @@ namespace qentro {
 
 namespace {
 
-void Add(Fen& sum, Fen amount) {
+void Add(long long& sum, long long amount) {
   if (__builtin_add_overflow(sum, amount, &sum)) {
-    sum = amount > 0 ? std::numeric_limits<Fen>::max() : std::numeric_limits<Fen>::min();
+    sum =
+        amount > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
   }
 }
 
-void Subtract(Fen& sum, Fen amount) {
+void Subtract(long long& sum, long long amount) {
   if (__builtin_sub_overflow(sum, amount, &sum)) {
-    sum = amount < 0 ? std::numeric_limits<Fen>::max() : std::numeric_limits<Fen>::min();
+    sum =
+        amount < 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
   }
 }
 
-void Add(Fen& sum, const std::optional<Fen>& amount) {
+void Add(long long& sum, const std::optional<long long>& amount) {
   if (amount) Add(sum, *amount);
 }
 
 // The profit field of a record ("+915.00", "-158.00", "0.00") in fen.
-std::optional<Fen> ProfitFen(std::string_view text) {
+std::optional<long long> ProfitInFen(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
   return ParseFenText(text);
 }
@@ -87,7 +89,7 @@ YearlyStatistics ComputeYearlyStatistics(std::span<const JournalEntry> journal,
     if (start < saleLog.size() && saleLog[start] == '\n') ++start;
     if (line.empty()) continue;
     const auto fields = ParseSaleRecordLine(line);
-    const auto profit = fields ? ProfitFen((*fields)[4]) : std::nullopt;
+    const auto profit = fields ? ProfitInFen((*fields)[4]) : std::nullopt;
     const auto date = fields ? ParseLongDate((*fields)[7]) : std::nullopt;
     if (!profit || !date) {
       ++statistics.unreadSaleLines;

@@ -19,16 +19,16 @@ struct YearFigures {
   // Whether the journal covers the year (from the year of its first entry on). A year before it
   // has only the sale log's figures, realisedProfit and sales; the others stay 0.
   bool fromJournal = false;
-  Fen realisedProfit = 0;  // the sale records' profit, by sale date
-  int sales = 0;           // sale records of the year
-  Fen commission = 0;
-  Fen stampDuty = 0;
-  Fen transferFee = 0;
-  Fen otherFee = 0;
-  Fen dividends = 0;    // 红利 lines (a 除权 booking's cash dividend is one of them)
-  Fen dividendTax = 0;  // 红利税 lines
-  Fen deposits = 0;     // 存入
-  Fen withdrawals = 0;  // 取出
+  long long realisedProfit = 0;  // the sale records' profit, by sale date
+  int sales = 0;                 // sale records of the year
+  long long commission = 0;
+  long long stampDuty = 0;
+  long long transferFee = 0;
+  long long otherFee = 0;
+  long long dividends = 0;    // 红利 lines (a 除权 booking's cash dividend is one of them)
+  long long dividendTax = 0;  // 红利税 lines
+  long long deposits = 0;     // 存入
+  long long withdrawals = 0;  // 取出
   bool operator==(const YearFigures&) const = default;
 };
 

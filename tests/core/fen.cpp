@@ -1,5 +1,5 @@
 // The journal's exact figures: amounts in fen from the classic rule's single-precision amounts as
-// the panels show them, amounts as text and back, prices as plain decimals.
+// the panels show them, amounts as text and back, prices as plain decimals under either rule.
 
 #include "core/fen.h"
 
@@ -11,7 +11,7 @@
 
 using namespace qentro;
 
-Q_DECLARE_METATYPE(std::optional<qentro::Fen>)
+Q_DECLARE_METATYPE(std::optional<long long>)
 
 namespace {
 
@@ -33,81 +33,84 @@ class FenTest final : public QObject {
   void parseFenText();
   void plainDecimal_data();
   void plainDecimal();
-  void shortestDecimal_data();
-  void shortestDecimal();
+  void priceDecimal_data();
+  void priceDecimal();
 };
 
 void FenTest::fenOf_data() {
   QTest::addColumn<long double>("yuan");
-  QTest::addColumn<std::optional<Fen>>("fen");
-  QTest::newRow("an eighth rounds up") << 0.125L << std::optional<Fen>(13);
-  QTest::newRow("10.095 at 18 digits rounds up") << 10.095L << std::optional<Fen>(1010);
+  QTest::addColumn<std::optional<long long>>("fen");
+  QTest::newRow("an eighth rounds up") << 0.125L << std::optional<long long>(13);
+  QTest::newRow("10.095 at 18 digits rounds up") << 10.095L << std::optional<long long>(1010);
   QTest::newRow("a single just above 12.34")
-      << static_cast<long double>(12.34f) << std::optional<Fen>(1234);
+      << static_cast<long double>(12.34f) << std::optional<long long>(1234);
   QTest::newRow("a single of a large cash")
-      << static_cast<long double>(123456.78f) << std::optional<Fen>(12345678);
-  QTest::newRow("half a fen below zero rounds away") << -0.005L << std::optional<Fen>(-1);
-  QTest::newRow("less than half a fen below zero is 0") << -0.004L << std::optional<Fen>(0);
-  QTest::newRow("10^16 yuan") << 1e16L << std::optional<Fen>(1000000000000000000);
-  QTest::newRow("beyond 10^16 yuan") << 1.0000001e16L << std::optional<Fen>();
-  QTest::newRow("an infinity") << static_cast<long double>(INFINITY) << std::optional<Fen>();
-  QTest::newRow("no number") << static_cast<long double>(NAN) << std::optional<Fen>();
+      << static_cast<long double>(123456.78f) << std::optional<long long>(12345678);
+  QTest::newRow("half a fen below zero rounds away") << -0.005L << std::optional<long long>(-1);
+  QTest::newRow("less than half a fen below zero is 0") << -0.004L << std::optional<long long>(0);
+  QTest::newRow("10^16 yuan") << 1e16L << std::optional<long long>(1000000000000000000);
+  QTest::newRow("beyond the range of fen") << 1e17L << std::optional<long long>();
+  QTest::newRow("an infinity") << static_cast<long double>(INFINITY) << std::optional<long long>();
+  QTest::newRow("no number") << static_cast<long double>(NAN) << std::optional<long long>();
 }
 
 void FenTest::fenOf() {
   QFETCH(long double, yuan);
-  QFETCH(std::optional<Fen>, fen);
+  QFETCH(std::optional<long long>, fen);
   QCOMPARE(FenOf(yuan), fen);
   if (fen)
     QCOMPARE(QByteArray::fromStdString(FenText(*fen)), QByteArray::fromStdString(Fixed2(yuan)));
 }
 
 void FenTest::fenText_data() {
-  QTest::addColumn<Fen>("fen");
+  QTest::addColumn<long long>("fen");
   QTest::addColumn<QByteArray>("text");
-  QTest::newRow("zero") << Fen{0} << QByteArray("0.00");
-  QTest::newRow("a fen") << Fen{1} << QByteArray("0.01");
-  QTest::newRow("five fen out") << Fen{-5} << QByteArray("-0.05");
-  QTest::newRow("yuan and fen") << Fen{123456} << QByteArray("1234.56");
+  QTest::newRow("zero") << 0LL << QByteArray("0.00");
+  QTest::newRow("a fen") << 1LL << QByteArray("0.01");
+  QTest::newRow("five fen out") << -5LL << QByteArray("-0.05");
+  QTest::newRow("yuan and fen") << 123456LL << QByteArray("1234.56");
   QTest::newRow("the most negative")
-      << std::numeric_limits<Fen>::min() << QByteArray("-92233720368547758.08");
-  QTest::newRow("the largest") << std::numeric_limits<Fen>::max()
+      << std::numeric_limits<long long>::min() << QByteArray("-92233720368547758.08");
+  QTest::newRow("the largest") << std::numeric_limits<long long>::max()
                                << QByteArray("92233720368547758.07");
 }
 
 void FenTest::fenText() {
-  QFETCH(Fen, fen);
+  QFETCH(long long, fen);
   QFETCH(QByteArray, text);
   QCOMPARE(QByteArray::fromStdString(FenText(fen)), text);
 }
 
 void FenTest::parseFenText_data() {
   QTest::addColumn<QByteArray>("text");
-  QTest::addColumn<std::optional<Fen>>("fen");
-  QTest::newRow("two decimals") << QByteArray("1234.56") << std::optional<Fen>(123456);
-  QTest::newRow("one decimal") << QByteArray("12.5") << std::optional<Fen>(1250);
-  QTest::newRow("none") << QByteArray("12") << std::optional<Fen>(1200);
-  QTest::newRow("negative") << QByteArray("-0.05") << std::optional<Fen>(-5);
-  QTest::newRow("minus zero") << QByteArray("-0.00") << std::optional<Fen>(0);
-  QTest::newRow("leading zeros") << QByteArray("007.10") << std::optional<Fen>(710);
+  QTest::addColumn<std::optional<long long>>("fen");
+  QTest::newRow("two decimals") << QByteArray("1234.56") << std::optional<long long>(123456);
+  QTest::newRow("one decimal") << QByteArray("12.5") << std::optional<long long>(1250);
+  QTest::newRow("none") << QByteArray("12") << std::optional<long long>(1200);
+  QTest::newRow("negative") << QByteArray("-0.05") << std::optional<long long>(-5);
+  QTest::newRow("minus zero") << QByteArray("-0.00") << std::optional<long long>(0);
+  QTest::newRow("leading zeros") << QByteArray("007.10") << std::optional<long long>(710);
   QTest::newRow("10^16 yuan") << QByteArray("10000000000000000.00")
-                              << std::optional<Fen>(1000000000000000000);
-  QTest::newRow("a fen beyond") << QByteArray("10000000000000000.01") << std::optional<Fen>();
+                              << std::optional<long long>(1000000000000000000);
+  QTest::newRow("the limit of fen")
+      << QByteArray("46116860184273879.04") << std::optional<long long>(kFenLimit);
+  QTest::newRow("a fen beyond") << QByteArray("-46116860184273879.05")
+                                << std::optional<long long>();
   QTest::newRow("far beyond 64 bits")
-      << QByteArray("99999999999999999999999") << std::optional<Fen>();
-  QTest::newRow("three decimals, even zero") << QByteArray("1.000") << std::optional<Fen>();
-  QTest::newRow("a point without decimals") << QByteArray("1.") << std::optional<Fen>();
-  QTest::newRow("decimals without yuan") << QByteArray(".5") << std::optional<Fen>();
-  QTest::newRow("a plus") << QByteArray("+1") << std::optional<Fen>();
-  QTest::newRow("an exponent") << QByteArray("1e2") << std::optional<Fen>();
-  QTest::newRow("a blank") << QByteArray(" 1") << std::optional<Fen>();
-  QTest::newRow("a sign alone") << QByteArray("-") << std::optional<Fen>();
-  QTest::newRow("empty") << QByteArray() << std::optional<Fen>();
+      << QByteArray("99999999999999999999999") << std::optional<long long>();
+  QTest::newRow("three decimals, even zero") << QByteArray("1.000") << std::optional<long long>();
+  QTest::newRow("a point without decimals") << QByteArray("1.") << std::optional<long long>();
+  QTest::newRow("decimals without yuan") << QByteArray(".5") << std::optional<long long>();
+  QTest::newRow("a plus") << QByteArray("+1") << std::optional<long long>();
+  QTest::newRow("an exponent") << QByteArray("1e2") << std::optional<long long>();
+  QTest::newRow("a blank") << QByteArray(" 1") << std::optional<long long>();
+  QTest::newRow("a sign alone") << QByteArray("-") << std::optional<long long>();
+  QTest::newRow("empty") << QByteArray() << std::optional<long long>();
 }
 
 void FenTest::parseFenText() {
   QFETCH(QByteArray, text);
-  QFETCH(std::optional<Fen>, fen);
+  QFETCH(std::optional<long long>, fen);
   QCOMPARE(ParseFenText(text.toStdString()), fen);
 }
 
@@ -146,30 +149,44 @@ void FenTest::plainDecimal() {
   QCOMPARE(TextToFloat(*result), TextToFloat(typed.toStdString()));
 }
 
-void FenTest::shortestDecimal_data() {
-  QTest::addColumn<float>("value");
+void FenTest::priceDecimal_data() {
+  QTest::addColumn<FeeRule>("rule");
+  QTest::addColumn<long double>("price");
   QTest::addColumn<QByteArray>("text");
-  QTest::newRow("a price") << 12.34f << QByteArray("12.34");
-  QTest::newRow("a tenth") << 0.1f << QByteArray("0.1");
-  QTest::newRow("whole") << 10.0f << QByteArray("10");
-  QTest::newRow("zero") << 0.0f << QByteArray("0");
-  QTest::newRow("the largest single")
-      << std::numeric_limits<float>::max() << QByteArray("340282346638528859811704183484516925440");
-  QTest::newRow("the smallest single")
-      << std::numeric_limits<float>::denorm_min()
-      << QByteArray("0.000000000000000000000000000000000000000000001");
-  QTest::newRow("an infinity") << std::numeric_limits<float>::infinity() << QByteArray();
-  QTest::newRow("no number") << std::numeric_limits<float>::quiet_NaN() << QByteArray();
+  QTest::newRow("classic: the single nearest a price")
+      << FeeRule::Classic << static_cast<long double>(12.34f) << QByteArray("12.34");
+  QTest::newRow("classic: an extended value read as its single")
+      << FeeRule::Classic << 12.34L << QByteArray("12.34");
+  QTest::newRow("classic: a tenth") << FeeRule::Classic << 0.1L << QByteArray("0.1");
+  QTest::newRow("classic: whole") << FeeRule::Classic << 10.0L << QByteArray("10");
+  QTest::newRow("classic: the largest single, all its digits")
+      << FeeRule::Classic << static_cast<long double>(std::numeric_limits<float>::max())
+      << QByteArray("340282346638528859811704183484516925440");
+  QTest::newRow("today: the price typed") << FeeRule::Today << 39.855L << QByteArray("39.855");
+  QTest::newRow("today: a tenth of a fen") << FeeRule::Today << 0.001L << QByteArray("0.001");
+  QTest::newRow("today: a single's exact value")
+      << FeeRule::Today << static_cast<long double>(39.85f) << QByteArray("39.84999847412109375");
+  QTest::newRow("today: zero") << FeeRule::Today << 0.0L << QByteArray("0");
+  QTest::newRow("today: too small to write") << FeeRule::Today << 1e-4000L << QByteArray();
+  QTest::newRow("an infinity") << FeeRule::Classic
+                               << static_cast<long double>(std::numeric_limits<float>::infinity())
+                               << QByteArray();
+  QTest::newRow("no number") << FeeRule::Today << std::numeric_limits<long double>::quiet_NaN()
+                             << QByteArray();
 }
 
-void FenTest::shortestDecimal() {
-  QFETCH(float, value);
+void FenTest::priceDecimal() {
+  QFETCH(FeeRule, rule);
+  QFETCH(long double, price);
   QFETCH(QByteArray, text);
-  const std::string shortest = ShortestDecimal(value);
-  QCOMPARE(QByteArray::fromStdString(shortest), text);
-  if (!text.isEmpty()) {
-    QVERIFY(IsPlainDecimal(shortest));
-    QCOMPARE(TextToSingle(shortest), value);
+  const std::string decimal = PriceDecimal(rule, price);
+  QCOMPARE(QByteArray::fromStdString(decimal), text);
+  if (text.isEmpty()) return;
+  QVERIFY(IsPlainDecimal(decimal));
+  if (rule == FeeRule::Classic) {
+    QCOMPARE(TextToSingle(decimal), ClassicValue(price));
+  } else {
+    QCOMPARE(TextToFloat(decimal), price);
   }
 }
 

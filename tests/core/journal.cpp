@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "plain_fee_schedule.h"
+
 using namespace qentro;
 
 Q_DECLARE_METATYPE(qentro::JournalFault)
@@ -33,7 +35,7 @@ QByteArray FirstLine(const std::string& digest, const std::string& previous, int
 // The start of a journal's text: its first line with empty marks, and the column names.
 QByteArray Head() { return FirstLine("", "", 0) + kHeader; }
 
-JournalEntry Cash(JournalKind kind, CivilDate date, Fen moved, Fen after) {
+JournalEntry Cash(JournalKind kind, CivilDate date, long long moved, long long after) {
   JournalEntry e;
   e.date = date;
   e.kind = kind;
@@ -58,7 +60,7 @@ JournalEntry Buy() {
   e.otherFee = 0;
   e.cashMoved = -3986040;
   e.cashAfter = 1013960;
-  e.rule = JournalRule::Today;
+  e.rule = FeeRule::Today;
   return e;
 }
 
@@ -71,7 +73,7 @@ JournalEntry Imported() {
   e.type = 0;
   e.cashMoved = 97200;
   e.cashAfter = 1111160;
-  e.rule = JournalRule::Today;
+  e.rule = FeeRule::Today;
   e.source = JournalSource::Statement;
   e.sourceFile = "对账单2026.csv";
   e.sourceRow = 12;
@@ -103,6 +105,7 @@ class JournalTest final : public QObject {
   void lineThatDoesNotRead_data();
   void lineThatDoesNotRead();
   void faultTexts();
+  void tradeFigures();
   void refusesEntriesItCouldNotReadBack_data();
   void refusesEntriesItCouldNotReadBack();
 };
@@ -157,7 +160,7 @@ void JournalTest::entryLine_data() {
   sale.otherFee = 300;
   sale.cashMoved = 1091450;
   sale.cashAfter = 2105410;
-  sale.rule = JournalRule::Classic;
+  sale.rule = FeeRule::Classic;
   QTest::newRow("卖出 under the classic rule, a fee it does not charge left empty")
       << sale
       << QByteArray(
@@ -256,8 +259,8 @@ void JournalTest::readsBackEqual() {
   journal.marks = {kDigestA, "", 2};
   JournalEntry extremes = Buy();
   extremes.quantity = std::numeric_limits<std::int64_t>::min();
-  extremes.value = 1000000000000000000;
-  extremes.commission = -1000000000000000000;
+  extremes.value = kFenLimit;
+  extremes.commission = -kFenLimit;
   extremes.cashMoved = -1;
   extremes.cashAfter = 0;
   extremes.price = "-0.000000000000000000001";
@@ -289,8 +292,8 @@ void JournalTest::readsWhatPeopleAndSpreadsheetsWrite() {
   QCOMPARE(reading.journal.entries.size(), std::size_t{1});
   const JournalEntry& e = reading.journal.entries[0];
   QCOMPARE(Bytes(e.code), QByteArray("abc"));
-  QCOMPARE(e.cashMoved, Fen{5000000});
-  QCOMPARE(e.cashAfter, Fen{5000050});
+  QCOMPARE(e.cashMoved, 5000000LL);
+  QCOMPARE(e.cashAfter, 5000050LL);
 }
 
 void JournalTest::lineThatDoesNotRead_data() {
@@ -362,7 +365,7 @@ void JournalTest::lineThatDoesNotRead_data() {
       {"a price with a lone point", 6, "39."},
       {"a fee with three decimals", 8, "10.005"},
       {"a value with a thousands separator", 7, "\"39,850.00\""},
-      {"money beyond 10^16 yuan", 11, "10000000000000000.01"},
+      {"money beyond the range of fen", 11, "46116860184273879.05"},
       {"no cash moved", 12, ""},
       {"no cash after", 13, ""},
       {"a rule the program does not know", 14, "Today"},
@@ -407,6 +410,29 @@ void JournalTest::faultTexts() {
   QCOMPARE(Bytes(JournalFaultText({9, JournalFault::NoLineEnd, -1})), QByteArray("最后一行不完整"));
 }
 
+// A priced trade's figures: today's in the rule's own fen, the classic rule's unrounded terms as
+// the panels would show them.
+void JournalTest::tradeFigures() {
+  FeeRates rates;
+  const PlainFeeSchedule classic;
+  JournalEntry e;
+  // 1000 x 10.01: a commission of 35.035 and a little (from the single nearest 10.01), a stamp
+  // duty of 40.04, the transfer fee of a thousand shares, the other fee.
+  SetTradeFigures(e, PriceTrade(FeeRule::Classic, rates, classic, 1000, 0, true, 10.01L));
+  QCOMPARE(e.value, std::optional<long long>(1001000));
+  QCOMPARE(e.commission, std::optional<long long>(3504));
+  QCOMPARE(e.stampDuty, std::optional<long long>(4004));
+  QCOMPARE(e.transferFee, std::optional<long long>(100));
+  QCOMPARE(e.otherFee, std::optional<long long>(300));
+  // Today's terms: 万2.5 at least 5, stamp duty 0.05 % on sales, transfer 0.001 %.
+  SetTradeFigures(e, PriceTrade(FeeRule::Today, rates, TodaysTerms(), 1000, 0, false, 39.855L));
+  QCOMPARE(e.value, std::optional<long long>(3985500));
+  QCOMPARE(e.commission, std::optional<long long>(996));
+  QCOMPARE(e.stampDuty, std::optional<long long>(1993));
+  QCOMPARE(e.transferFee, std::optional<long long>(40));
+  QCOMPARE(e.otherFee, std::optional<long long>(0));
+}
+
 void JournalTest::refusesEntriesItCouldNotReadBack_data() {
   QTest::addColumn<Journal>("journal");
   auto with = [](auto change) {
@@ -421,8 +447,8 @@ void JournalTest::refusesEntriesItCouldNotReadBack_data() {
   QTest::newRow("a price as typed, not yet a plain decimal")
       << with([](Journal& j) { j.entries[0].price = " 1e1"; });
   QTest::newRow("a type beyond the nine") << with([](Journal& j) { j.entries[0].type = 9; });
-  QTest::newRow("money beyond 10^16 yuan")
-      << with([](Journal& j) { j.entries[0].cashAfter = 1000000000000000001; });
+  QTest::newRow("money beyond the range of fen")
+      << with([](Journal& j) { j.entries[0].cashAfter = kFenLimit + 1; });
   QTest::newRow("a typed entry with a row") << with([](Journal& j) { j.entries[0].sourceRow = 1; });
   QTest::newRow("an imported entry without its row")
       << with([](Journal& j) { j.entries[0].source = JournalSource::Statement; });

@@ -21,12 +21,12 @@ struct Holding {
   const char* code;
   int type;
   int quantity;
-  float currentPrice;
-  float saleValue;
+  long double currentPrice;
+  long double saleValue;
 };
 
 struct Portfolio {
-  float available = 0;
+  long double available = 0;
   std::vector<Holding> holdings;
 
   TStockList List() const {
@@ -43,8 +43,8 @@ struct Portfolio {
     }
     return list;
   }
-  std::vector<float> SaleValues() const {
-    std::vector<float> values;
+  std::vector<long double> SaleValues() const {
+    std::vector<long double> values;
     for (const Holding& h : holdings) values.push_back(h.saleValue);
     return values;
   }
@@ -105,14 +105,20 @@ void JournalReconcileTest::openingEntries() {
                             {{"招商银行", "600036", 0, 1000, 39.85f, 39700.0f},
                              {"=SUM(A1)", "000001", 1, 300, 11.86f, 3547.7f}}};
   const TStockList list = portfolio.List();
-  QCOMPARE(Lines(OpeningEntries(list, portfolio.SaleValues(), {2026, 1, 5}, JournalRule::Classic)),
+  QCOMPARE(Lines(OpeningEntries(list, portfolio.SaleValues(), {2026, 1, 5}, FeeRule::Classic)),
            QByteArray("2026-01-05,期初,,,,,,,,,,,12345.67,12345.67,classic,录入,,,,\r\n"
                       "2026-01-05,期初,600036,招商银行,上海A股,1000,39.85,39700.00,,,,,0.00,"
                       "12345.67,classic,录入,,,,\r\n"
                       "2026-01-05,期初,000001,'=SUM(A1),深圳A股,300,11.86,3547.70,,,,,0.00,"
                       "12345.67,classic,录入,,,,\r\n"));
+  // Under today's rule: amounts in fen, the price as typed.
+  const Portfolio today{12345.67L, {{"招商银行", "600036", 0, 1000, 39.855L, 39795.03L}}};
+  QCOMPARE(Lines(OpeningEntries(today.List(), today.SaleValues(), {2026, 1, 5}, FeeRule::Today)),
+           QByteArray("2026-01-05,期初,,,,,,,,,,,12345.67,12345.67,today,录入,,,,\r\n"
+                      "2026-01-05,期初,600036,招商银行,上海A股,1000,39.855,39795.03,,,,,0.00,"
+                      "12345.67,today,录入,,,,\r\n"));
   // A new user: the cash line alone, which dates the journal's beginning.
-  QCOMPARE(Lines(OpeningEntries(TStockList{}, {}, {2026, 1, 5}, JournalRule::Today)),
+  QCOMPARE(Lines(OpeningEntries(TStockList{}, {}, {2026, 1, 5}, FeeRule::Today)),
            QByteArray("2026-01-05,期初,,,,,,,,,,,0.00,0.00,today,录入,,,,\r\n"));
 }
 
@@ -134,7 +140,7 @@ void JournalReconcileTest::positionAfter() {
   add(JournalKind::Edit, "000001", 650, "");
   add(JournalKind::Sell, "000001", 650, "9.5");
   const JournalPosition position = PositionAfter(entries);
-  QCOMPARE(position.cash, Fen{123});
+  QCOMPARE(position.cash, 123LL);
   QCOMPARE(position.holdings.size(), std::size_t{2});
   QCOMPARE(QByteArray::fromStdString(position.holdings[0].code), QByteArray("600036"));
   QCOMPARE(position.holdings[0].shares, std::int64_t{660});
@@ -242,7 +248,7 @@ void JournalReconcileTest::reconcile() {
   QFETCH(QByteArray, additions);
   const TStockList list = portfolio.List();
   const JournalReconciliation result = ReconcileJournal(
-      journal, digest.toStdString(), list, portfolio.SaleValues(), kToday, JournalRule::Today);
+      journal, digest.toStdString(), list, portfolio.SaleValues(), kToday, FeeRule::Today);
   QCOMPARE(result.agreement, agreement);
   QCOMPARE(result.keptEntries, static_cast<std::size_t>(kept));
   QCOMPARE(Lines(result.additions), additions);

@@ -14,7 +14,9 @@ namespace {
 
 constexpr long double kNone = -999;  // no rate
 
-CashFlow Flow(int year, int month, int day, Fen yuan) { return {{year, month, day}, yuan * 100}; }
+CashFlow Flow(int year, int month, int day, long long yuan) {
+  return {{year, month, day}, yuan * 100};
+}
 
 }  // namespace
 
@@ -30,63 +32,61 @@ class XirrTest final : public QObject {
 void XirrTest::rate_data() {
   QTest::addColumn<std::vector<CashFlow>>("flows");
   QTest::addColumn<CivilDate>("end");
-  QTest::addColumn<Fen>("finalValue");
+  QTest::addColumn<long long>("finalValue");
   QTest::addColumn<long double>("rate");
   QTest::addColumn<long long>("days");
 
   // 10000 grows to 11000 in 365 days: 10 %.
   QTest::newRow("a deposit, a year, 10 %")
-      << std::vector{Flow(2025, 1, 1, 10000)} << CivilDate{2025 + 1, 1, 1} << Fen{1100000} << 0.1L
+      << std::vector{Flow(2025, 1, 1, 10000)} << CivilDate{2025 + 1, 1, 1} << 1100000LL << 0.1L
       << 365LL;
   QTest::newRow("a deposit, a year, a loss of 20 %")
-      << std::vector{Flow(2025, 1, 1, 10000)} << CivilDate{2026, 1, 1} << Fen{800000} << -0.2L
+      << std::vector{Flow(2025, 1, 1, 10000)} << CivilDate{2026, 1, 1} << 800000LL << -0.2L
       << 365LL;
   // 1000 x 1.05 in 182 days: (1.05)^(365/182) - 1 = 0.1027955954...
   QTest::newRow("half a year at 5 %, a known value")
-      << std::vector{Flow(2025, 1, 1, 1000)} << CivilDate{2025, 7, 2} << Fen{105000}
+      << std::vector{Flow(2025, 1, 1, 1000)} << CivilDate{2025, 7, 2} << 105000LL
       << 0.10279559542169903L << 182LL;
   // 1000 x^2 + 1000 x = 2310 at x = 1.1.
   QTest::newRow("two deposits a year apart")
       << std::vector{Flow(2021, 1, 1, 1000), Flow(2022, 1, 1, 1000)} << CivilDate{2023, 1, 1}
-      << Fen{231000} << 0.1L << 730LL;
+      << 231000LL << 0.1L << 730LL;
   // 1000 x^2 - 550 x - 605 = 0 at x = 1.1; the other root is negative.
   QTest::newRow("a deposit, a withdrawal, the rest at the end")
       << std::vector{Flow(2021, 1, 1, 1000), Flow(2022, 1, 1, -550)} << CivilDate{2023, 1, 1}
-      << Fen{60500} << 0.1L << 730LL;
+      << 60500LL << 0.1L << 730LL;
   // Flows on one day count as their sum, and their order does not matter.
   QTest::newRow("flows out of order, two on one day")
       << std::vector{Flow(2022, 1, 1, 600), Flow(2021, 1, 1, 1000), Flow(2022, 1, 1, 400)}
-      << CivilDate{2023, 1, 1} << Fen{231000} << 0.1L << 730LL;
+      << CivilDate{2023, 1, 1} << 231000LL << 0.1L << 730LL;
   QTest::newRow("nothing gained") << std::vector{Flow(2025, 3, 1, 5000), Flow(2025, 9, 1, 5000)}
-                                  << CivilDate{2026, 3, 1} << Fen{1000000} << 0.0L << 365LL;
+                                  << CivilDate{2026, 3, 1} << 1000000LL << 0.0L << 365LL;
   // Money that doubles in a day: growth of 2^365 a year, still found.
   QTest::newRow("a very large rate") << std::vector{Flow(2025, 1, 1, 1000)} << CivilDate{2025, 1, 2}
-                                     << Fen{200000} << std::pow(2.0L, 365.0L) - 1 << 1LL;
+                                     << 200000LL << std::pow(2.0L, 365.0L) - 1 << 1LL;
   QTest::newRow("a total loss") << std::vector{Flow(2025, 1, 1, 10000)} << CivilDate{2026, 1, 1}
-                                << Fen{0} << -1.0L << 365LL;
+                                << 0LL << -1.0L << 365LL;
   // 1000 x^2 - 300 x = 0: x = 0.3, not the total loss that x = 0 also solves.
   QTest::newRow("all lost but a withdrawal")
-      << std::vector{Flow(2021, 1, 1, 1000), Flow(2022, 1, 1, -300)} << CivilDate{2023, 1, 1}
-      << Fen{0} << -0.7L << 730LL;
-  QTest::newRow("no flows") << std::vector<CashFlow>{} << CivilDate{2026, 1, 1} << Fen{100000}
-                            << kNone << 0LL;
+      << std::vector{Flow(2021, 1, 1, 1000), Flow(2022, 1, 1, -300)} << CivilDate{2023, 1, 1} << 0LL
+      << -0.7L << 730LL;
+  QTest::newRow("no flows") << std::vector<CashFlow>{} << CivilDate{2026, 1, 1} << 100000LL << kNone
+                            << 0LL;
   QTest::newRow("no day between the first flow and the end")
-      << std::vector{Flow(2026, 1, 1, 1000)} << CivilDate{2026, 1, 1} << Fen{110000} << kNone
-      << 0LL;
+      << std::vector{Flow(2026, 1, 1, 1000)} << CivilDate{2026, 1, 1} << 110000LL << kNone << 0LL;
   QTest::newRow("only money taken out") << std::vector{Flow(2025, 1, 1, -1000)}
-                                        << CivilDate{2026, 1, 1} << Fen{100000} << kNone << 365LL;
+                                        << CivilDate{2026, 1, 1} << 100000LL << kNone << 365LL;
   QTest::newRow("money put in and more put in at the end")
-      << std::vector{Flow(2025, 1, 1, 1000)} << CivilDate{2026, 1, 1} << Fen{-100} << kNone
-      << 365LL;
+      << std::vector{Flow(2025, 1, 1, 1000)} << CivilDate{2026, 1, 1} << -100LL << kNone << 365LL;
   QTest::newRow("a total loss with money put in on the last day has no rate")
-      << std::vector{Flow(2025, 1, 1, 1000), Flow(2026, 1, 1, 500)} << CivilDate{2026, 1, 1}
-      << Fen{0} << kNone << 365LL;
+      << std::vector{Flow(2025, 1, 1, 1000), Flow(2026, 1, 1, 500)} << CivilDate{2026, 1, 1} << 0LL
+      << kNone << 365LL;
 }
 
 void XirrTest::rate() {
   QFETCH(std::vector<CashFlow>, flows);
   QFETCH(CivilDate, end);
-  QFETCH(Fen, finalValue);
+  QFETCH(long long, finalValue);
   QFETCH(long double, rate);
   QFETCH(long long, days);
   const MoneyWeightedReturn result = Xirr(flows, end, finalValue);
@@ -105,7 +105,8 @@ void XirrTest::rate() {
 // 存入 in and 取出 out at the cash they moved, the 期初 lines in at the cash and the holdings'
 // value; trades, dividends and corrections are no flows.
 void XirrTest::journalFlows() {
-  auto entry = [](JournalKind kind, CivilDate date, Fen moved, std::optional<Fen> value) {
+  auto entry = [](JournalKind kind, CivilDate date, long long moved,
+                  std::optional<long long> value) {
     JournalEntry e;
     e.kind = kind;
     e.date = date;

@@ -12,7 +12,7 @@ using namespace qentro;
 
 namespace {
 
-JournalEntry Entry(JournalKind kind, CivilDate date, Fen moved) {
+JournalEntry Entry(JournalKind kind, CivilDate date, long long moved) {
   JournalEntry e;
   e.kind = kind;
   e.date = date;
@@ -20,8 +20,8 @@ JournalEntry Entry(JournalKind kind, CivilDate date, Fen moved) {
   return e;
 }
 
-JournalEntry Trade(JournalKind kind, CivilDate date, Fen commission, Fen stamp, Fen transfer,
-                   Fen other) {
+JournalEntry Trade(JournalKind kind, CivilDate date, long long commission, long long stamp,
+                   long long transfer, long long other) {
   JournalEntry e = Entry(kind, date, 0);
   e.commission = commission;
   e.stampDuty = stamp;
@@ -118,11 +118,11 @@ void YearlyStatisticsTest::noJournal() {
 }
 
 void YearlyStatisticsTest::sumsStopAtTheirLimit() {
-  const Fen most = std::numeric_limits<Fen>::max();
+  const long long most = std::numeric_limits<long long>::max();
   const std::vector<JournalEntry> journal = {
       Entry(JournalKind::Deposit, {2025, 1, 1}, most),
       Entry(JournalKind::Deposit, {2025, 1, 2}, most),
-      Entry(JournalKind::Withdrawal, {2025, 1, 3}, std::numeric_limits<Fen>::min()),
+      Entry(JournalKind::Withdrawal, {2025, 1, 3}, std::numeric_limits<long long>::min()),
   };
   const YearlyStatistics statistics = ComputeYearlyStatistics(journal, "");
   QCOMPARE(statistics.years.size(), std::size_t{1});

@@ -7,6 +7,8 @@
 // signs a spreadsheet takes for formulas, characters of code page 936 and bytes that begin none),
 // typed or imported. Its file reads back as that journal, entry for entry.
 
+#include "storage/journal_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,6 @@
 
 #include "core/journal.h"
 #include "fuzz_support.h"
-#include "storage/journal_file.h"
 #include "table_maker.h"
 
 using namespace qentro;
@@ -24,7 +25,7 @@ using namespace qentro::fuzz;
 
 namespace {
 
-constexpr Fen kLargestFen = 1000000000000000000;
+constexpr long long kLargestFen = kFenLimit;
 
 void CheckReading(const JournalReading& reading, std::size_t bytes) {
   if (reading.error) {
@@ -70,20 +71,21 @@ std::string Digest(Choices& c) {
   return digest;
 }
 
-Fen Amount(Choices& c) {
+long long Amount(Choices& c) {
   switch (c.Below(4)) {
     case 0:
       return 0;
     case 1:
-      return static_cast<Fen>(c.UpTo(1000000)) - 500000;
+      return static_cast<long long>(c.UpTo(1000000)) - 500000;
     case 2:
       return c.Flag() ? kLargestFen : -kLargestFen;
     default:
-      return static_cast<Fen>(c.UpTo(2 * static_cast<std::uint64_t>(kLargestFen))) - kLargestFen;
+      return static_cast<long long>(c.UpTo(2 * static_cast<std::uint64_t>(kLargestFen))) -
+             kLargestFen;
   }
 }
 
-std::optional<Fen> MaybeAmount(Choices& c) {
+std::optional<long long> MaybeAmount(Choices& c) {
   if (c.Flag()) return std::nullopt;
   return Amount(c);
 }
@@ -94,7 +96,8 @@ std::string Price(Choices& c) {
   price += std::to_string(c.UpTo(100000));
   if (c.Flag()) {
     price += '.';
-    for (unsigned n = 1 + c.Below(6); n > 0; --n) price.push_back(static_cast<char>('0' + c.Below(10)));
+    for (unsigned n = 1 + c.Below(6); n > 0; --n)
+      price.push_back(static_cast<char>('0' + c.Below(10)));
   }
   return price;
 }
@@ -138,7 +141,7 @@ JournalEntry Entry(Choices& c) {
   e.otherFee = MaybeAmount(c);
   e.cashMoved = Amount(c);
   e.cashAfter = Amount(c);
-  e.rule = c.Flag() ? JournalRule::Today : JournalRule::Classic;
+  e.rule = c.Flag() ? FeeRule::Today : FeeRule::Classic;
   if (c.Flag()) {
     e.source = JournalSource::Statement;
     e.sourceFile = Text(c);

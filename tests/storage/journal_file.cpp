@@ -45,7 +45,7 @@ Journal Sample() {
   buy.transferFee = 40;
   buy.cashMoved = -3986040;
   buy.cashAfter = 1013960;
-  buy.rule = JournalRule::Today;
+  buy.rule = FeeRule::Today;
   buy.source = JournalSource::Statement;
   buy.sourceFile = "交割单.xls";
   buy.sourceRow = 7;
