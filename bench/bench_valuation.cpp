@@ -1,6 +1,7 @@
 // Revaluing a portfolio: every holding prices its sale through rates read as texts. 1,000 holdings
 // is a large private portfolio, revalued on every key press in the current-price box; 100,000
-// shows how the time grows.
+// shows how the time grows. Under today's rule each rate is read as an exact decimal and every
+// figure is worked out in whole fen.
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,18 @@ void BM_RevalueHoldings(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RevalueHoldings)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_RevalueHoldingsTodaysRule(benchmark::State& state) {
+  const TextFeeSchedule schedule;
+  const qentro::TStockList list = MakePortfolio(static_cast<int>(state.range(0)));
+  qentro::FeeRates rates;
+  for (auto _ : state) {
+    auto texts = qentro::ComputeSummary(list, rates, schedule, qentro::FeeRule::Today);
+    benchmark::DoNotOptimize(texts);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RevalueHoldingsTodaysRule)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

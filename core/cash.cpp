@@ -2,30 +2,23 @@
 
 namespace qentro {
 
-namespace {
-
-float Single(long double value) { return static_cast<float>(value); }
-
-}  // namespace
-
-CashResult ChangeCash(TStockList& list, CashOperation operation, float amount) {
+CashResult ChangeCash(TStockList& list, CashOperation operation, long double amount, FeeRule rule) {
+  const long double stored = StoreAmount(rule, amount);
   // Typing admits only digits and points; a negative amount can only be pasted in.
-  if (!(amount >= 0)) return CashResult::NegativeAmount;
-  const long double invested = list.Invested;
-  const long double available = list.Available;
+  if (!(stored >= 0)) return CashResult::NegativeAmount;
   switch (operation) {
     case CashOperation::Deposit:
-      list.Invested = Single(invested + amount);
-      list.Available = Single(available + amount);
+      list.Invested = AddAmounts(rule, list.Invested, stored);
+      list.Available = AddAmounts(rule, list.Available, stored);
       break;
     case CashOperation::Withdraw:
       // Only while more than the amount is there: the whole cash cannot be taken out at once.
-      if (!(list.Available > amount)) return CashResult::NotEnoughCash;
-      list.Invested = Single(invested - amount);
-      list.Available = Single(available - amount);
+      if (!(StoreAmount(rule, list.Available) > stored)) return CashResult::NotEnoughCash;
+      list.Invested = SubtractAmounts(rule, list.Invested, stored);
+      list.Available = SubtractAmounts(rule, list.Available, stored);
       break;
     case CashOperation::Correct:
-      list.Available = amount;
+      list.Available = stored;
       break;
   }
   return CashResult::Done;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's cash operations on the open portfolio: deposit, withdraw and correct.
 
+#include "core/money.h"
 #include "core/portfolio.h"
 
 namespace qentro {
@@ -17,8 +18,11 @@ enum class CashResult {
   NotEnoughCash,   // a withdrawal of Available or more: nothing changes
 };
 
-// Applies amount (yuan, single precision) to list; each changed figure is the extended result
-// rounded to single. Changes nothing unless the result is Done.
-CashResult ChangeCash(TStockList& list, CashOperation operation, float amount);
+// Applies amount (yuan, as TextToAmount gives it under rule) to list. Classic: the amount and the
+// figures taken as singles, each changed figure the extended result rounded to single. Today's:
+// exact in fen (an amount between fen is taken to its nearest fen, half away from zero). Changes
+// nothing unless the result is Done.
+CashResult ChangeCash(TStockList& list, CashOperation operation, long double amount,
+                      FeeRule rule = FeeRule::Classic);
 
 }  // namespace qentro

@@ -16,7 +16,8 @@ enum class CodeBoard {
   StarMarket,       // 688, 689
   ChiNext,          // 300 to 302
   Beijing,          // the Beijing exchange: 43, 83, 87, 920 (none of the nine types)
-  ExchangeFund,     // exchange-traded funds: Shanghai 510-519 and 560-589, Shenzhen 159
+  ExchangeFund,     // exchange-traded funds: Shanghai 510-519 and 560-587, Shenzhen 159
+  StarMarketFund,   // exchange-traded funds on the STAR Market, 588 and 589
   ConvertibleBond,  // Shanghai 110, 111, 113, 118; Shenzhen 123, 127, 128
 };
 

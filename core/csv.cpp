@@ -67,24 +67,100 @@ std::vector<CsvRow> SaleLogTable(std::string_view log) {
 
 std::string CsvText(const std::vector<CsvRow>& table) {
   std::string text;
-  for (const CsvRow& row : table) {
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      if (i > 0) text += ',';
-      const std::string& cell = row[i];
-      if (cell.find_first_of(",\"\r\n") == std::string::npos) {
-        text += cell;
-        continue;
-      }
-      text += '"';
-      for (const char c : cell) {
-        if (c == '"') text += '"';
-        text += c;
-      }
-      text += '"';
-    }
-    text += "\r\n";
-  }
+  for (const CsvRow& row : table) AppendCsvRecord(text, row);
   return text;
+}
+
+void AppendCsvRecord(std::string& text, std::span<const std::string> cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) text += ',';
+    const std::string& cell = cells[i];
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+      text += cell;
+      continue;
+    }
+    text += '"';
+    for (const char c : cell) {
+      if (c == '"') text += '"';
+      text += c;
+    }
+    text += '"';
+  }
+  text += "\r\n";
+}
+
+namespace {
+
+// Line ends inside a quoted cell: LF, CR LF, or a carriage return alone.
+int CountLineEnds(std::string_view text) {
+  int lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++lines;
+    }
+  }
+  return lines;
+}
+
+bool IsPlainCellByte(char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; }
+
+}  // namespace
+
+CsvReader::Step CsvReader::Fail() {
+  failed_ = true;
+  ended_ = false;
+  return Step::Fault;
+}
+
+CsvReader::Step CsvReader::Next(std::vector<std::string>& cells) {
+  if (failed_) return Step::Fault;
+  const std::size_t n = text_.size();
+  if (pos_ >= n) return Step::End;
+  line_ = nextLine_;
+  ended_ = false;
+  std::size_t count = 0;
+  for (;;) {
+    if (count == cells.size()) cells.emplace_back();
+    std::string& cell = cells[count++];
+    cell.clear();
+    if (pos_ < n && text_[pos_] == '"') {
+      ++pos_;
+      for (;;) {
+        const std::size_t quote = text_.find('"', pos_);
+        if (quote == std::string_view::npos) return Fail();
+        const std::string_view part = text_.substr(pos_, quote - pos_);
+        cell.append(part);
+        nextLine_ += CountLineEnds(part);
+        pos_ = quote + 1;
+        if (pos_ < n && text_[pos_] == '"') {
+          cell.push_back('"');
+          ++pos_;
+          continue;
+        }
+        break;
+      }
+    } else {
+      std::size_t end = pos_;
+      while (end < n && IsPlainCellByte(text_[end])) ++end;
+      if (end < n && text_[end] == '"') return Fail();
+      cell.append(text_, pos_, end - pos_);
+      pos_ = end;
+    }
+    if (pos_ == n) break;
+    const char c = text_[pos_];
+    if (c == ',') {
+      ++pos_;
+      continue;
+    }
+    if (c == '\r' && pos_ + 1 < n && text_[pos_ + 1] == '\n') ++pos_;
+    if (text_[pos_] != '\n') return Fail();
+    ++pos_;
+    ++nextLine_;
+    ended_ = true;
+    break;
+  }
+  cells.resize(count);
+  return Step::Record;
 }
 
 }  // namespace qentro

@@ -2,6 +2,7 @@
 
 #include "core/code_ranges.h"
 #include "core/numtext.h"
+#include "core/trade.h"
 
 namespace qentro {
 
@@ -55,10 +56,39 @@ std::string ByBoardCaption(int limitPercent) {
 
 char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// A pattern of the ladder with its "%.2f" made "%.3f" where three decimals are shown.
+std::string WithDecimals(std::string pattern, int decimals) {
+  if (decimals == 2) return pattern;
+  const std::size_t at = pattern.find("%.2f");
+  if (at != std::string::npos) pattern.replace(at, 4, "%." + std::to_string(decimals) + "f");
+  return pattern;
+}
+
+// The classic ladder by name at price, its numbers shown with `decimals` decimals.
+ForecastTexts NamedLadder(const std::string& name, long double price, int decimals) {
+  ForecastTexts texts;
+  texts.caption = kClassicCaption;
+  texts.title = ForecastTitle(name, price, decimals);
+  texts.specialTreatment = IsSpecialTreatmentTitle(texts.title);
+  texts.limitPercent = texts.specialTreatment ? 5 : 10;
+  const Ladder& ladder = texts.specialTreatment ? kSpecialTreatmentLadder : kNormalLadder;
+  for (int i = 0; i < kForecastLines; ++i) {
+    const Level& level = ladder[i];
+    texts.lines[i] = Format(WithDecimals(level.upFormat, decimals), {price * level.upFactor}) +
+                     level.separator +
+                     Format(WithDecimals(level.downFormat, decimals), {price * level.downFactor});
+  }
+  return texts;
+}
+
 }  // namespace
 
 std::string ForecastTitle(const std::string& name, float currentPrice) {
-  return name + " " + Format("[当前价]：%.2f元", {static_cast<long double>(currentPrice)});
+  return ForecastTitle(name, static_cast<long double>(currentPrice), 2);
+}
+
+std::string ForecastTitle(const std::string& name, long double currentPrice, int decimals) {
+  return name + " " + Format(WithDecimals("[当前价]：%.2f元", decimals), {currentPrice});
 }
 
 bool IsSpecialTreatmentTitle(std::string_view title) {
@@ -66,19 +96,7 @@ bool IsSpecialTreatmentTitle(std::string_view title) {
 }
 
 ForecastTexts ComputeForecast(const std::string& name, float currentPrice) {
-  ForecastTexts texts;
-  texts.caption = kClassicCaption;
-  texts.title = ForecastTitle(name, currentPrice);
-  texts.specialTreatment = IsSpecialTreatmentTitle(texts.title);
-  texts.limitPercent = texts.specialTreatment ? 5 : 10;
-  const Ladder& ladder = texts.specialTreatment ? kSpecialTreatmentLadder : kNormalLadder;
-  const long double price = currentPrice;
-  for (int i = 0; i < kForecastLines; ++i) {
-    const Level& level = ladder[i];
-    texts.lines[i] = Format(level.upFormat, {price * level.upFactor}) + level.separator +
-                     Format(level.downFormat, {price * level.downFactor});
-  }
-  return texts;
+  return NamedLadder(name, currentPrice, 2);
 }
 
 int BoardLimit(std::string_view code) {
@@ -91,6 +109,16 @@ int BoardLimit(std::string_view code) {
     default:
       return kMainBoardLimit;
   }
+}
+
+int PriceLimitFor(std::string_view code, int type) {
+  constexpr int kBondLimit = 2000;
+  constexpr int kStarMarketFundLimit = 2000;
+  if (type == 0 || type == 1) return BoardLimit(code);
+  if (type == 6 || type == 7) return kBondLimit;
+  if (type >= 2 && type <= 5 && TodaysBoardOfCode(code) == CodeBoard::StarMarketFund)
+    return kStarMarketFundLimit;
+  return kMainBoardLimit;
 }
 
 int LadderFactor(int limit, int fraction, bool up) {
@@ -107,28 +135,25 @@ std::string FactorText(int factor) {
 }
 
 ForecastTexts ComputeForecast(const std::string& name, const std::string& code, int type,
-                              float currentPrice, PriceLimitRule rule) {
-  if (rule == PriceLimitRule::Classic) return ComputeForecast(name, currentPrice);
-  const bool share = type == 0 || type == 1;
-  if (!share) {
-    ForecastTexts texts = ComputeForecast(name, currentPrice);
-    texts.caption = ByBoardCaption(texts.limitPercent);
-    return texts;
-  }
+                              long double currentPrice, PriceLimitRule rule, FeeRule feeRule) {
+  const long double price = StorePrice(feeRule, currentPrice);
+  const int decimals = PriceDecimals(feeRule, type);
+  if (rule == PriceLimitRule::Classic) return NamedLadder(name, price, decimals);
 
   ForecastTexts texts;
-  texts.title = ForecastTitle(name, currentPrice);
-  const int limit = BoardLimit(code);
+  texts.title = ForecastTitle(name, price, decimals);
+  const int limit = PriceLimitFor(code, type);
   texts.limitPercent = limit / 100;
   texts.caption = ByBoardCaption(texts.limitPercent);
-  const long double price = currentPrice;
+  const std::string number = "%." + std::to_string(decimals) + "f";
   for (int i = 0; i < kForecastLines; ++i) {
     const std::string up = FactorText(LadderFactor(limit, kLevelFractions[i], true));
     const std::string down = FactorText(LadderFactor(limit, kLevelFractions[i], false));
     texts.lines[i] =
-        Format(std::string(kUpNames[i]) + "(" + up + ")：%.2f", {price * TextToFloat(up)}) +
+        Format(std::string(kUpNames[i]) + "(" + up + ")：" + number, {price * TextToFloat(up)}) +
         (i == 0 ? kLimitSeparator : kLevelSeparator) +
-        Format(std::string(kDownNames[i]) + "(" + down + ")：%.2f", {price * TextToFloat(down)});
+        Format(std::string(kDownNames[i]) + "(" + down + ")：" + number,
+               {price * TextToFloat(down)});
   }
   return texts;
 }

@@ -2,12 +2,16 @@
 // The next day's price-limit ladder of a holding: the limit prices and four levels on each side.
 // The classic rule: the ±5 % ladder for names beginning with ST and the ±10 % ladder for all
 // others. Today's rule, by board: a share's limit follows from its code (±20 % ChiNext and STAR
-// Market, ±30 % Beijing, ±10 % every other share, ST or not); funds and bonds keep the classic
-// ladder.
+// Market, ±30 % Beijing, ±10 % every other share, ST or not); convertible bonds ±20 %, exchange
+// funds on the STAR Market ±20 %, every other fund ±10 %. The limits follow the price-limit rule
+// alone; the decimals the prices show follow the accounting rule (three for funds and bonds under
+// today's, PriceDecimals).
 
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "core/money.h"
 
 namespace qentro {
 
@@ -32,6 +36,8 @@ enum class PriceLimitRule {
 
 // name + " " + "[当前价]：%.2f元" of currentPrice.
 std::string ForecastTitle(const std::string& name, float currentPrice);
+// The same with the price to `decimals` decimals (2 or 3): "[当前价]：%.3f元".
+std::string ForecastTitle(const std::string& name, long double currentPrice, int decimals);
 
 // Whether the first two bytes of title, letters a to z made capital, read "ST".
 bool IsSpecialTreatmentTitle(std::string_view title);
@@ -46,6 +52,12 @@ ForecastTexts ComputeForecast(const std::string& name, float currentPrice);
 // (688, 689), 3000 for the Beijing exchange (43, 83, 87, 920), 1000 for every other code.
 int BoardLimit(std::string_view code);
 
+// The daily limit of a security under today's rules, in ten-thousandths: a share's (type 0 or 1)
+// BoardLimit; 2000 for convertible bonds (types 6 and 7, since 2022-08-01) and for exchange funds
+// on the STAR Market (588, 589); 1000 for every other fund (a fund that tracks ChiNext cannot be
+// told from its code).
+int PriceLimitFor(std::string_view code, int type);
+
 // The factor of a ladder level under a limit: 1 + limit x fraction going up, 1 - limit x fraction
 // going down, both in ten-thousandths (limit in ten-thousandths, fraction in thousandths: 1000 for
 // the limit line, then 809, 618, 382, 191), rounded half up.
@@ -53,12 +65,14 @@ int LadderFactor(int limit, int fraction, bool up);
 // A factor in ten-thousandths as the ladder writes it: without trailing zeros ("1.2", "0.8382").
 std::string FactorText(int factor);
 
-// The ladder of a holding under a rule. Classic is ComputeForecast. ByBoard builds the ladder of a
-// share (type 0 or 1) on BoardLimit of its code, whatever its name: each factor is its FactorText
-// converted by the text-to-number rule, so that a 10 % limit gives the classic ±10 % ladder bit
-// for bit; other types get the classic ladder. Under ByBoard the caption names the rule and
-// limitPercent, for funds and bonds too.
+// The ladder of a holding under a price-limit rule and an accounting rule. Classic limits are
+// ComputeForecast's ladders by name. ByBoard builds the ladder on PriceLimitFor of the code and
+// type, whatever the name: each factor is its FactorText converted by the text-to-number rule, so
+// that a 10 % limit gives the classic ±10 % ladder bit for bit; its caption names the rule and
+// limitPercent. The price is read as feeRule holds it (classic: its single) and shown with
+// PriceDecimals(feeRule, type) decimals, in the title and every line.
 ForecastTexts ComputeForecast(const std::string& name, const std::string& code, int type,
-                              float currentPrice, PriceLimitRule rule);
+                              long double currentPrice, PriceLimitRule rule,
+                              FeeRule feeRule = FeeRule::Classic);
 
 }  // namespace qentro

@@ -296,6 +296,17 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
 
 std::string Fixed2(long double value) { return Format("%.2f", {value}); }
 
+std::string Fixed3(long double value) { return Format("%.3f", {value}); }
+
+std::string TrimmedFixed(long double value, int decimals) {
+  std::string text = Format("%." + std::to_string(decimals) + "f", {value});
+  // An infinity or NaN has no point; a whole number keeps its zeros.
+  if (text.find('.') == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
 std::string IntText(long long value) { return Format("%d", {value}); }
 
 }  // namespace qentro

@@ -47,6 +47,12 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
 
 // "%.2f" of value; the formatter's rounding rule.
 std::string Fixed2(long double value);
+// "%.3f" of value, the same rounding: the prices of funds and bonds under today's rule.
+std::string Fixed3(long double value);
+// value with at most `decimals` decimals: the formatter's rounding, then trailing zeros and a
+// trailing point dropped ("0.025", "0.0085", "5"). Today's rule shows the fee settings so, to four
+// decimals.
+std::string TrimmedFixed(long double value, int decimals);
 
 // Text of a whole number ("%d").
 std::string IntText(long long value);

@@ -7,15 +7,16 @@
 
 namespace qentro {
 
-// One holding. Prices are yuan per share in single precision.
+// One holding. Prices are yuan per share, held in extended precision; the accounting rule in force
+// decides what a stored price is (core/money.h: a single under the classic rule).
 class TStock final {
  public:
   std::string Name;
   std::string Code;
-  float BuyPrice = 0;
+  long double BuyPrice = 0;
   int Quantity = 0;
   int TypeIndex = 0;
-  float CurrentPrice = 0;
+  long double CurrentPrice = 0;
   std::string BuyDate;
 };
 
@@ -25,13 +26,15 @@ class THistory final {
   std::string Line;
 };
 
-// The portfolio of one user. Owns its holdings and pending lines.
+// The portfolio of one user. Owns its holdings and pending lines. Amounts are yuan, held in
+// extended precision and stored as the accounting rule in force rounds them (core/money.h: a
+// single under the classic rule, whole fen under today's).
 class TStockList final {
  public:
   std::vector<std::unique_ptr<TStock>> Stocks;
   std::vector<std::unique_ptr<THistory>> PendingHistory;
-  float Invested = 0;
-  float Available = 0;
+  long double Invested = 0;
+  long double Available = 0;
   std::string UserName;
   std::string PasswordVerifier;
 };

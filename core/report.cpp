@@ -19,19 +19,22 @@ const std::string& ReportHeaderText() {
 }
 
 ReportFigures ComputeReportFigures(const TStock& stock, FeeRates& rates,
-                                   const IFeeSchedule& schedule) {
+                                   const IFeeSchedule& schedule, FeeRule rule) {
   ReportFigures figures;
-  figures.cost =
-      ComputeTradeAmount(rates, schedule, stock.Quantity, stock.TypeIndex, true, stock.BuyPrice);
-  figures.marketValue =
-      ComputeTradeAmount(rates, schedule, stock.Quantity, kKeepRates, false, stock.CurrentPrice);
-  figures.breakEven = BreakEvenPrice(stock.BuyPrice, stock.Quantity, figures.cost);
+  const long double buyPrice = StorePrice(rule, stock.BuyPrice);
+  figures.purchase =
+      PriceTrade(rule, rates, schedule, stock.Quantity, stock.TypeIndex, true, buyPrice);
+  // Today's rule reads the settings afresh for each trade; only the classic one carries rates.
+  const int saleType = rule == FeeRule::Classic ? kKeepRates : stock.TypeIndex;
+  figures.sale =
+      PriceTrade(rule, rates, schedule, stock.Quantity, saleType, false, stock.CurrentPrice);
+  figures.cost = figures.purchase.amount;
+  figures.marketValue = figures.sale.amount;
+  figures.breakEven = BreakEvenPrice(rule, buyPrice, stock.Quantity, figures.cost);
   return figures;
 }
 
-long double Profit(const ReportFigures& figures) {
-  return static_cast<long double>(figures.marketValue) - figures.cost;
-}
+long double Profit(const ReportFigures& figures) { return figures.marketValue - figures.cost; }
 
 std::optional<float> BreakEvenPrice(float buyPrice, int quantity, float cost) {
   if (quantity == 0 || buyPrice == 0) return std::nullopt;
@@ -41,6 +44,21 @@ std::optional<float> BreakEvenPrice(float buyPrice, int quantity, float cost) {
   const long double fee = cost - q * p;
   const long double t = fee * (2 * p) / (q * p);
   return static_cast<float>(t + p + 0.01L);
+}
+
+std::optional<long double> BreakEvenPrice(FeeRule rule, long double buyPrice, int quantity,
+                                          long double cost) {
+  if (rule == FeeRule::Classic) {
+    const auto price = BreakEvenPrice(ClassicValue(buyPrice), quantity, ClassicValue(cost));
+    if (!price) return std::nullopt;
+    return *price;
+  }
+  if (quantity == 0 || buyPrice == 0) return std::nullopt;
+  const long double p = buyPrice;
+  const long double q = quantity;
+  const long double fee = cost - q * p;
+  const long double t = fee * (2 * p) / (q * p);
+  return t + p + 0.01L;
 }
 
 const std::array<std::string, kReportColumnCount>& ReportColumnNames() {
@@ -55,21 +73,24 @@ std::array<std::string, kReportColumnCount> FieldList(const ReportFields& f) {
           f.currentPrice, f.breakEven, f.profit,   f.ratio, f.buyDate};
 }
 
-ReportFields ReportRowFields(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule) {
-  const ReportFigures f = ComputeReportFigures(stock, rates, schedule);
+ReportFields ReportRowFields(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule,
+                             FeeRule rule) {
+  const ReportFigures f = ComputeReportFigures(stock, rates, schedule, rule);
+  const auto price = [&](long double value) { return PriceText(rule, stock.TypeIndex, value); };
   ReportFields fields;
   fields.name = stock.Name;
-  fields.buyPrice = Fixed2(stock.BuyPrice);
+  fields.buyPrice = price(StorePrice(rule, stock.BuyPrice));
   fields.quantity = IntText(stock.Quantity);
   fields.cost = Fixed2(f.cost);
   fields.marketValue = Fixed2(f.marketValue);
-  fields.currentPrice = Fixed2(stock.CurrentPrice);
-  fields.breakEven = f.breakEven ? Fixed2(*f.breakEven) : std::string("-");
+  fields.currentPrice = price(StorePrice(rule, stock.CurrentPrice));
+  fields.breakEven = f.breakEven ? price(*f.breakEven) : std::string("-");
 
   const long double profit = Profit(f);
   const bool ratioShown = f.breakEven.has_value() && f.cost != 0;
   const long double ratio = ratioShown ? profit / f.cost * 100 : 0;
-  // The sign test compares the two single values, so a profit too small to show keeps its "+".
+  // The sign test compares the two amounts as stored (classic: singles), so a profit too small to
+  // show keeps its "+".
   const bool plus = f.marketValue > f.cost;
   fields.profit = Format(plus ? "+%.2f" : "%.2f", {profit});
   fields.ratio = ratioShown ? Format(plus ? "+%.2f%%" : "%.2f%%", {ratio}) : std::string("-");
@@ -89,23 +110,25 @@ std::string ReportRowText(const ReportFields& f) {
   return row;
 }
 
-std::string ReportRow(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule) {
-  return ReportRowText(ReportRowFields(stock, rates, schedule));
+std::string ReportRow(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule,
+                      FeeRule rule) {
+  return ReportRowText(ReportRowFields(stock, rates, schedule, rule));
 }
 
 std::vector<std::string> ReportRows(const TStockList& list, FeeRates& rates,
-                                    const IFeeSchedule& schedule) {
+                                    const IFeeSchedule& schedule, FeeRule rule) {
   std::vector<std::string> rows;
   rows.reserve(list.Stocks.size());
-  for (const auto& stock : list.Stocks) rows.push_back(ReportRow(*stock, rates, schedule));
+  for (const auto& stock : list.Stocks) rows.push_back(ReportRow(*stock, rates, schedule, rule));
   return rows;
 }
 
 std::vector<ReportFields> ReportRowFieldsOf(const TStockList& list, FeeRates& rates,
-                                            const IFeeSchedule& schedule) {
+                                            const IFeeSchedule& schedule, FeeRule rule) {
   std::vector<ReportFields> rows;
   rows.reserve(list.Stocks.size());
-  for (const auto& stock : list.Stocks) rows.push_back(ReportRowFields(*stock, rates, schedule));
+  for (const auto& stock : list.Stocks)
+    rows.push_back(ReportRowFields(*stock, rates, schedule, rule));
   return rows;
 }
 

@@ -57,21 +57,23 @@ std::size_t Field(std::size_t width, std::size_t length) { return std::max(width
 }  // namespace
 
 std::size_t ReportRowLength(const TStock& stock, const FeeRates& purchaseRates) {
-  // The figures as ReportRow has them (ComputeReportFigures), with the rates already selected.
+  // The figures as ReportRow has them (ComputeReportFigures), with the rates already selected,
+  // from the stored values as the classic rule reads them.
   const NoSettings none;
   FeeRates rates = purchaseRates;
-  const float cost =
-      ComputeTradeAmount(rates, none, stock.Quantity, kKeepRates, true, stock.BuyPrice);
+  const float buyPrice = ClassicValue(stock.BuyPrice);
+  const float currentPrice = ClassicValue(stock.CurrentPrice);
+  const float cost = ComputeTradeAmount(rates, none, stock.Quantity, kKeepRates, true, buyPrice);
   const float value =
-      ComputeTradeAmount(rates, none, stock.Quantity, kKeepRates, false, stock.CurrentPrice);
-  const std::optional<float> breakEven = BreakEvenPrice(stock.BuyPrice, stock.Quantity, cost);
+      ComputeTradeAmount(rates, none, stock.Quantity, kKeepRates, false, currentPrice);
+  const std::optional<float> breakEven = BreakEvenPrice(buyPrice, stock.Quantity, cost);
 
   std::size_t length = Field(8, stock.Name.size());                    // "%8s"
-  length += Field(8, Fixed2Length(stock.BuyPrice)) + 1;                // "%8.2f "
+  length += Field(8, Fixed2Length(buyPrice)) + 1;                      // "%8.2f "
   length += Field(8, IntLength(stock.Quantity)) + 1;                   // "%8d "
   length += Field(12, Fixed2Length(cost)) + 1;                         // "%12.2f "
   length += Field(12, Fixed2Length(value)) + 1;                        // "%12.2f "
-  length += Field(7, Fixed2Length(stock.CurrentPrice)) + 1;            // "%7.2f "
+  length += Field(7, Fixed2Length(currentPrice)) + 1;                  // "%7.2f "
   length += (breakEven ? Field(7, Fixed2Length(*breakEven)) : 7) + 1;  // "%7.2f " or "%7s "
 
   const long double profit = static_cast<long double>(value) - cost;
@@ -85,6 +87,13 @@ std::size_t ReportRowLength(const TStock& stock, const FeeRates& purchaseRates) 
     length += ratioShown ? Field(7, Fixed2Length(ratio)) + 1 : 8;  // "%7.2f%%" or "%8s"
   }
   return length + 2 + stock.BuyDate.size();
+}
+
+std::size_t ReportRowLength(const TStock& stock, const FeeRates& purchaseRates,
+                            const IFeeSchedule& schedule, FeeRule rule) {
+  if (rule == FeeRule::Classic) return ReportRowLength(stock, purchaseRates);
+  FeeRates rates = purchaseRates;
+  return ReportRow(stock, rates, schedule, rule).size();
 }
 
 }  // namespace qentro

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "core/portfolio.h"
 
 namespace qentro {
@@ -15,5 +16,9 @@ namespace qentro {
 // nothing is read from the fee settings. Only a value near a change in its number of digits (or
 // of a sign that rounding could drop) is formatted to be sure.
 std::size_t ReportRowLength(const TStock& stock, const FeeRates& purchaseRates);
+// The same under rule. Today's rule reads its rates from schedule for each trade; its rows are
+// measured by building them.
+std::size_t ReportRowLength(const TStock& stock, const FeeRates& purchaseRates,
+                            const IFeeSchedule& schedule, FeeRule rule);
 
 }  // namespace qentro

@@ -9,16 +9,17 @@
 
 namespace qentro {
 
-// What a sale record shows. Prices are yuan per share, amounts yuan, all single precision.
+// What a sale record shows. Prices are yuan per share, amounts yuan, as the accounting rule holds
+// them (singles under the classic rule; the amounts whole fen under today's).
 struct SaleRecord {
-  std::string name;      // the holding's name
-  float buyPrice = 0;    // the holding's buy price
-  float sellPrice = 0;   // price per share of the sale
-  int quantity = 0;      // shares sold
-  float costBasis = 0;   // fee-inclusive cost of the sold shares at the buy price
-  float proceeds = 0;    // sale amount net of fees
-  std::string buyDate;   // the holding's buy date text
-  std::string saleDate;  // the sale date text
+  std::string name;           // the holding's name
+  long double buyPrice = 0;   // the holding's buy price
+  long double sellPrice = 0;  // price per share of the sale
+  int quantity = 0;           // shares sold
+  long double costBasis = 0;  // fee-inclusive cost of the sold shares at the buy price
+  long double proceeds = 0;   // sale amount net of fees
+  std::string buyDate;        // the holding's buy date text
+  std::string saleDate;       // the sale date text
 };
 
 // The record line, without a line end. Profit (proceeds - cost basis) and ratio (profit in per

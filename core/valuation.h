@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "core/portfolio.h"
 
 namespace qentro {
@@ -19,14 +20,17 @@ struct SummaryTexts {
 };
 
 // What selling each holding now would bring, net of the sale fees under its own type's rates, in
-// yuan in single precision, in list order: the amounts the valuation adds to the cash. Leaves
-// rates at the last holding's type.
-std::vector<float> HoldingSaleValues(const TStockList& list, FeeRates& rates,
-                                     const IFeeSchedule& schedule);
+// yuan, in list order: the amounts the valuation adds to the cash (PriceTrade under rule: single
+// precision classic, exact in fen today). Leaves rates at the last holding's type (classic).
+std::vector<long double> HoldingSaleValues(const TStockList& list, FeeRates& rates,
+                                           const IFeeSchedule& schedule,
+                                           FeeRule rule = FeeRule::Classic);
 
-// Values every holding at its current price with the sale fees. Returns nothing when Invested is
-// not above 0: the panels keep what they show. Leaves rates at the last holding's type.
+// Values every holding at its current price with the sale fees. Classic: the total rounded to
+// single after each addition; today's: exact in fen. Returns nothing when Invested is not above
+// 0: the panels keep what they show. Leaves rates at the last holding's type (classic).
 std::optional<SummaryTexts> ComputeSummary(const TStockList& list, FeeRates& rates,
-                                           const IFeeSchedule& schedule);
+                                           const IFeeSchedule& schedule,
+                                           FeeRule rule = FeeRule::Classic);
 
 }  // namespace qentro

@@ -91,14 +91,16 @@ void SaveCostFile(const IFeeSchedule& boxes, const std::string& path) {
 
 namespace {
 
-void ReadCostValues(ValueReader& reader, CostFileContent& content) {
+constexpr int kTodaysSettingDecimals = 4;
+
+void ReadCostValues(ValueReader& reader, CostFileContent& content, FeeRule rule) {
   reader.ExpectListBegin();
   for (int k = 1; k <= kFeeSettingCount; ++k) {
     const long double value = reader.GetFloat();
     // A setting has to be a number the boxes can show and convert back. Near the top of the
     // extended range, the text's rounding to 18 digits can pass the largest number there is.
     if (!std::isfinite(value)) throw ReadError("fee setting is not a finite number");
-    std::string text = Fixed2(value);
+    std::string text = CostFileText(value, rule);
     try {
       TextToFloat(text);
     } catch (const ConversionError&) {
@@ -111,11 +113,15 @@ void ReadCostValues(ValueReader& reader, CostFileContent& content) {
 
 }  // namespace
 
-CostFileContent LoadCostFile(InputFile& file) {
+std::string CostFileText(long double value, FeeRule rule) {
+  return rule == FeeRule::Classic ? Fixed2(value) : TrimmedFixed(value, kTodaysSettingDecimals);
+}
+
+CostFileContent LoadCostFile(InputFile& file, FeeRule rule) {
   CostFileContent content;
   try {
     ValueReader reader(file);
-    ReadCostValues(reader, content);
+    ReadCostValues(reader, content, rule);
     content.valid = true;
   } catch (const ReadError&) {
     content.valid = false;
@@ -125,9 +131,9 @@ CostFileContent LoadCostFile(InputFile& file) {
   return content;
 }
 
-CostFileContent LoadCostFile(const std::string& path) {
+CostFileContent LoadCostFile(const std::string& path, FeeRule rule) {
   InputFile file(path);
-  return LoadCostFile(file);
+  return LoadCostFile(file, rule);
 }
 
 bool RewriteCostFileAfterLoad(const IFeeSchedule& boxes, const std::string& path) {

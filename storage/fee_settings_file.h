@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "storage/errors.h"
 #include "storage/file_io.h"
 
@@ -43,9 +44,11 @@ std::string CostFileBytes(const IFeeSchedule& boxes);
 // ConversionError for a box text that is no number.
 void SaveCostFile(const IFeeSchedule& boxes, const std::string& path = kCostFileName);
 
-// What a load of Cost.cst read: the "%.2f" text of each value in file order, as far as the file
-// was valid, and whether all of it was. A value that is not a number, or whose text would not
-// convert back to a number, makes the file invalid there.
+// What a load of Cost.cst read: the text of each value in file order, as far as the file was
+// valid, and whether all of it was. A value that is not a number, or whose text would not convert
+// back to a number, makes the file invalid there. The classic rule shows each value with "%.2f";
+// today's rounds it half up to four decimals and drops trailing zeros and the point
+// (TrimmedFixed: "0.025", "0.001", "0.0085", "5"), so that rates like 万2.5 survive the load.
 struct CostFileContent {
   std::vector<std::string> texts;
   bool valid = false;
@@ -56,9 +59,14 @@ struct CostFileContent {
 // more memory than there is) FileError of Op::Read. The caller puts the texts into the boxes in
 // order, then reports an invalid file as "文件[Cost.cst]无效！", then calls
 // RewriteCostFileAfterLoad.
-CostFileContent LoadCostFile(const std::string& path = kCostFileName);
+CostFileContent LoadCostFile(const std::string& path = kCostFileName,
+                             FeeRule rule = FeeRule::Classic);
 // The same from a file already open, read from where it stands; errors name file.Path().
-CostFileContent LoadCostFile(InputFile& file);
+CostFileContent LoadCostFile(InputFile& file, FeeRule rule = FeeRule::Classic);
+
+// The text a load shows for a setting's value under rule: "%.2f" classic, TrimmedFixed to four
+// decimals today.
+std::string CostFileText(long double value, FeeRule rule);
 
 // The end of every load: path replaced by a fresh copy of the boxes (SaveCostFile), unless it
 // already holds exactly those bytes, when it is left as it is. A file this process may not replace

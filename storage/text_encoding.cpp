@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -243,6 +244,163 @@ void CodePointEncoder::Append(char32_t codePoint, std::string& out) {
     AppendUtf8(utf8, codePoint);
     converter_->Convert(utf8, out);
   }
+}
+
+namespace {
+
+// Where the bytes of code page 936 that begin no character stand in UTF-8: U+F780 to U+F7FF.
+constexpr char32_t kStrayByteBase = 0xF700;
+
+// Every character of code page 936 and its Unicode code point, both ways, from glibc's GBK
+// converter (whose characters round-trip one to one): made once, on first use.
+class CodePage936Table final {
+ public:
+  static const CodePage936Table& Get() {
+    static const CodePage936Table table;
+    return table;
+  }
+
+  // The code point of the two bytes lead, trail; 0 when they are no character.
+  char32_t Pair(unsigned lead, unsigned trail) const { return pairs_[(lead << 8) | trail]; }
+  // The code page 936 bytes of a code point of the Basic Multilingual Plane above ASCII: a pair
+  // (lead << 8 | trail), a single byte (0x80, the euro sign), or 0 when there is none.
+  std::uint16_t Bytes(char32_t codePoint) const {
+    return codePoint < 0x10000 ? bytes_[codePoint] : 0;
+  }
+
+ private:
+  CodePage936Table() : pairs_(), bytes_() {
+    iconv_t cd = ::iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return;
+    auto convert = [&](const char* in, std::size_t length) -> char32_t {
+      char out[8];
+      char* from = const_cast<char*>(in);
+      char* to = out;
+      std::size_t fromLeft = length, toLeft = sizeof out;
+      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (::iconv(cd, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) ||
+          fromLeft != 0) {
+        return 0;
+      }
+      const auto* p = reinterpret_cast<const Byte*>(out);
+      const std::size_t n = static_cast<std::size_t>(to - out);
+      if (n == 0 || Utf8Length(p, n) != n || n == 1) return 0;
+      char32_t c = p[0] & (0xFF >> (n + 1));
+      for (std::size_t i = 1; i < n; ++i) c = (c << 6) | (p[i] & 0x3F);
+      return c;
+    };
+    const char euro = '\x80';
+    if (const char32_t c = convert(&euro, 1); c != 0 && c < 0x10000) bytes_[c] = 0x80;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        if (trail == 0x7F) continue;
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        const char32_t c = convert(pair, 2);
+        // A character of the private-use stand-ins, or one that another pair already gives, would
+        // not come back as these bytes: such a pair is written byte by byte.
+        if (c == 0 || c >= 0x10000 || bytes_[c] != 0 ||
+            (c >= kStrayByteBase + 0x80 && c <= kStrayByteBase + 0xFF)) {
+          continue;
+        }
+        pairs_[(lead << 8) | trail] = c;
+        bytes_[c] = static_cast<std::uint16_t>((lead << 8) | trail);
+      }
+    }
+    ::iconv_close(cd);
+  }
+
+  std::array<char32_t, 0x10000> pairs_;
+  std::array<std::uint16_t, 0x10000> bytes_;
+};
+
+}  // namespace
+
+std::string CodePage936ToUtf8(std::string_view text) {
+  const CodePage936Table& table = CodePage936Table::Get();
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  const auto* p = reinterpret_cast<const Byte*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // Most of the program's files are figures: ASCII eight bytes at a time.
+    if (n - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        out.append(text.data() + i, 8);
+        i += 8;
+        continue;
+      }
+    }
+    const Byte c = p[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    if (c == 0x80 && table.Bytes(0x20AC) == 0x80) {
+      AppendUtf8(out, 0x20AC);
+      ++i;
+      continue;
+    }
+    if (i + 1 < n) {
+      if (const char32_t pair = table.Pair(c, p[i + 1]); pair != 0) {
+        AppendUtf8(out, pair);
+        i += 2;
+        continue;
+      }
+    }
+    AppendUtf8(out, kStrayByteBase + c);
+    ++i;
+  }
+  return out;
+}
+
+std::optional<std::string> Utf8ToCodePage936Exactly(std::string_view bytes,
+                                                    std::size_t* badOffset) {
+  const CodePage936Table& table = CodePage936Table::Get();
+  std::string out;
+  out.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const Byte*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  auto fail = [&]() -> std::optional<std::string> {
+    if (badOffset != nullptr) *badOffset = i;
+    return std::nullopt;
+  };
+  while (i < n) {
+    if (n - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        out.append(bytes.data() + i, 8);
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t length = Utf8Length(p + i, n - i);
+    if (length == 0) return fail();
+    if (length == 1) {
+      out.push_back(static_cast<char>(p[i]));
+      ++i;
+      continue;
+    }
+    char32_t c = p[i] & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (p[i + k] & 0x3F);
+    if (c >= kStrayByteBase + 0x80 && c <= kStrayByteBase + 0xFF) {
+      out.push_back(static_cast<char>(c - kStrayByteBase));
+    } else if (const std::uint16_t code = table.Bytes(c); code > 0xFF) {
+      out.push_back(static_cast<char>(code >> 8));
+      out.push_back(static_cast<char>(code & 0xFF));
+    } else if (code != 0) {
+      out.push_back(static_cast<char>(code));
+    } else {
+      return fail();
+    }
+    i += length;
+  }
+  return out;
 }
 
 DecodedText DecodeText(std::string_view bytes) {

@@ -1,8 +1,11 @@
 #pragma once
 // Text that other programs wrote (a broker's export, a price list), in whatever encoding they
-// chose, told apart from its bytes and turned into code page 936 text like the model's.
+// chose, told apart from its bytes and turned into code page 936 text like the model's; and the
+// model's text as UTF-8 and back, for the program's own UTF-8 files.
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +49,18 @@ class CodePointEncoder final {
  private:
   std::unique_ptr<Utf8Converter> converter_;
 };
+
+// Code page 936 text as UTF-8, character for character. A byte that begins no character of code
+// page 936 (0xFF, a lead byte without its second byte, a pair that code page 936 leaves
+// undefined) becomes the private-use character U+F700 + byte, which Utf8ToCodePage936Exactly
+// turns back into the byte: any bytes go there and back unchanged.
+std::string CodePage936ToUtf8(std::string_view text);
+
+// UTF-8 as code page 936, exactly the inverse of CodePage936ToUtf8: nothing when the bytes are no
+// well-formed UTF-8 or hold a character that code page 936 does not have (other than the
+// stand-ins above); *badOffset then gets the offset of the first byte that does not convert.
+std::optional<std::string> Utf8ToCodePage936Exactly(std::string_view bytes,
+                                                    std::size_t* badOffset = nullptr);
 
 // Decoded text and what it was decoded from.
 struct DecodedText {

@@ -21,9 +21,22 @@ const char kDateMissing[] = "请重新输入日期！";
 
 enum class Layout { Oldest, PlainPassword, Current };
 
-void ReadPortfolio(ValueReader& reader, TStockList& list, std::unique_ptr<TStock>& slot) {
+// A stored value as the rule reads it: a single (GetSingle's checks), or today's full value.
+long double ReadValue(ValueReader& reader, FeeRule rule) {
+  if (rule == FeeRule::Classic) return reader.GetSingle();
+  const long double value = reader.GetFloat();
+  if (std::isnan(value)) throw ReadError("float is not a number");
+  return value;
+}
+
+long double ReadAmount(ValueReader& reader, FeeRule rule) {
+  return StoreAmount(rule, ReadValue(reader, rule));
+}
+
+void ReadPortfolio(ValueReader& reader, TStockList& list, std::unique_ptr<TStock>& slot,
+                   FeeRule rule) {
   reader.ExpectListBegin();
-  list.Invested = reader.GetSingle();
+  list.Invested = ReadAmount(reader, rule);
 
   const std::int32_t marker = reader.GetInteger();
   Layout layout = Layout::Oldest;
@@ -40,7 +53,7 @@ void ReadPortfolio(ValueReader& reader, TStockList& list, std::unique_ptr<TStock
     list.PasswordVerifier = MakeVerifier(CanonicalPasswordText(marker));
   }
 
-  list.Available = reader.GetSingle();
+  list.Available = ReadAmount(reader, rule);
   list.UserName = reader.GetText();
 
   while (!reader.AtListEnd()) {
@@ -48,14 +61,14 @@ void ReadPortfolio(ValueReader& reader, TStockList& list, std::unique_ptr<TStock
     TStock& stock = *slot;
     reader.GetText(stock.Name);
     reader.GetText(stock.Code);
-    stock.BuyPrice = reader.GetSingle();
+    stock.BuyPrice = ReadValue(reader, rule);
     stock.Quantity = reader.GetInteger();
     stock.TypeIndex = reader.GetInteger();
     // Every fee and name lookup assumes one of the nine types.
     if (stock.TypeIndex < 0 || stock.TypeIndex >= kSecurityTypeCount) {
       throw ReadError("security type out of range");
     }
-    stock.CurrentPrice = reader.GetSingle();
+    stock.CurrentPrice = ReadValue(reader, rule);
     if (layout == Layout::Oldest) {
       stock.BuyDate = kDateMissing;
     } else {
@@ -112,12 +125,13 @@ void SaveToFile(const TStockList& list, const std::string& path) {
   WriteFileReplacing(path, UserFileBytes(list));
 }
 
-bool LoadFromFile(TStockList& list, InputFile& file, std::unique_ptr<TStock>* newHolding) {
+bool LoadFromFile(TStockList& list, InputFile& file, std::unique_ptr<TStock>* newHolding,
+                  FeeRule rule) {
   std::unique_ptr<TStock> localSlot;
   std::unique_ptr<TStock>& slot = newHolding != nullptr ? *newHolding : localSlot;
   try {
     ValueReader reader(file);
-    ReadPortfolio(reader, list, slot);
+    ReadPortfolio(reader, list, slot, rule);
   } catch (const ReadError&) {
     return false;
   } catch (const std::bad_alloc&) {
@@ -127,9 +141,10 @@ bool LoadFromFile(TStockList& list, InputFile& file, std::unique_ptr<TStock>* ne
   return true;
 }
 
-bool LoadFromFile(TStockList& list, const std::string& path, std::unique_ptr<TStock>* newHolding) {
+bool LoadFromFile(TStockList& list, const std::string& path, std::unique_ptr<TStock>* newHolding,
+                  FeeRule rule) {
   InputFile file(path);
-  return LoadFromFile(list, file, newHolding);
+  return LoadFromFile(list, file, newHolding, rule);
 }
 
 }  // namespace qentro

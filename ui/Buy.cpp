@@ -103,6 +103,10 @@ void TBuyForm::BitBtn1Click() {
       Warn(QStringLiteral("资金不足！"));
       ui->KelNumEditNoPoint2->clear();
       return;
+    case qentro::PurchaseStatus::QuantityRefused:
+      // Only today's rule refuses a count by the board's lot rule.
+      Warn(platform::ToQString(qentro::LotRuleMessage(plan.lotRule)));
+      return;
     case qentro::PurchaseStatus::Booked:
       break;
   }

@@ -47,7 +47,7 @@ extras::ChartFigures TChartForm::Figures(const qentro::TStockList& portfolio,
                                          const qentro::IFeeSchedule& schedule) {
   extras::ChartFigures figures;
   qentro::FeeRates rates;
-  const std::vector<float> values = qentro::HoldingSaleValues(portfolio, rates, schedule);
+  const std::vector<long double> values = qentro::HoldingSaleValues(portfolio, rates, schedule);
   for (std::size_t i = 0; i < portfolio.Stocks.size(); ++i) {
     const qentro::TStock& stock = *portfolio.Stocks[i];
     const qentro::ReportFigures report = qentro::ComputeReportFigures(stock, rates, schedule);

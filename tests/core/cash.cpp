@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/numtext.h"
 #include "tests/support/exact_bits.h"
 
 using namespace qentro;
@@ -15,6 +16,7 @@ using qentro::test::Exact;
 
 Q_DECLARE_METATYPE(CashOperation)
 Q_DECLARE_METATYPE(CashResult)
+Q_DECLARE_METATYPE(long double)
 
 namespace {}  // namespace
 
@@ -25,6 +27,9 @@ class CashTest final : public QObject {
   void changeCash_data();
   void changeCash();
   void holdingsAndRecordsAreNotTouched();
+  void todaysChangeCash_data();
+  void todaysChangeCash();
+  void todaysCashShowsEveryFen();
 };
 
 void CashTest::changeCash_data() {
@@ -114,6 +119,79 @@ void CashTest::holdingsAndRecordsAreNotTouched() {
   QCOMPARE(list.Stocks[0]->Quantity, 100);
   QCOMPARE(list.PendingHistory.size(), size_t{1});
   QCOMPARE(list.PendingHistory[0]->Line, std::string("sale"));
+}
+
+void CashTest::todaysChangeCash_data() {
+  QTest::addColumn<CashOperation>("operation");
+  QTest::addColumn<long double>("invested");
+  QTest::addColumn<long double>("available");
+  QTest::addColumn<QByteArray>("amount");  // as typed
+  QTest::addColumn<CashResult>("result");
+  QTest::addColumn<qlonglong>("investedAfter");  // fen
+  QTest::addColumn<qlonglong>("availableAfter");
+
+  const auto deposit = CashOperation::Deposit;
+  const auto withdraw = CashOperation::Withdraw;
+  const auto correct = CashOperation::Correct;
+  const auto done = CashResult::Done;
+  const long double million = FromFen(123456789);
+  QTest::newRow("deposit of 1,234,567.89")
+      << deposit << 0.0L << 0.0L << QByteArray("1234567.89") << done << 123456789LL << 123456789LL;
+  QTest::newRow("a fen onto 1,234,567.89")
+      << deposit << million << million << QByteArray("0.01") << done << 123456790LL << 123456790LL;
+  QTest::newRow("a fen off 1,234,567.89")
+      << withdraw << million << million << QByteArray("0.01") << done << 123456788LL << 123456788LL;
+  QTest::newRow("withdrawing all the cash is refused")
+      << withdraw << million << million << QByteArray("1234567.89") << CashResult::NotEnoughCash
+      << 123456789LL << 123456789LL;
+  QTest::newRow("correction") << correct << FromFen(100) << 0.0L << QByteArray("1234567.89") << done
+                              << 100LL << 123456789LL;
+  QTest::newRow("a third decimal rounds half up")
+      << deposit << 0.0L << 0.0L << QByteArray("100.005") << done << 10001LL << 10001LL;
+  // A figure stored under the classic rule takes the fen at its next change.
+  QTest::newRow("a classic single becomes whole fen")
+      << deposit << static_cast<long double>(1234567.875f) << static_cast<long double>(0.1f)
+      << QByteArray("0.01") << done << 123456789LL << 11LL;
+  QTest::newRow("negative refused") << deposit << million << million << QByteArray("-0.01")
+                                    << CashResult::NegativeAmount << 123456789LL << 123456789LL;
+}
+
+void CashTest::todaysChangeCash() {
+  QFETCH(CashOperation, operation);
+  QFETCH(long double, invested);
+  QFETCH(long double, available);
+  QFETCH(QByteArray, amount);
+  QFETCH(CashResult, result);
+  QFETCH(qlonglong, investedAfter);
+  QFETCH(qlonglong, availableAfter);
+
+  TStockList list;
+  list.Invested = invested;
+  list.Available = available;
+  QCOMPARE(ChangeCash(list, operation, TextToAmount(FeeRule::Today, amount.toStdString()),
+                      FeeRule::Today),
+           result);
+  if (result != CashResult::Done) {
+    QCOMPARE(Exact(list.Invested), Exact(invested));
+    QCOMPARE(Exact(list.Available), Exact(available));
+    return;
+  }
+  QCOMPARE(Exact(list.Invested), Exact(FromFen(investedAfter)));
+  QCOMPARE(Exact(list.Available), Exact(FromFen(availableAfter)));
+}
+
+void CashTest::todaysCashShowsEveryFen() {
+  // Corrected to 1,234,567.89, the classic rule's single shows 1,234,567.88; today's shows it.
+  TStockList classic;
+  ChangeCash(classic, CashOperation::Correct, TextToAmount(FeeRule::Classic, "1234567.89"));
+  QCOMPARE(QByteArray::fromStdString(Fixed2(classic.Available)), QByteArray("1234567.88"));
+  TStockList today;
+  ChangeCash(today, CashOperation::Correct, TextToAmount(FeeRule::Today, "1234567.89"),
+             FeeRule::Today);
+  QCOMPARE(QByteArray::fromStdString(Fixed2(today.Available)), QByteArray("1234567.89"));
+  // An amount that is no whole fen is taken to its nearest.
+  ChangeCash(today, CashOperation::Deposit, 0.125L, FeeRule::Today);
+  QCOMPARE(Exact(today.Available), Exact(FromFen(123456802)));
 }
 
 QTEST_APPLESS_MAIN(CashTest)

@@ -1,5 +1,5 @@
 // Tables for spreadsheets: CSV quoting, cells a spreadsheet would run as formulas, the report's
-// table and the sale log's, line by line.
+// table and the sale log's, line by line; and the strict reading of CSV.
 
 #include "core/csv.h"
 
@@ -44,6 +44,9 @@ class CsvTest final : public QObject {
   void reportTable();
   void saleLogTable_data();
   void saleLogTable();
+  void readsWhatItWrites();
+  void reader_data();
+  void reader();
 };
 
 void CsvTest::quoting_data() {
@@ -168,6 +171,85 @@ void CsvTest::saleLogTable() {
   QFETCH(QByteArray, log);
   QFETCH(QList<QByteArrayList>, expected);
   QCOMPARE(Cells(SaleLogTable(log.toStdString())), expected);
+}
+
+// Whatever cells CsvText writes, the reader gives back, on the lines where their records begin.
+void CsvTest::readsWhatItWrites() {
+  const std::vector<CsvRow> table = {
+      {"plain", "", "浦发银行"},
+      {"a,b", "say \"hi\"", "two\r\nlines", "cr\ronly", "lf\n"},
+      {""},
+      {"\"", ",", "\"\""},
+      {"last"},
+  };
+  const std::string text = CsvText(table);
+  CsvReader reader(text);
+  std::vector<std::string> cells;
+  QList<int> lines;
+  std::vector<CsvRow> read;
+  while (reader.Next(cells) == CsvReader::Step::Record) {
+    QVERIFY(reader.Ended());
+    lines << reader.Line();
+    read.push_back(cells);
+  }
+  QCOMPARE(Cells(read), Cells(table));
+  QCOMPARE(lines, (QList<int>{1, 2, 6, 7, 8}));
+  QCOMPARE(reader.Next(cells), CsvReader::Step::End);
+}
+
+void CsvTest::reader_data() {
+  QTest::addColumn<QByteArray>("text");
+  // The records read, then "!" and the line of the fault, or "$" when the last record had no line
+  // end.
+  QTest::addColumn<QList<QByteArrayList>>("expected");
+  QTest::newRow("LF alone ends a record")
+      << QByteArray("a,b\nc\n") << QList<QByteArrayList>{{"a", "b"}, {"c"}};
+  QTest::newRow("an empty line is one empty cell")
+      << QByteArray("\r\n\n") << QList<QByteArrayList>{{""}, {""}};
+  QTest::newRow("no line end after the last record")
+      << QByteArray("a\r\nb") << QList<QByteArrayList>{{"a"}, {"b"}, {"$"}};
+  QTest::newRow("a quoted cell ends the text")
+      << QByteArray("\"a\"") << QList<QByteArrayList>{{"a"}, {"$"}};
+  QTest::newRow("blanks stay") << QByteArray(" a , b\r\n") << QList<QByteArrayList>{{" a ", " b"}};
+  QTest::newRow("a quote after a blank is inside a plain cell")
+      << QByteArray("a, \"b\"\r\n") << QList<QByteArrayList>{{"!", "1"}};
+  QTest::newRow("a quote inside a plain cell")
+      << QByteArray("ok\r\na\"b\r\n") << QList<QByteArrayList>{{"ok"}, {"!", "2"}};
+  QTest::newRow("text after a closing quote")
+      << QByteArray("\"a\"b\r\n") << QList<QByteArrayList>{{"!", "1"}};
+  QTest::newRow("a quote that nothing closes, on the line its record begins")
+      << QByteArray("a\r\n\"b\r\nc\r\n") << QList<QByteArrayList>{{"a"}, {"!", "2"}};
+  QTest::newRow("a last quote that is one of a doubled pair")
+      << QByteArray("\"a\"\"") << QList<QByteArrayList>{{"!", "1"}};
+  QTest::newRow("a carriage return alone outside quotes")
+      << QByteArray("a\rb\r\n") << QList<QByteArrayList>{{"!", "1"}};
+  QTest::newRow("lines inside quotes count") << QByteArray("\"1\n2\r3\r\n4\"\r\nx,\"\"\r\n")
+                                             << QList<QByteArrayList>{{"1\n2\r3\r\n4"}, {"x", ""}};
+  QTest::newRow("after a fault, nothing more")
+      << QByteArray("\"\r\nno\r\n") << QList<QByteArrayList>{{"!", "1"}};
+}
+
+void CsvTest::reader() {
+  QFETCH(QByteArray, text);
+  QFETCH(QList<QByteArrayList>, expected);
+  const std::string bytes = text.toStdString();
+  CsvReader reader(bytes);
+  std::vector<std::string> cells = {"left", "from", "before"};
+  QList<QByteArrayList> read;
+  for (;;) {
+    const CsvReader::Step step = reader.Next(cells);
+    if (step == CsvReader::Step::End) break;
+    if (step == CsvReader::Step::Fault) {
+      read << QByteArrayList{"!", QByteArray::number(reader.Line())};
+      QCOMPARE(reader.Next(cells), CsvReader::Step::Fault);
+      break;
+    }
+    QByteArrayList record;
+    for (const std::string& cell : cells) record << Bytes(cell);
+    read << record;
+    if (!reader.Ended()) read << QByteArrayList{"$"};
+  }
+  QCOMPARE(read, expected);
 }
 
 QTEST_APPLESS_MAIN(CsvTest)

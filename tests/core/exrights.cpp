@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <charconv>
 
+#include "core/numtext.h"
 #include "plain_fee_schedule.h"
 #include "tests/support/exact_bits.h"
 #include "tests/support/holding.h"
@@ -59,6 +60,7 @@ ExRightsPlan Book(TStockList& list, TStock& stock, const ExRightsValues& values,
 Q_DECLARE_METATYPE(ExRightsBoxes)
 Q_DECLARE_METATYPE(ExRightsValues)
 Q_DECLARE_METATYPE(ExRightsStop)
+Q_DECLARE_METATYPE(long double)
 
 class ExRightsTest final : public QObject {
   Q_OBJECT
@@ -78,6 +80,8 @@ class ExRightsTest final : public QObject {
   void bookingWithNothingComputedChangesNothing_data();
   void bookingWithNothingComputedChangesNothing();
   void shenzhenPriceGoneWhenCapitalEmptied();
+  void todaysBooking_data();
+  void todaysBooking();
 };
 
 void ExRightsTest::variantAndName_data() {
@@ -448,6 +452,74 @@ void ExRightsTest::shenzhenPriceGoneWhenCapitalEmptied() {
   QCOMPARE(Book(list, stock, values, schedule).result, ExRightsBookingResult::Booked);
   QCOMPARE(Exact(stock.CurrentPrice), Exact(10.0f));
   QCOMPARE(stock.Quantity, 1800);
+}
+
+void ExRightsTest::todaysBooking_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<long double>("buyPrice");
+  QTest::addColumn<qlonglong>("available");  // fen
+  QTest::addColumn<ExRightsBoxes>("boxes");
+  QTest::addColumn<QByteArray>("priceText");
+  QTest::addColumn<qlonglong>("dividend");  // fen
+  QTest::addColumn<qlonglong>("rightsCost");
+  QTest::addColumn<int>("newQuantity");
+  QTest::addColumn<QByteArray>("newBuyPrice");  // "%.6f"
+  QTest::addColumn<qlonglong>("availableAfter");
+  // 贵州茅台 paid 276.73 yuan per 10 shares for 2024; the buy price falls by the dividend alone.
+  QTest::newRow("派 276.73 on 100 shares")
+      << kShanghai << 100 << 1500.0L << 0LL << Boxes("1600.00", "", "", "", "", "", "276.73")
+      << QByteArray("1572.33元") << 276730LL << 0LL << 100 << QByteArray("1472.327000") << 276730LL;
+  QTest::newRow("half a fen of dividend rounds up")
+      << 8 << 1 << 1.0L << 0LL << Boxes("1.000", "", "", "", "", "", "0.25")
+      << QByteArray("0.975元") << 3LL << 0LL << 1 << QByteArray("0.970000") << 3LL;
+  QTest::newRow("Shenzhen rights on 1005 shares: half a share and its cost")
+      << kShenzhen << 1005 << 10.0L << 500000LL << Boxes("10.00", "5.00", "10000", "", "", "3", "")
+      << QByteArray("8.85元") << 0LL << 150750LL << 1306 << QByteArray("8.846154") << 349250LL;
+  QTest::newRow("送3 转2 without the buy fees")
+      << kShanghai << 1000 << 8.0L << 0LL << Boxes("10.00", "", "", "3", "2", "", "")
+      << QByteArray("6.67元") << 0LL << 0LL << 1500 << QByteArray("5.333333") << 0LL;
+  // (8,000 + 1,500 - 100) / 1,800; the classic booking takes 8,064 with the fees.
+  QTest::newRow("worked example") << kShanghai << 1000 << 8.0L << 500000LL << Example()
+                                  << QByteArray("6.33元") << 10000LL << 150000LL << 1800
+                                  << QByteArray("5.222222") << 360000LL;
+}
+
+void ExRightsTest::todaysBooking() {
+  QFETCH(int, type);
+  QFETCH(int, quantity);
+  QFETCH(long double, buyPrice);
+  QFETCH(qlonglong, available);
+  QFETCH(ExRightsBoxes, boxes);
+  QFETCH(QByteArray, priceText);
+  QFETCH(qlonglong, dividend);
+  QFETCH(qlonglong, rightsCost);
+  QFETCH(int, newQuantity);
+  QFETCH(QByteArray, newBuyPrice);
+  QFETCH(qlonglong, availableAfter);
+
+  TStockList list;
+  list.Available = FromFen(available);
+  TStock stock = Holding(type, quantity, 0, 0);
+  stock.BuyPrice = buyPrice;
+  stock.CurrentPrice = buyPrice;
+  ExRightsValues values;
+  const ExRightsUpdate update = ComputeExRights(boxes, stock, values, FeeRule::Today);
+  QCOMPARE(update.stop, ExRightsStop::None);
+  QCOMPARE(Bytes(update.priceText), priceText);
+  QCOMPARE(Exact(values.CashDividendTotal), Exact(FromFen(dividend)));
+  QCOMPARE(Exact(values.RightsCost), Exact(FromFen(rightsCost)));
+
+  // No fee setting is read: the booking works on plain prices.
+  PlainFeeSchedule schedule;
+  schedule.Set(1, "no number");
+  const ExRightsPlan plan = PlanExRights(stock, list.Available, values, schedule, FeeRule::Today);
+  QCOMPARE(plan.result, ExRightsBookingResult::Booked);
+  QCOMPARE(plan.quantity, newQuantity);
+  QCOMPARE(Bytes(Format("%.6f", {plan.buyPrice})), newBuyPrice);
+  QCOMPARE(Exact(plan.availableAfter), Exact(FromFen(availableAfter)));
+  if (!Bytes(update.priceText).isEmpty())
+    QCOMPARE(Exact(plan.currentPrice), Exact(values.ExRightsPrice));
 }
 
 QTEST_APPLESS_MAIN(ExRightsTest)

@@ -11,6 +11,9 @@
 using namespace qentro;
 using qentro::test::Exact;
 
+Q_DECLARE_METATYPE(FeeRule)
+Q_DECLARE_METATYPE(long double)
+
 namespace {
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
@@ -36,6 +39,8 @@ class ForecastTest final : public QObject {
   void tenPercentBoardLadderIsTheClassicLadder();
   void captionNamesTheRuleAndItsLimit_data();
   void captionNamesTheRuleAndItsLimit();
+  void limitsFollowOneRuleDecimalsTheOther_data();
+  void limitsFollowOneRuleDecimalsTheOther();
 };
 
 void ForecastTest::title_data() {
@@ -260,20 +265,29 @@ void ForecastTest::laddersByBoard_data() {
              "涨二价(1.1146)：8.92   跌二价(0.8854)：7.08",
              "涨一价(1.0573)：8.46   跌一价(0.9427)：7.54",
          };
-  // Funds and bonds keep the classic ladder, the ST test of the name included.
+  // Funds move 10 % whatever their names, and a fund's code does not tell a ChiNext index; the
+  // exchange funds of the STAR Market and the convertible bonds move 20 %.
   QTest::newRow("fund at 10.00") << QByteArray("沪深300ETF") << QByteArray("510300") << 2 << 10.0f
                                  << 10 << mainBoardAt10;
-  QTest::newRow("fund on a ChiNext-like code keeps the classic ladder")
+  QTest::newRow("fund on a ChiNext-like code moves 10%")
       << QByteArray("创业板ETF") << QByteArray("300750") << 3 << 10.0f << 10 << mainBoardAt10;
-  QTest::newRow("fund named ST at 8.00")
-      << QByteArray("ST基金") << QByteArray("159915") << 3 << 8.0f << 5
+  QTest::newRow("fund named ST at 8.00 moves 10%")
+      << QByteArray("ST基金") << QByteArray("159915") << 3 << 8.0f << 10
       << QByteArrayList{
-             "涨停价(1.05)：8.40       跌停价(0.95)：7.60",
-             "涨四价(1.0405)：8.32   跌四价(0.959)：7.67",
-             "涨三价(1.0309)：8.25   跌三价(0.969)：7.75",
-             "涨二价(1.0191)：8.15   跌二价(0.981)：7.85",
-             "涨一价(1.0095)：8.08   跌一价(0.991)：7.93",
+             "涨停价(1.1)：8.80       跌停价(0.9)：7.20",
+             "涨四价(1.0809)：8.65   跌四价(0.9191)：7.35",
+             "涨三价(1.0618)：8.49   跌三价(0.9382)：7.51",
+             "涨二价(1.0382)：8.31   跌二价(0.9618)：7.69",
+             "涨一价(1.0191)：8.15   跌一价(0.9809)：7.85",
          };
+  QTest::newRow("STAR Market fund at 8.00")
+      << QByteArray("科创50ETF") << QByteArray("588000") << 2 << 8.0f << 20 << twentyAt8;
+  QTest::newRow("Shanghai convertible at 10.00")
+      << QByteArray("浦发转债") << QByteArray("110059") << 6 << 10.0f << 20 << twentyAt10;
+  QTest::newRow("Shenzhen convertible at 8.00")
+      << QByteArray("转债") << QByteArray("123107") << 7 << 8.0f << 20 << twentyAt8;
+  QTest::newRow("over-the-counter fund at 10.00")
+      << QByteArray("柜台基金") << QByteArray("700001") << 8 << 10.0f << 10 << mainBoardAt10;
 }
 
 void ForecastTest::laddersByBoard() {
@@ -341,10 +355,13 @@ void ForecastTest::captionNamesTheRuleAndItsLimit_data() {
   QTest::newRow("today's, fund") << true << QByteArray("沪深300ETF") << QByteArray("510300") << 2
                                  << QByteArray("预测（现行规则 ±10%）");
   QTest::newRow("today's, fund named ST") << true << QByteArray("ST基金") << QByteArray("159915")
-                                          << 3 << QByteArray("预测（现行规则 ±5%）");
+                                          << 3 << QByteArray("预测（现行规则 ±10%）");
   QTest::newRow("today's, bond on a STAR-like code")
       << true << QByteArray("转债") << QByteArray("688981") << 6
-      << QByteArray("预测（现行规则 ±10%）");
+      << QByteArray("预测（现行规则 ±20%）");
+  QTest::newRow("today's, STAR Market fund")
+      << true << QByteArray("科创50ETF") << QByteArray("588000") << 2
+      << QByteArray("预测（现行规则 ±20%）");
 }
 
 void ForecastTest::captionNamesTheRuleAndItsLimit() {
@@ -357,6 +374,103 @@ void ForecastTest::captionNamesTheRuleAndItsLimit() {
   QCOMPARE(
       Bytes(ComputeForecast(name.toStdString(), code.toStdString(), type, 10.0f, rule).caption),
       caption);
+}
+
+void ForecastTest::limitsFollowOneRuleDecimalsTheOther_data() {
+  QTest::addColumn<bool>("byBoard");
+  QTest::addColumn<FeeRule>("feeRule");
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<long double>("price");
+  QTest::addColumn<int>("limitPercent");
+  QTest::addColumn<int>("decimals");
+  QTest::addColumn<QByteArray>("title");
+  QTest::addColumn<QByteArray>("limitLine");
+  const auto classic = FeeRule::Classic;
+  const auto today = FeeRule::Today;
+  const long double single3952 = 3.952f;
+  QTest::newRow("classic limits, classic decimals: fund")
+      << false << classic << QByteArray("ETF") << QByteArray("510300") << 2 << single3952 << 10 << 2
+      << QByteArray("ETF [当前价]：3.95元")
+      << QByteArray("涨停价(1.1)：4.35       跌停价(0.9)：3.56");
+  QTest::newRow("classic limits, today's decimals: fund")
+      << false << today << QByteArray("ETF") << QByteArray("510300") << 2 << 3.952L << 10 << 3
+      << QByteArray("ETF [当前价]：3.952元")
+      << QByteArray("涨停价(1.1)：4.347       跌停价(0.9)：3.557");
+  QTest::newRow("classic limits, today's decimals: fund named ST")
+      << false << today << QByteArray("ST基金") << QByteArray("159915") << 3 << 8.0L << 5 << 3
+      << QByteArray("ST基金 [当前价]：8.000元")
+      << QByteArray("涨停价(1.05)：8.400       跌停价(0.95)：7.600");
+  QTest::newRow("classic limits, today's decimals: ST share")
+      << false << today << QByteArray("ST东北") << QByteArray("600000") << 0 << 8.0L << 5 << 2
+      << QByteArray("ST东北 [当前价]：8.00元")
+      << QByteArray("涨停价(1.05)：8.40       跌停价(0.95)：7.60");
+  QTest::newRow("today's limits, classic decimals: bond")
+      << true << classic << QByteArray("转债") << QByteArray("110059") << 6 << 120.0L << 20 << 2
+      << QByteArray("转债 [当前价]：120.00元")
+      << QByteArray("涨停价(1.2)：144.00       跌停价(0.8)：96.00");
+  QTest::newRow("today's limits, classic decimals: over-the-counter fund")
+      << true << classic << QByteArray("基金") << QByteArray("700001") << 8 << 1.0L << 10 << 2
+      << QByteArray("基金 [当前价]：1.00元")
+      << QByteArray("涨停价(1.1)：1.10       跌停价(0.9)：0.90");
+  QTest::newRow("today's limits, today's decimals: bond")
+      << true << today << QByteArray("转债") << QByteArray("110059") << 6 << 123.456L << 20 << 3
+      << QByteArray("转债 [当前价]：123.456元")
+      << QByteArray("涨停价(1.2)：148.147       跌停价(0.8)：98.765");
+  QTest::newRow("today's limits, today's decimals: Shenzhen bond")
+      << true << today << QByteArray("转债") << QByteArray("123107") << 7 << 100.5L << 20 << 3
+      << QByteArray("转债 [当前价]：100.500元")
+      << QByteArray("涨停价(1.2)：120.600       跌停价(0.8)：80.400");
+  QTest::newRow("today's limits, today's decimals: STAR Market fund")
+      << true << today << QByteArray("科创50") << QByteArray("588000") << 2 << 1.234L << 20 << 3
+      << QByteArray("科创50 [当前价]：1.234元")
+      << QByteArray("涨停价(1.2)：1.481       跌停价(0.8)：0.987");
+  QTest::newRow("today's limits, today's decimals: fund")
+      << true << today << QByteArray("ETF") << QByteArray("510300") << 2 << 3.952L << 10 << 3
+      << QByteArray("ETF [当前价]：3.952元")
+      << QByteArray("涨停价(1.1)：4.347       跌停价(0.9)：3.557");
+  QTest::newRow("today's limits, today's decimals: share")
+      << true << today << QByteArray("浦发银行") << QByteArray("600000") << 0 << 10.0L << 10 << 2
+      << QByteArray("浦发银行 [当前价]：10.00元")
+      << QByteArray("涨停价(1.1)：11.00       跌停价(0.9)：9.00");
+  // The classic rule reads the price as its single, whatever the field holds.
+  QTest::newRow("classic decimals read the single")
+      << true << classic << QByteArray("X") << QByteArray("600000") << 0 << 16777217.005L << 10 << 2
+      << QByteArray("X [当前价]：16777218.00元")
+      << QByteArray("涨停价(1.1)：18454939.80       跌停价(0.9)：15099496.20");
+}
+
+void ForecastTest::limitsFollowOneRuleDecimalsTheOther() {
+  QFETCH(bool, byBoard);
+  QFETCH(FeeRule, feeRule);
+  QFETCH(QByteArray, name);
+  QFETCH(QByteArray, code);
+  QFETCH(int, type);
+  QFETCH(long double, price);
+  QFETCH(int, limitPercent);
+  QFETCH(int, decimals);
+  QFETCH(QByteArray, title);
+  QFETCH(QByteArray, limitLine);
+  const ForecastTexts texts =
+      ComputeForecast(name.toStdString(), code.toStdString(), type, price,
+                      byBoard ? PriceLimitRule::ByBoard : PriceLimitRule::Classic, feeRule);
+  QCOMPARE(texts.limitPercent, limitPercent);
+  QCOMPARE(Bytes(texts.title), title);
+  QCOMPARE(Bytes(texts.lines[0]), limitLine);
+  // Every price of the ladder has the same decimals: the digits after each point up to a blank.
+  for (const std::string& line : texts.lines) {
+    const QByteArray bytes = Bytes(line);
+    int prices = 0;
+    for (qsizetype at = bytes.indexOf("："); at >= 0; at = bytes.indexOf("：", at + 1)) {
+      const qsizetype point = bytes.indexOf('.', at);
+      qsizetype end = bytes.indexOf(' ', point);
+      if (end < 0) end = bytes.size();
+      QCOMPARE(end - point - 1, qsizetype{decimals});
+      ++prices;
+    }
+    QCOMPARE(prices, 2);
+  }
 }
 
 QTEST_APPLESS_MAIN(ForecastTest)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/fees.h"
+#include "core/pricing.h"
 
 class PlainFeeSchedule final : public qentro::IFeeSchedule {
  public:
@@ -20,3 +21,12 @@ class PlainFeeSchedule final : public qentro::IFeeSchedule {
  private:
   std::array<std::string, qentro::kFeeSettingCount + 1> texts_;  // [0] unused
 };
+
+// The fee settings of a broker of 2026 (万2.5, minimum 5, stamp duty 0.05 % on sales, transfer
+// 0.001 %), as the 现行费率 button fills them.
+inline PlainFeeSchedule TodaysTerms() {
+  PlainFeeSchedule schedule;
+  for (int k = 1; k <= qentro::kFeeSettingCount; ++k)
+    schedule.Set(k, qentro::TypicalTodaySettingText(k));
+  return schedule;
+}

@@ -13,6 +13,8 @@
 using namespace qentro;
 using qentro::test::Exact;
 
+Q_DECLARE_METATYPE(long double)
+
 namespace {
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
@@ -38,6 +40,8 @@ class ReportTest final : public QObject {
   void fieldsWiderThanTheirColumnsPushTheRow();
   void rowsFollowTheListWithEachTypesRates();
   void noHoldingsNoRows();
+  void todaysRows_data();
+  void todaysRows();
 };
 
 void ReportTest::header() {
@@ -261,6 +265,50 @@ void ReportTest::noHoldingsNoRows() {
   PlainFeeSchedule schedule;
   FeeRates rates;
   QVERIFY(ReportRows(list, rates, schedule).empty());
+}
+
+void ReportTest::todaysRows_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<long double>("buyPrice");
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<long double>("currentPrice");
+  QTest::addColumn<QByteArray>("expected");
+  // 10,005.10 paid; 10,989.39 on a sale; break-even 10.00 + 2 x 5.10 / 1,000 + 0.01.
+  QTest::newRow("a purchase and sale of a 2026 statement")
+      << 0 << 10.0L << 1000 << 11.0L
+      << QByteArray(
+             "浦发银行   10.00     1000     10005.10     10989.39   11.00   10.02 "
+             "   +984.29   +9.84%  2026年12月15日");
+  // A fund's prices with three decimals: 3,952 + 5; 4,105 - 5.
+  QTest::newRow("fund with three decimals")
+      << 2 << 3.952L << 1000 << 4.105L
+      << QByteArray(
+             "浦发银行   3.952     1000      3957.00      4100.00   4.105   3.972 "
+             "   +143.00   +3.61%  2026年12月15日");
+  // A million yuan with cents: 1,234,000 + 308.50 + 12.34, and 1,234,000 - 308.50 - 617 - 12.34;
+  // singles would show 1234320.88 and 1233062.13.
+  QTest::newRow("a million with cents")
+      << 0 << 12.34L << 100000 << 12.34L
+      << QByteArray(
+             "浦发银行   12.34   100000   1234320.84   1233062.16   12.34   12.36 "
+             "  -1258.68   -0.10%  2026年12月15日");
+}
+
+void ReportTest::todaysRows() {
+  QFETCH(int, type);
+  QFETCH(long double, buyPrice);
+  QFETCH(int, quantity);
+  QFETCH(long double, currentPrice);
+  QFETCH(QByteArray, expected);
+  const PlainFeeSchedule schedule = TodaysTerms();
+  TStock stock = ReportHolding("浦发银行", type, 0, quantity, 0);
+  stock.BuyPrice = buyPrice;
+  stock.CurrentPrice = currentPrice;
+  FeeRates rates;
+  QCOMPARE(Bytes(ReportRow(stock, rates, schedule, FeeRule::Today)), expected);
+  TStockList list;
+  list.Stocks.push_back(std::make_unique<TStock>(stock));
+  QCOMPARE(Bytes(ReportRows(list, rates, schedule, FeeRule::Today).at(0)), expected);
 }
 
 QTEST_APPLESS_MAIN(ReportTest)

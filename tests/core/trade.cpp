@@ -35,6 +35,13 @@ PurchaseOrder Order(const std::string& code, float price, int lots, int type) {
   return {"浦发银行", code, price, lots, type, "2024年3月1日"};
 }
 
+// An order of today's rule: shares, not lots, and the price as a decimal's nearest extended value.
+PurchaseOrder TodaysOrder(const std::string& code, long double price, long long shares, int type) {
+  PurchaseOrder order{"名称", code, price, 0, type, "2026年3月2日"};
+  order.shares = shares;
+  return order;
+}
+
 // Plans and applies, as the buy dialog and the main window do one after the other.
 PurchasePlan Buy(TStockList& list, const IFeeSchedule& fees, const PurchaseOrder& order) {
   const PurchasePlan plan = PlanPurchase(list, fees, order);
@@ -51,14 +58,14 @@ SalePlan Sell(TStockList& list, int index, const IFeeSchedule& fees, const SaleO
 // Everything a holding holds, for telling whether it changed.
 QByteArray Dump(const TStock& s) {
   char figures[96];
-  std::snprintf(figures, sizeof figures, "|%.9g|%d|%d|%.9g|", s.BuyPrice, s.Quantity, s.TypeIndex,
+  std::snprintf(figures, sizeof figures, "|%.9Lg|%d|%d|%.9Lg|", s.BuyPrice, s.Quantity, s.TypeIndex,
                 s.CurrentPrice);
   return QByteArray::fromStdString(s.Name + "|" + s.Code + figures + s.BuyDate);
 }
 
 QByteArray Dump(const TStockList& list) {
   char figures[64];
-  std::snprintf(figures, sizeof figures, "%.9g|%.9g", list.Invested, list.Available);
+  std::snprintf(figures, sizeof figures, "%.9Lg|%.9Lg", list.Invested, list.Available);
   QByteArray dump = figures;
   for (const auto& s : list.Stocks) dump += "\n" + Dump(*s);
   for (const auto& h : list.PendingHistory) dump += "\nrecord " + Bytes(h->Line);
@@ -69,6 +76,9 @@ QByteArray Dump(const TStockList& list) {
 
 Q_DECLARE_METATYPE(PurchaseStatus)
 Q_DECLARE_METATYPE(SaleStatus)
+Q_DECLARE_METATYPE(CodeBoard)
+Q_DECLARE_METATYPE(LotRule)
+Q_DECLARE_METATYPE(long double)
 
 class TradeTest final : public QObject {
   Q_OBJECT
@@ -100,6 +110,22 @@ class TradeTest final : public QObject {
   void planChangesNothingUntilApplied();
   void planThatNoLongerFitsIsNotApplied_data();
   void planThatNoLongerFitsIsNotApplied();
+
+  // Today's rule.
+  void todaysBoards_data();
+  void todaysBoards();
+  void lotRules_data();
+  void lotRules();
+  void todaysPurchase_data();
+  void todaysPurchase();
+  void todaysRefusedCountChangesNothing_data();
+  void todaysRefusedCountChangesNothing();
+  void todaysMergeKeepsTheFullAverage();
+  void todaysFundsCheckToTheFen_data();
+  void todaysFundsCheckToTheFen();
+  void todaysSale_data();
+  void todaysSale();
+  void classicOrderCountsLots();
 
  private:
   PlainFeeSchedule fees_;
@@ -549,7 +575,7 @@ void TradeTest::planChangesNothingUntilApplied() {
     QCOMPARE(Dump(list), before);
     QVERIFY(ApplyPurchase(list, plan));
     QCOMPARE(Exact(list.Available), Exact(plan.availableAfter));
-    QCOMPARE(Exact(list.Available), Exact(20000.0f - plan.cost));
+    QCOMPARE(Exact(list.Available), Exact(20000.0f - static_cast<float>(plan.cost)));
     QCOMPARE(Dump(*list.Stocks.at(static_cast<size_t>(plan.index))), Dump(plan.holding));
     QCOMPARE(list.Stocks.size(), size_t{plan.merged ? 2u : 3u});
   } else {
@@ -608,6 +634,282 @@ void TradeTest::planThatNoLongerFitsIsNotApplied() {
   }
   QVERIFY(!written);
   QCOMPARE(Dump(now), before);
+}
+
+void TradeTest::todaysBoards_data() {
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<CodeBoard>("board");
+  QTest::newRow("Shanghai main board") << QByteArray("601318") << CodeBoard::MainBoard;
+  QTest::newRow("classic prefix: no range of today's") << QByteArray("600000") << CodeBoard::None;
+  QTest::newRow("STAR Market share") << QByteArray("688981") << CodeBoard::StarMarket;
+  QTest::newRow("STAR Market CDR") << QByteArray("689009") << CodeBoard::StarMarket;
+  QTest::newRow("ChiNext") << QByteArray("300750") << CodeBoard::ChiNext;
+  QTest::newRow("Shanghai ETF") << QByteArray("510300") << CodeBoard::ExchangeFund;
+  QTest::newRow("last ETF before the STAR funds")
+      << QByteArray("587000") << CodeBoard::ExchangeFund;
+  QTest::newRow("STAR 50 ETF") << QByteArray("588000") << CodeBoard::StarMarketFund;
+  QTest::newRow("STAR fund 589") << QByteArray("589001") << CodeBoard::StarMarketFund;
+  QTest::newRow("Shenzhen ETF") << QByteArray("159915") << CodeBoard::ExchangeFund;
+  QTest::newRow("Shanghai convertible") << QByteArray("113052") << CodeBoard::ConvertibleBond;
+  QTest::newRow("Shenzhen convertible") << QByteArray("128136") << CodeBoard::ConvertibleBond;
+  QTest::newRow("too short") << QByteArray("68") << CodeBoard::None;
+  QTest::newRow("no digits") << QByteArray("68a981") << CodeBoard::None;
+}
+
+void TradeTest::todaysBoards() {
+  QFETCH(QByteArray, code);
+  QFETCH(CodeBoard, board);
+  QCOMPARE(TodaysBoardOfCode(code.toStdString()), board);
+}
+
+void TradeTest::lotRules_data() {
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<LotRule>("rule");
+  QTest::addColumn<qlonglong>("shares");
+  QTest::addColumn<bool>("allowed");
+  const auto round = LotRule::RoundLots;
+  const auto star = LotRule::StarMarket;
+  const auto bond = LotRule::BondLots;
+  const auto any = LotRule::AnyCount;
+  QTest::newRow("main board 100") << QByteArray("600000") << 0 << round << 100LL << true;
+  QTest::newRow("main board 150") << QByteArray("600000") << 0 << round << 150LL << false;
+  QTest::newRow("main board 0") << QByteArray("600000") << 0 << round << 0LL << false;
+  QTest::newRow("Shenzhen 1,000") << QByteArray("000001") << 1 << round << 1000LL << true;
+  QTest::newRow("ChiNext 250") << QByteArray("300750") << 1 << round << 250LL << false;
+  QTest::newRow("STAR 199") << QByteArray("688981") << 0 << star << 199LL << false;
+  QTest::newRow("STAR 200") << QByteArray("688981") << 0 << star << 200LL << true;
+  QTest::newRow("STAR 201") << QByteArray("689009") << 0 << star << 201LL << true;
+  QTest::newRow("STAR 250") << QByteArray("688981") << 0 << star << 250LL << true;
+  QTest::newRow("STAR 100") << QByteArray("688981") << 0 << star << 100LL << false;
+  QTest::newRow("STAR code picked as Shenzhen A")
+      << QByteArray("688981") << 1 << star << 250LL << true;
+  QTest::newRow("STAR 50 ETF counts in 100")
+      << QByteArray("588000") << 2 << round << 250LL << false;
+  QTest::newRow("Shenzhen ETF 300") << QByteArray("159915") << 3 << round << 300LL << true;
+  QTest::newRow("investment fund 100") << QByteArray("500001") << 4 << round << 100LL << true;
+  QTest::newRow("investment fund 10") << QByteArray("460001") << 5 << round << 10LL << false;
+  QTest::newRow("bond 10") << QByteArray("110059") << 6 << bond << 10LL << true;
+  QTest::newRow("bond 15") << QByteArray("110059") << 6 << bond << 15LL << false;
+  QTest::newRow("bond 1") << QByteArray("127045") << 7 << bond << 1LL << false;
+  QTest::newRow("bond on a STAR code: the type decides")
+      << QByteArray("688981") << 6 << bond << 255LL << false;
+  QTest::newRow("over-the-counter fund 1") << QByteArray("700001") << 8 << any << 1LL << true;
+  QTest::newRow("over-the-counter fund 7") << QByteArray("700001") << 8 << any << 7LL << true;
+  QTest::newRow("over-the-counter fund 0") << QByteArray("700001") << 8 << any << 0LL << false;
+  QTest::newRow("ten digits") << QByteArray("600000") << 0 << round << 9999999900LL << true;
+}
+
+void TradeTest::lotRules() {
+  QFETCH(QByteArray, code);
+  QFETCH(int, type);
+  QFETCH(LotRule, rule);
+  QFETCH(qlonglong, shares);
+  QFETCH(bool, allowed);
+  QCOMPARE(LotRuleFor(code.toStdString(), type), rule);
+  QCOMPARE(LotRuleAllows(rule, shares), allowed);
+  QVERIFY(!LotRuleMessage(rule).empty());
+}
+
+void TradeTest::todaysPurchase_data() {
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<long double>("price");
+  QTest::addColumn<qlonglong>("shares");
+  QTest::addColumn<qlonglong>("cost");  // fen
+  QTest::addColumn<qlonglong>("commission");
+  QTest::addColumn<qlonglong>("transferFee");
+  // 11,417.50 + 5 commission (2.85 below the minimum) + 0.11 transfer.
+  QTest::newRow("250 STAR shares")
+      << QByteArray("688981") << 0 << 45.67L << 250LL << 1142261LL << 500LL << 11LL;
+  QTest::newRow("1,000 at 10.00") << QByteArray("600000") << 0 << 10.0L << 1000LL << 1000510LL
+                                  << 500LL << 10LL;
+  QTest::newRow("ETF at 3.952") << QByteArray("510300") << 2 << 3.952L << 1000LL << 395700LL
+                                << 500LL << 0LL;
+  QTest::newRow("10 张 of a bond")
+      << QByteArray("110059") << 6 << 123.456L << 10LL << 123556LL << 100LL << 0LL;
+  QTest::newRow("7 units of an over-the-counter fund")
+      << QByteArray("700001") << 8 << 1.235L << 7LL << 865LL << 0LL << 0LL;
+}
+
+void TradeTest::todaysPurchase() {
+  QFETCH(QByteArray, code);
+  QFETCH(int, type);
+  QFETCH(long double, price);
+  QFETCH(qlonglong, shares);
+  QFETCH(qlonglong, cost);
+  QFETCH(qlonglong, commission);
+  QFETCH(qlonglong, transferFee);
+  const PlainFeeSchedule fees = TodaysTerms();
+  TStockList list;
+  list.Invested = FromFen(10000000);
+  list.Available = FromFen(10000000);
+  const PurchasePlan plan = PlanPurchase(
+      list, fees, TodaysOrder(code.toStdString(), price, shares, type), FeeRule::Today);
+  QCOMPARE(plan.status, PurchaseStatus::Booked);
+  QCOMPARE(Exact(plan.cost), Exact(FromFen(cost)));
+  QCOMPARE(Exact(plan.trade.amount), Exact(FromFen(cost)));
+  QCOMPARE(Exact(plan.trade.commission), Exact(FromFen(commission)));
+  QCOMPARE(Exact(plan.trade.transferFee), Exact(FromFen(transferFee)));
+  QCOMPARE(Exact(plan.trade.stampDuty), Exact(0.0L));
+  QVERIFY(ApplyPurchase(list, plan));
+  QCOMPARE(Exact(list.Available), Exact(FromFen(10000000 - cost)));
+  QCOMPARE(Exact(list.Invested), Exact(FromFen(10000000)));
+  const TStock& s = *list.Stocks.at(0);
+  QCOMPARE(s.Quantity, static_cast<int>(shares));
+  QCOMPARE(s.TypeIndex, type);
+  QCOMPARE(Exact(s.BuyPrice), Exact(price));
+  // The market's price, not the classic break-even price.
+  QCOMPARE(Exact(s.CurrentPrice), Exact(price));
+}
+
+void TradeTest::todaysRefusedCountChangesNothing_data() {
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<qlonglong>("shares");
+  QTest::addColumn<PurchaseStatus>("status");
+  QTest::addColumn<LotRule>("rule");
+  QTest::newRow("150 STAR shares") << QByteArray("688981") << 0 << 150LL
+                                   << PurchaseStatus::QuantityRefused << LotRule::StarMarket;
+  QTest::newRow("250 main-board shares") << QByteArray("600000") << 0 << 250LL
+                                         << PurchaseStatus::QuantityRefused << LotRule::RoundLots;
+  QTest::newRow("15 张") << QByteArray("110059") << 6 << 15LL << PurchaseStatus::QuantityRefused
+                         << LotRule::BondLots;
+  QTest::newRow("no shares") << QByteArray("700001") << 8 << 0LL << PurchaseStatus::QuantityTooLow
+                             << LotRule::RoundLots;
+  QTest::newRow("past 32 bits") << QByteArray("600000") << 0 << 9999999900LL
+                                << PurchaseStatus::TooManyShares << LotRule::RoundLots;
+  QTest::newRow("more than the cash") << QByteArray("688981") << 0 << 2000LL
+                                      << PurchaseStatus::InsufficientFunds << LotRule::StarMarket;
+}
+
+void TradeTest::todaysRefusedCountChangesNothing() {
+  QFETCH(QByteArray, code);
+  QFETCH(int, type);
+  QFETCH(qlonglong, shares);
+  QFETCH(PurchaseStatus, status);
+  QFETCH(LotRule, rule);
+  const PlainFeeSchedule fees = TodaysTerms();
+  TStockList list;
+  list.Available = FromFen(1000000);
+  const QByteArray before = Dump(list);
+  const PurchasePlan plan = PlanPurchase(
+      list, fees, TodaysOrder(code.toStdString(), 45.67L, shares, type), FeeRule::Today);
+  QCOMPARE(plan.status, status);
+  QCOMPARE(plan.lotRule, rule);
+  QVERIFY(!ApplyPurchase(list, plan));
+  QCOMPARE(Dump(list), before);
+}
+
+void TradeTest::todaysMergeKeepsTheFullAverage() {
+  const PlainFeeSchedule fees = TodaysTerms();
+  TStockList list;
+  list.Available = FromFen(1000000);
+  AddHolding(list, "浦发银行", "600000", 0, 100, 0, 0, "2024年1月5日");
+  list.Stocks[0]->BuyPrice = 10.01L;
+  list.Stocks[0]->CurrentPrice = 10.5L;
+  const PurchasePlan plan =
+      PlanPurchase(list, fees, TodaysOrder("600000", 10.02L, 200, 0), FeeRule::Today);
+  QCOMPARE(plan.status, PurchaseStatus::Booked);
+  QVERIFY(plan.merged);
+  // 2,004.00 + 5 commission + 0.02 transfer.
+  QCOMPARE(Exact(plan.cost), Exact(FromFen(200902)));
+  QVERIFY(ApplyPurchase(list, plan));
+  const TStock& s = *list.Stocks[0];
+  QCOMPARE(s.Quantity, 300);
+  QCOMPARE(Exact(s.BuyPrice), Exact((100 * 10.01L + 200 * 10.02L) / 300));
+  QCOMPARE(Exact(s.CurrentPrice), Exact(10.5L));
+  QCOMPARE(Exact(list.Available), Exact(FromFen(1000000 - 200902)));
+}
+
+void TradeTest::todaysFundsCheckToTheFen_data() {
+  QTest::addColumn<qlonglong>("available");
+  QTest::addColumn<PurchaseStatus>("status");
+  QTest::addColumn<qlonglong>("availableAfter");
+  QTest::newRow("cost equal to the cash") << 1000510LL << PurchaseStatus::Booked << 0LL;
+  QTest::newRow("one fen short") << 1000509LL << PurchaseStatus::InsufficientFunds << 1000509LL;
+  // Above 130,000 yuan a single has no fen left; today's cash keeps each.
+  QTest::newRow("a million and one fen") << 100000001LL << PurchaseStatus::Booked << 98999491LL;
+}
+
+void TradeTest::todaysFundsCheckToTheFen() {
+  QFETCH(qlonglong, available);
+  QFETCH(PurchaseStatus, status);
+  QFETCH(qlonglong, availableAfter);
+  const PlainFeeSchedule fees = TodaysTerms();
+  TStockList list;
+  list.Available = FromFen(available);
+  const PurchasePlan plan =
+      PlanPurchase(list, fees, TodaysOrder("600000", 10.0L, 1000, 0), FeeRule::Today);
+  ApplyPurchase(list, plan);
+  QCOMPARE(plan.status, status);
+  QCOMPARE(Exact(list.Available), Exact(FromFen(availableAfter)));
+}
+
+void TradeTest::todaysSale_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<long double>("buyPrice");
+  QTest::addColumn<int>("held");
+  QTest::addColumn<long double>("price");
+  QTest::addColumn<int>("quantity");
+  QTest::addColumn<qlonglong>("costBasis");
+  QTest::addColumn<qlonglong>("proceeds");
+  QTest::addColumn<QByteArray>("priceText");
+  QTest::addColumn<QByteArray>("profitAndRatio");
+  // 5,500 - 5 commission - 2.75 stamp duty - 0.06 transfer; cost 5,000 + 5 + 0.05.
+  QTest::newRow("500 of 1,000 at 11.00")
+      << 1 << 10.0L << 1000 << 11.0L << 500 << 500505LL << 549219LL << QByteArray("11.00")
+      << QByteArray("     +487.14     +9.73%");
+  // An odd lot is sold whole: any count up to the holding.
+  QTest::newRow("50 of 250 STAR shares")
+      << 0 << 45.67L << 250 << 50.0L << 50 << 228852LL << 249372LL << QByteArray("50.00")
+      << QByteArray("     +205.20     +8.97%");
+  QTest::newRow("fund price with three decimals")
+      << 2 << 3.952L << 1000 << 3.961L << 100 << 40020LL << 39110LL << QByteArray("3.961")
+      << QByteArray("       -9.10     -2.27%");
+}
+
+void TradeTest::todaysSale() {
+  QFETCH(int, type);
+  QFETCH(long double, buyPrice);
+  QFETCH(int, held);
+  QFETCH(long double, price);
+  QFETCH(int, quantity);
+  QFETCH(qlonglong, costBasis);
+  QFETCH(qlonglong, proceeds);
+  QFETCH(QByteArray, priceText);
+  QFETCH(QByteArray, profitAndRatio);
+  const PlainFeeSchedule fees = TodaysTerms();
+  TStockList list;
+  list.Available = FromFen(123456789);
+  AddHolding(list, "名称", "000001", 0, held, type, 0, "2024年1月5日");
+  list.Stocks[0]->BuyPrice = buyPrice;
+  const SalePlan plan = PlanSale(list, 0, fees, {price, quantity, "2026年3月2日"}, FeeRule::Today);
+  QCOMPARE(plan.status, SaleStatus::Sold);
+  QCOMPARE(Exact(plan.costBasis), Exact(FromFen(costBasis)));
+  QCOMPARE(Exact(plan.proceeds), Exact(FromFen(proceeds)));
+  QCOMPARE(Exact(plan.sale.amount), Exact(FromFen(proceeds)));
+  QCOMPARE(Bytes(plan.priceText), priceText);
+  QVERIFY2(Bytes(plan.record).contains(profitAndRatio), plan.record.c_str());
+  QVERIFY(ApplySale(list, plan));
+  QCOMPARE(Exact(list.Available), Exact(FromFen(123456789 + proceeds)));
+  QCOMPARE(list.Stocks[0]->Quantity, held - quantity);
+  QCOMPARE(Exact(list.Stocks[0]->CurrentPrice), Exact(price));
+}
+
+void TradeTest::classicOrderCountsLots() {
+  // The classic rule counts the order in lots of 100 and leaves the shares of today's order alone.
+  TStockList list;
+  list.Available = 20000;
+  PurchaseOrder order = Order("600000", 10.0f, 10, 0);
+  order.shares = 250;
+  const PurchasePlan plan = PlanPurchase(list, fees_, order);
+  QCOMPARE(plan.status, PurchaseStatus::Booked);
+  QCOMPARE(plan.shares, 1000);
+  QCOMPARE(Exact(plan.cost), Exact(10079.0f));
+  QCOMPARE(Exact(plan.trade.amount), Exact(10079.0f));
+  // The classic formula's own commission term: 0.35 % as a single, not rounded.
+  QCOMPARE(Exact(plan.trade.commission), Exact(10000.0L * static_cast<long double>(0.35f) / 100));
 }
 
 QTEST_APPLESS_MAIN(TradeTest)

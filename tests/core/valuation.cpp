@@ -6,8 +6,10 @@
 
 #include "core/numtext.h"
 #include "plain_fee_schedule.h"
+#include "tests/support/exact_bits.h"
 
 using namespace qentro;
+using qentro::test::Exact;
 
 namespace {
 
@@ -49,6 +51,7 @@ class ValuationTest final : public QObject {
   void unconvertibleSettingPropagates();
   void saleValuesPerHolding_data();
   void saleValuesPerHolding();
+  void todaysSummaryToTheFen();
 };
 
 void ValuationTest::summary_data() {
@@ -171,16 +174,49 @@ void ValuationTest::saleValuesPerHolding() {
   PlainFeeSchedule schedule;
   FeeRates rates;
   const TStockList list = Portfolio(100000.0f, 500.0f, holdings);
-  const std::vector<float> values = HoldingSaleValues(list, rates, schedule);
-  QCOMPARE(QList<float>(values.begin(), values.end()), expected);
+  const std::vector<long double> values = HoldingSaleValues(list, rates, schedule);
+  QCOMPARE(values.size(), static_cast<std::size_t>(expected.size()));
+  for (std::size_t i = 0; i < values.size(); ++i)
+    QCOMPARE(Exact(values[i]), Exact(expected[static_cast<qsizetype>(i)]));
 
-  float total = list.Available;
-  for (const float value : values)
+  float total = static_cast<float>(list.Available);
+  for (const long double value : values)
     total = static_cast<float>(static_cast<long double>(total) + value);
   const auto summary = ComputeSummary(list, rates, schedule);
   QVERIFY(summary.has_value());
   QCOMPARE(QByteArray::fromStdString(summary->marketValue),
            QByteArray::fromStdString(Format("%.2f元", {static_cast<long double>(total) - 500.0L})));
+}
+
+void ValuationTest::todaysSummaryToTheFen() {
+  const PlainFeeSchedule schedule = TodaysTerms();
+  TStockList list;
+  list.Invested = FromFen(123456789);
+  list.Available = FromFen(23456789);
+  auto stock = std::make_unique<TStock>();
+  stock->Quantity = 100000;
+  stock->TypeIndex = 0;
+  stock->CurrentPrice = 11.0L;
+  list.Stocks.push_back(std::move(stock));
+  FeeRates rates;
+  // 1,100,000 - 275 commission - 550 stamp duty - 11 transfer, with 234,567.89 of cash.
+  const std::vector<long double> values = HoldingSaleValues(list, rates, schedule, FeeRule::Today);
+  QCOMPARE(values.size(), std::size_t{1});
+  QCOMPARE(Exact(values[0]), Exact(FromFen(109916400)));
+  const auto texts = ComputeSummary(list, rates, schedule, FeeRule::Today);
+  QVERIFY(texts.has_value());
+  QCOMPARE(texts->atLoss, false);
+  QCOMPARE(QByteArray::fromStdString(texts->marketValue), QByteArray("1099164.00元"));
+  QCOMPARE(QByteArray::fromStdString(texts->profitLoss), QByteArray("+99164.00元"));
+  QCOMPARE(QByteArray::fromStdString(texts->ratio), QByteArray("+8.03%"));
+
+  // Cash stored under the classic rule is read to its fen: 0.1 as a single is 0.10.
+  list.Available = 0.1f;
+  list.Invested = 0.1f;
+  list.Stocks.clear();
+  const auto cash = ComputeSummary(list, rates, schedule, FeeRule::Today);
+  QVERIFY(cash.has_value());
+  QCOMPARE(QByteArray::fromStdString(cash->profitLoss), QByteArray("+0.00元"));
 }
 
 QTEST_APPLESS_MAIN(ValuationTest)

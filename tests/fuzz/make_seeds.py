@@ -204,9 +204,55 @@ PRICE_TABLE.update({
     "choices_ones": b"\x01" * 120,
 })
 
+# Journals as the program writes them (UTF-8 behind a byte order mark), as people and other
+# programs leave them, and damaged; the last seeds are choices of a journal the target writes.
+JOURNAL_HEADER = ("日期,类别,代码,名称,类型,数量,价格,成交金额,佣金,印花税,过户费,其他费用,资金变动,"
+                  "资金余额,计费规则,来源,来源文件,来源行,成交编号,发生金额\r\n")
+
+
+def journal_first_line(digest="b" * 64, previous="a" * 64, entries=1):
+    return (f"Qentro交易流水,格式版本,1,用户文件SHA-256,{digest},上次保存的用户文件SHA-256,"
+            f"{previous},上次保存时的行数,{entries}\r\n")
+
+
+JOURNAL_LINES = (
+    "2026-01-05,期初,,,,,,,,,,,50000.00,50000.00,classic,录入,,,,\r\n"
+    "2026-01-05,期初,000001,平安银行,深圳A股,300,11.86,3547.70,,,,,0.00,50000.00,classic,录入,,,,\r\n"
+    "2026-01-06,买入,600036,招商银行,上海A股,1000,39.85,39850.00,10.00,0.00,0.40,0.00,-39860.40,"
+    "10139.60,today,录入,,,,\r\n"
+    "2026-06-20,红利,600036,\"招商\r\n\"\"银行\"\"\",上海A股,,,,,,,,972.00,11111.60,today,对账单,"
+    "交割单.xls,12,\"T,1\",972.00\r\n"
+    "2026-07-01,编辑,''600,'=1+1,柜台基金,1000,,,,,,,0.00,11111.60,classic,录入,,,,\r\n"
+    "2026-07-02,期初（外部修改）,,,,,,,,,,,-12.34,11099.26,today,录入,,,,\r\n")
+JOURNAL = journal_first_line(entries=2) + JOURNAL_HEADER + JOURNAL_LINES
+BOM = codecs.BOM_UTF8
+
+JOURNAL_FILE = {
+    "written": BOM + JOURNAL.encode("utf-8"),
+    "without_mark": JOURNAL.encode("utf-8"),
+    "line_feeds": BOM + JOURNAL.replace("\r\n", "\n").encode("utf-8"),
+    "empty_journal": BOM + (journal_first_line("", "", 0) + JOURNAL_HEADER).encode("utf-8"),
+    "stray_bytes": BOM + (journal_first_line(entries=0) + JOURNAL_HEADER).encode("utf-8")
+    + "2026-01-05,编辑,\uf7ff\uf7b0,\uf7aa\uf7a1,,,,,,,,,0.00,0.00,classic,录入,,,,\r\n".encode("utf-8"),
+    "saved_as_gbk": JOURNAL.encode("gbk"),
+    "cut_short": (BOM + JOURNAL.encode("utf-8"))[:-7],
+    "unclosed_quote": BOM + (journal_first_line(entries=0) + JOURNAL_HEADER
+                             + "2026-01-05,\"期初,,,\r\n").encode("utf-8"),
+    "later_version": BOM + JOURNAL.replace(",1,用户", ",2,用户").encode("utf-8"),
+    "bad_cells": BOM + (journal_first_line(entries=0) + JOURNAL_HEADER
+                        + "2026-02-30,转账,x,y,港股,1.5,1e3,1.234,,,,,,,new,导入,a,0,,x\r\n").encode("utf-8"),
+    "amount_beyond_64_bits": BOM + (journal_first_line(entries=0) + JOURNAL_HEADER
+                                    + "2026-01-05,期初,,,,,,,,,,,99999999999999999999,0,classic,录入,,,,\r\n"
+                                    ).encode("utf-8"),
+    "choices_every_byte": bytes(range(256)),
+    "choices_ones": b"\x01" * 300,
+    "choices_high": bytes(range(255, -1, -1)) * 3,
+}
+
 for target, seeds in (("user_file", USER_FILE), ("cost_file", COST_FILE),
                       ("value_stream", VALUE_STREAM), ("number_text", NUMBER_TEXT),
-                      ("statement_file", STATEMENT_FILE), ("price_table", PRICE_TABLE)):
+                      ("statement_file", STATEMENT_FILE), ("price_table", PRICE_TABLE),
+                      ("journal_file", JOURNAL_FILE)):
     os.makedirs(os.path.join("seeds", target), exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join("seeds", target, name), "wb") as f:

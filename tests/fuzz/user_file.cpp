@@ -1,13 +1,17 @@
-// Fuzz target: the user file loader, in all three layouts.
+// Fuzz target: the user file loader, in all three layouts, under both accounting rules.
 //
 // Input: the file. A file that loads can be saved; what is saved loads back with every field the
 // same (floats bit for bit) and saves to the same bytes again. Bytes after the end of the list
 // change nothing; a saved file cut anywhere is refused, keeping the holdings before the cut. The
 // older layouts make a verifier while they load (here the stand-in's), and the portfolio keeps
 // exactly that verifier.
+// Today's rule: whatever the classic load takes, today's takes too, every amount a whole fen; what
+// it saves round-trips to the fen under today's rule, and opens under the classic rule with every
+// value rounded to single (refused only where a value lies beyond the single range).
 
 #include "storage/user_file.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include <string_view>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "core/portfolio.h"
 #include "fuzz_support.h"
 #include "password_stand_in.h"
@@ -27,7 +32,14 @@ using namespace qentro;
 
 namespace {
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The ten bytes of the value; a long double's padding is no part of it.
+bool SameBits(long double a, long double b) {
+  unsigned char x[10];
+  unsigned char y[10];
+  EncodeExtended(a, x);
+  EncodeExtended(b, y);
+  return std::memcmp(x, y, sizeof x) == 0;
+}
 
 bool SameStock(const TStock& a, const TStock& b) {
   return a.Name == b.Name && a.Code == b.Code && SameBits(a.BuyPrice, b.BuyPrice) &&
@@ -47,9 +59,76 @@ bool SameList(const TStockList& a, const TStockList& b) {
   return true;
 }
 
-bool Load(std::string_view bytes, TStockList& list, std::unique_ptr<TStock>* newHolding) {
+bool Load(std::string_view bytes, TStockList& list, std::unique_ptr<TStock>* newHolding,
+          FeeRule rule = FeeRule::Classic) {
   const auto file = fuzz::MemoryFile(bytes);
-  return LoadFromFile(list, *file, newHolding);
+  return LoadFromFile(list, *file, newHolding, rule);
+}
+
+// Whether the classic load can take the value: an infinity stays one, a finite value needs a
+// finite single.
+bool FitsSingle(long double value) {
+  return std::isinf(value) || !std::isinf(static_cast<float>(value));
+}
+
+bool Single(long double value) { return SameBits(value, static_cast<float>(value)); }
+
+// What a file saved under today's rule gives the classic rule: each value its nearest single.
+bool ClassicOfToday(const TStockList& today, const TStockList& classic) {
+  if (!SameBits(classic.Invested, static_cast<float>(today.Invested)) ||
+      !SameBits(classic.Available, static_cast<float>(today.Available)) ||
+      classic.UserName != today.UserName || classic.PasswordVerifier != today.PasswordVerifier ||
+      classic.Stocks.size() != today.Stocks.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < today.Stocks.size(); ++i) {
+    const TStock& t = *today.Stocks[i];
+    const TStock& c = *classic.Stocks[i];
+    if (c.Name != t.Name || c.Code != t.Code || c.Quantity != t.Quantity ||
+        c.TypeIndex != t.TypeIndex || c.BuyDate != t.BuyDate ||
+        !SameBits(c.BuyPrice, static_cast<float>(t.BuyPrice)) ||
+        !SameBits(c.CurrentPrice, static_cast<float>(t.CurrentPrice))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool AllFitSingle(const TStockList& list) {
+  if (!FitsSingle(list.Invested) || !FitsSingle(list.Available)) return false;
+  for (const auto& stock : list.Stocks) {
+    if (!FitsSingle(stock->BuyPrice) || !FitsSingle(stock->CurrentPrice)) return false;
+  }
+  return true;
+}
+
+// Under today's rule, reading an amount again gives the same fen.
+bool WholeFen(long double amount) { return SameBits(StoreAmount(FeeRule::Today, amount), amount); }
+
+void CheckTodaysRule(std::string_view input, bool classicLoaded) {
+  auto& standIn = fuzz::PasswordStandIn();
+  TStockList today;
+  const bool loaded = Load(input, today, nullptr, FeeRule::Today);
+  if (classicLoaded) FUZZ_CHECK(loaded);
+  if (!loaded) return;
+  FUZZ_CHECK(WholeFen(today.Invested) && WholeFen(today.Available));
+
+  CheckSavable(today);
+  const std::string saved = UserFileBytes(today);
+  standIn = {};
+  TStockList again;
+  FUZZ_CHECK(Load(saved, again, nullptr, FeeRule::Today));
+  FUZZ_CHECK(standIn.verifiersMade == 0);
+  FUZZ_CHECK(SameList(today, again));
+  FUZZ_CHECK(UserFileBytes(again) == saved);
+
+  TStockList classic;
+  const bool opened = Load(saved, classic, nullptr, FeeRule::Classic);
+  FUZZ_CHECK(opened == AllFitSingle(today));
+  if (opened) {
+    FUZZ_CHECK(ClassicOfToday(today, classic));
+    FUZZ_CHECK(Single(classic.Invested) && Single(classic.Available));
+  }
 }
 
 std::size_t bytesPerRead = 0;
@@ -119,7 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::StandInRecord made = standIn;
   TStockList inPieces;
   FUZZ_CHECK(LoadInPieces(input, 1 + hash % 13, inPieces) == loaded);
-  if (!loaded) return 0;
+  if (!loaded) {
+    // Today's rule may take what the classic one cannot: a value beyond the single range.
+    CheckTodaysRule(input, false);
+    return 0;
+  }
   FUZZ_CHECK(!newHolding);  // every holding read is in Stocks
   if (made.verifiersMade != 0) {
     FUZZ_CHECK(made.verifiersMade == 1);
@@ -142,6 +225,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TStockList withTail;
   FUZZ_CHECK(Load(saved + std::string(input), withTail, nullptr));
   FUZZ_CHECK(SameList(list, withTail));
+
+  // The classic rule's values are singles: under today's rule the amounts of those become whole
+  // fen, the prices stay as they are.
+  CheckTodaysRule(input, true);
 
   // One cut, at a place the input picks.
   const std::size_t cut = hash % saved.size();

@@ -256,7 +256,9 @@ class MessageBoxTest : public QObject {
         if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) b->done(-1);
     });
     presser.start();
-    rescue.start(5000);
+    // Generous: only a box no key answers waits this long, and a busy machine (the sanitizer run)
+    // may take seconds to deliver the keys.
+    rescue.start(60000);
     const Answer got = show(&owner, QStringLiteral("是否保存对用户数据的修改？"));
     QVERIFY(pressed);
     QVERIFY2(rescue.isActive(), "no key answered the box");

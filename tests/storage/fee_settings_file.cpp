@@ -16,15 +16,19 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "allocation_limit.h"
 #include "core/numtext.h"
+#include "core/pricing.h"
 #include "storage/value_stream.h"
 #include "storage_test_support.h"
 
 using namespace qentro;
 using namespace qentro::test;
+
+Q_DECLARE_METATYPE(long double)
 
 namespace {
 
@@ -131,6 +135,9 @@ class FeeSettingsFileTest final : public QObject {
   void largeFileIsNeverHeldWhole_data();
   void largeFileIsNeverHeldWhole();
   void textThatIsNoNumberIsNotSaved();
+  void todaysLoadShowsFourDecimals_data();
+  void todaysLoadShowsFourDecimals();
+  void typicalTodaysTermsByPageAndLabel();
 };
 
 void FeeSettingsFileTest::everySettingFeedsOneRateOfOneType() {
@@ -493,6 +500,77 @@ void FeeSettingsFileTest::largeFileIsNeverHeldWhole() {
   QByteArrayList read;
   for (const auto& text : content.texts) read << QByteArray::fromStdString(text);
   QCOMPARE(read, texts);
+}
+
+void FeeSettingsFileTest::todaysLoadShowsFourDecimals_data() {
+  QTest::addColumn<long double>("value");
+  QTest::addColumn<QByteArray>("today");
+  QTest::addColumn<QByteArray>("classic");
+  QTest::newRow("commission of 万2.5") << 0.025L << QByteArray("0.025") << QByteArray("0.03");
+  QTest::newRow("transfer 0.001") << 0.001L << QByteArray("0.001") << QByteArray("0.00");
+  QTest::newRow("four decimals") << 0.0085L << QByteArray("0.0085") << QByteArray("0.01");
+  QTest::newRow("whole yuan") << 5.0L << QByteArray("5") << QByteArray("5.00");
+  QTest::newRow("fifth decimal rounds half up")
+      << 0.00005L << QByteArray("0.0001") << QByteArray("0.00");
+  QTest::newRow("below half of the fourth decimal")
+      << 0.00004L << QByteArray("0") << QByteArray("0.00");
+  QTest::newRow("two decimals") << 0.35L << QByteArray("0.35") << QByteArray("0.35");
+  QTest::newRow("ten") << 10.0L << QByteArray("10") << QByteArray("10.00");
+  QTest::newRow("a setting stored as a single")
+      << static_cast<long double>(0.025f) << QByteArray("0.025") << QByteArray("0.03");
+}
+
+void FeeSettingsFileTest::todaysLoadShowsFourDecimals() {
+  QFETCH(long double, value);
+  QFETCH(QByteArray, today);
+  QFETCH(QByteArray, classic);
+  std::vector<long double> values = Defaults();
+  values[0] = value;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(kCostFileName);
+  WriteFile(path, CostFileOf(values));
+
+  const CostFileContent todays = LoadCostFile(Local(path), FeeRule::Today);
+  QVERIFY(todays.valid);
+  QCOMPARE(QByteArray::fromStdString(todays.texts.at(0)), today);
+  // The other settings keep their values too, in the same short form: 0.35, 3, 10.
+  QCOMPARE(QByteArray::fromStdString(todays.texts.at(1)), QByteArray("0.4"));
+  QCOMPARE(QByteArray::fromStdString(todays.texts.at(2)), QByteArray("3"));
+  const CostFileContent classics = LoadCostFile(Local(path));
+  QCOMPARE(QByteArray::fromStdString(classics.texts.at(0)), classic);
+  QCOMPARE(QByteArray::fromStdString(CostFileText(value, FeeRule::Today)), today);
+  QCOMPARE(QByteArray::fromStdString(CostFileText(value, FeeRule::Classic)), classic);
+
+  // The rewrite after today's load keeps the four-decimal value: loading again shows the same.
+  CheckingBoxes boxes;
+  Apply(todays, boxes);
+  QVERIFY(RewriteCostFileAfterLoad(boxes, Local(path)));
+  QCOMPARE(ReadFile(path).size(), std::size_t{343});
+  QCOMPARE(QByteArray::fromStdString(LoadCostFile(Local(path), FeeRule::Today).texts.at(0)), today);
+}
+
+void FeeSettingsFileTest::typicalTodaysTermsByPageAndLabel() {
+  // The 现行费率 terms by page and row.
+  const std::map<std::pair<QByteArray, QByteArray>, QByteArray> terms = {
+      {{"A股", "佣金(%)"}, "0.025"},       {{"A股", "最低佣金(元)"}, "5"},
+      {{"A股", "印花税(%)"}, "0.05"},      {{"A股", "其它费用(元)"}, "0"},
+      {{"A股", "过户费(%)"}, "0.001"},     {{"基金", "佣金(%)"}, "0.025"},
+      {{"基金", "最低佣金(元)"}, "5"},     {{"基金", "其它费用(元)"}, "0"},
+      {{"基金", "过户费(%)"}, "0"},        {{"投资基金", "佣金(%)"}, "0.025"},
+      {{"投资基金", "最低佣金(元)"}, "5"}, {{"转债", "佣金(%)"}, "0.01"},
+      {{"转债", "最低佣金(元)"}, "1"},     {{"转债", "委托费(%)"}, "0"},
+      {{"柜台基金", "佣金(%)"}, "0"},      {{"柜台基金", "最低佣金(元)"}, "0"},
+      {{"柜台基金", "过户费(%)"}, "0"},
+  };
+  for (int k = 1; k <= kFeeSettingCount; ++k) {
+    const FeeSettingInfo& setting = FeeSetting(k);
+    const auto term = terms.find({QByteArray(setting.page), QByteArray(setting.label)});
+    QVERIFY2(term != terms.end(), setting.label);
+    QCOMPARE(QByteArray::fromStdString(TypicalTodaySettingText(k)), term->second);
+    // Today's load gives each back as it is.
+    QCOMPARE(CostFileText(TextToFloat(TypicalTodaySettingText(k)), FeeRule::Today),
+             TypicalTodaySettingText(k));
+  }
 }
 
 QTEST_APPLESS_MAIN(FeeSettingsFileTest)

@@ -12,6 +12,8 @@
 #include <limits>
 
 #include "allocation_limit.h"
+#include "core/cash.h"
+#include "core/numtext.h"
 #include "storage/password.h"
 #include "storage/value_stream.h"
 #include "storage_test_support.h"
@@ -130,6 +132,10 @@ class UserFileTest final : public QObject {
   void largeFileIsNeverHeldWhole_data();
   void largeFileIsNeverHeldWhole();
   void fileAskingForMoreMemoryThanThereIsIsReadError();
+  void todaysCashRoundTripsToTheFen();
+  void classicFileOpensUnderTodaysRule_data();
+  void classicFileOpensUnderTodaysRule();
+  void todaysFileOpensUnderTheClassicRule();
 };
 
 void UserFileTest::newUserIsSevenItems() {
@@ -758,6 +764,120 @@ void UserFileTest::fileAskingForMoreMemoryThanThereIsIsReadError() {
     QCOMPARE(e.Code(), ENOMEM);
     QVERIFY(e.Path() == Local(path));
   }
+}
+
+void UserFileTest::todaysCashRoundTripsToTheFen() {
+  // Cash of 1,234,567.89 deposited, saved and reopened: shown and in the file to the fen.
+  auto list = MakeEmptyPortfolio("张三", kVerifier);
+  QCOMPARE(ChangeCash(*list, CashOperation::Deposit, TextToAmount(FeeRule::Today, "1234567.89"),
+                      FeeRule::Today),
+           CashResult::Done);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cash.usr");
+  SaveToFile(*list, Local(path));
+
+  // The 10-byte extended value nearest to 1,234,567.89, worked out apart from the program.
+  const std::string cash = FromHex("05 85 EB 51 B8 1E 3F B4 96 13 40");
+  const std::string expected = FromHex("01") + cash + FromHex("02 02 06") +
+                               static_cast<char>(std::strlen(kVerifier)) + kVerifier + cash +
+                               FromHex("06 04 D5 C5 C8 FD 00");
+  QCOMPARE(Hex(ReadFile(path)), Hex(expected));
+
+  TStockList today;
+  QVERIFY(LoadFromFile(today, Local(path), nullptr, FeeRule::Today));
+  QCOMPARE(QByteArray::fromStdString(Fixed2(today.Available)), QByteArray("1234567.89"));
+  QCOMPARE(Fen(today.Invested), 123456789LL);
+  QCOMPARE(Exact(today.Available), Exact(FromFen(123456789)));
+  // A reader that rounds to single still reads it: to the nearest single, as the classic rule
+  // shows it.
+  TStockList classic;
+  QVERIFY(LoadFromFile(classic, Local(path)));
+  QCOMPARE(Exact(classic.Available), Exact(1234567.875f));
+  QCOMPARE(QByteArray::fromStdString(Fixed2(classic.Available)), QByteArray("1234567.88"));
+}
+
+void UserFileTest::classicFileOpensUnderTodaysRule_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<bool>("sameBytes");  // the amounts were whole fen already
+  QTest::newRow("current layout") << Fixture("current.usr") << true;
+  QTest::newRow("plain password layout") << Fixture("marker1.usr") << false;
+  QTest::newRow("oldest layout") << Fixture("oldest.usr") << false;
+}
+
+void UserFileTest::classicFileOpensUnderTodaysRule() {
+  QFETCH(QString, file);
+  QFETCH(bool, sameBytes);
+  TStockList classic;
+  QVERIFY(LoadFromFile(classic, Local(file)));
+  TStockList today;
+  QVERIFY(LoadFromFile(today, Local(file), nullptr, FeeRule::Today));
+  // Each amount to its fen, each price as read (the single the file holds).
+  QCOMPARE(Exact(today.Invested), Exact(FromFen(Fen(classic.Invested))));
+  QCOMPARE(Exact(today.Available), Exact(FromFen(Fen(classic.Available))));
+  QCOMPARE(today.Stocks.size(), classic.Stocks.size());
+  for (std::size_t i = 0; i < today.Stocks.size(); ++i) {
+    QCOMPARE(Exact(today.Stocks[i]->BuyPrice), Exact(classic.Stocks[i]->BuyPrice));
+    QCOMPARE(Exact(today.Stocks[i]->CurrentPrice), Exact(classic.Stocks[i]->CurrentPrice));
+  }
+  QCOMPARE(Describe(today), Describe(classic));
+  if (sameBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("again.usr");
+    SaveToFile(today, Local(path));
+    QCOMPARE(Hex(ReadFile(path)), Hex(ReadFile(file)));
+  }
+
+  // An amount between fen, as a single: 0.1 is 0.10.
+  ValueWriter w;
+  w.BeginList();
+  w.PutFloat(0.1f);
+  w.PutInteger(2);
+  w.PutText("v");
+  w.PutFloat(1234567.875f);
+  w.PutText("u");
+  w.EndList();
+  QTemporaryDir dir;
+  const QString single = dir.filePath("single.usr");
+  WriteFile(single, w.Bytes());
+  TStockList cents;
+  QVERIFY(LoadFromFile(cents, Local(single), nullptr, FeeRule::Today));
+  QCOMPARE(Exact(cents.Invested), Exact(FromFen(10)));
+  QCOMPARE(Exact(cents.Available), Exact(FromFen(123456788)));
+}
+
+void UserFileTest::todaysFileOpensUnderTheClassicRule() {
+  TStockList today;
+  today.Invested = FromFen(123456789);
+  today.Available = 1e39L;  // beyond the single range: only today's rule can hold it
+  today.UserName = "u";
+  today.PasswordVerifier = "v";
+  today.Stocks.push_back(Holding("ETF", "510300", 0, 1000, 2, 0, "d"));
+  today.Stocks[0]->BuyPrice = 3.952L;
+  today.Stocks[0]->CurrentPrice = (100 * 10.01L + 200 * 10.02L) / 300;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("today.usr");
+  SaveToFile(today, Local(path));
+  // The price is written as the extended value it is.
+  QVERIFY(ReadFile(path).find(FromHex("05 C5 20 B0 72 68 91 ED FC 00 40")) != std::string::npos);
+
+  TStockList again;
+  QVERIFY(LoadFromFile(again, Local(path), nullptr, FeeRule::Today));
+  QCOMPARE(Exact(again.Available), Exact(1e39L));
+  QCOMPARE(Exact(again.Stocks[0]->BuyPrice), Exact(3.952L));
+  QCOMPARE(Exact(again.Stocks[0]->CurrentPrice), Exact(today.Stocks[0]->CurrentPrice));
+  // The classic rule cannot hold the cash as a single: the file is refused, not cut down.
+  TStockList refused;
+  QVERIFY(!LoadFromFile(refused, Local(path)));
+
+  today.Available = FromFen(1);
+  SaveToFile(today, Local(path));
+  TStockList classic;
+  QVERIFY(LoadFromFile(classic, Local(path)));
+  QCOMPARE(Exact(classic.Invested), Exact(1234567.875f));
+  QCOMPARE(Exact(classic.Available), Exact(0.01f));
+  QCOMPARE(Exact(classic.Stocks[0]->BuyPrice), Exact(3.952f));
+  QCOMPARE(Exact(classic.Stocks[0]->CurrentPrice),
+           Exact(static_cast<float>(today.Stocks[0]->CurrentPrice)));
 }
 
 QTEST_APPLESS_MAIN(UserFileTest)

@@ -31,9 +31,17 @@ inline QByteArray Exact(float value) {
 // "0x4002a800000000000000 (0xa.8p+0)": the 80 bits (sign and exponent, then the 64-bit significand
 // with its explicit integer bit), and the value in hexadecimal; the padding bytes of a long double
 // are not part of the value and are left out.
+// A value that is a single exactly (what the classic rule stores in an extended field) is shown as
+// that single, so that a stored value compares equal with the single it must hold, and with
+// nothing else: an extended value that is no single keeps the long form.
 inline QByteArray Exact(long double value) {
   unsigned char bytes[sizeof(long double)];
   std::memcpy(bytes, &value, sizeof bytes);
+  const auto single = static_cast<float>(value);
+  const long double back = single;
+  unsigned char backBytes[sizeof(long double)];
+  std::memcpy(backBytes, &back, sizeof backBytes);
+  if (std::memcmp(bytes, backBytes, 10) == 0) return Exact(single);
   char text[96];
   int length = std::snprintf(text, sizeof text, "0x");
   for (int i = 9; i >= 0; --i)

@@ -187,7 +187,7 @@ class PriceLimitForecast : public QObject, protected test::WindowSession {
             << QStringLiteral("预测（现行规则 ±%1%）").arg(h.limit) << board;
       }
     }
-    // Main-board ST shares move 10 % a day since 2025; a fund named ST keeps the name's 5 %.
+    // Main-board ST shares move 10 % a day since 2025; a fund named ST moves 10 % like every fund.
     QTest::newRow("classic rule, main-board ST at 10.00")
         << "ClassicRule" << QStringLiteral("ST东方") << "600811" << 0 << 10.0f
         << QStringLiteral("预测") << kFiveAt10;
@@ -197,13 +197,16 @@ class PriceLimitForecast : public QObject, protected test::WindowSession {
     QTest::newRow("today's rule, ChiNext ST at 8.00")
         << "ByBoardRule" << QStringLiteral("ST创业") << "300001" << 1 << 8.0f
         << QStringLiteral("预测（现行规则 ±20%）") << kTwentyAt8;
-    QTest::newRow("today's rule, fund named ST at 8.00")
+    QTest::newRow("classic rule, fund named ST at 8.00")
+        << "ClassicRule" << QStringLiteral("ST基金") << "159915" << 3 << 8.0f
+        << QStringLiteral("预测") << kFiveAt8;
+    QTest::newRow("today's rule, fund named ST at 8.00 moves 10%")
         << "ByBoardRule" << QStringLiteral("ST基金") << "159915" << 3 << 8.0f
-        << QStringLiteral("预测（现行规则 ±5%）") << kFiveAt8;
-    // The type decides before the code: a bond on a code of the STAR Market's range.
-    QTest::newRow("today's rule, bond on a STAR code at 10.00")
+        << QStringLiteral("预测（现行规则 ±10%）") << kTenAt8;
+    // The type decides before the code: a convertible bond moves 20 %, on any code.
+    QTest::newRow("today's rule, bond on a STAR code at 10.00 moves 20%")
         << "ByBoardRule" << QStringLiteral("某转债") << "688001" << 6 << 10.0f
-        << QStringLiteral("预测（现行规则 ±10%）") << kTenAt10;
+        << QStringLiteral("预测（现行规则 ±20%）") << kTwentyAt10;
   }
 
   void ladderUnderTheChosenRule() {
