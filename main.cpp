@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "storage/fee_settings_file.h"
 #include "ui/cost.h"
+#include "ui/fee_schedule.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 
@@ -90,16 +91,19 @@ int main(int argc, char* argv[]) {
   // looked up for that alone.
   const QFont standardFont = QApplication::font();
   QApplication::setFont(qentro::ui::SystemFont(12));
+  // The fee schedule in force for the whole run, which the fee settings window edits; it outlives
+  // both windows.
+  qentro::ui::FeeSchedule fees(CostFileFor(line));
   TForm1 form;
   QApplication::setFont(standardFont);
   new IconAfterFirstFrame(&form, icon);
-  // Created after the main window: its creation loads Cost.cst, or writes the defaults, and
-  // reports a file it cannot read or write.
-  TFormCost cost(&form, CostFileFor(line));
+  // Created after the main window: its creation loads Cost.cst into the schedule, or writes the
+  // defaults, and reports a file it cannot read or write.
+  TFormCost cost(&form, fees);
   form.SetFeeSettings(&cost);
   form.show();
   // A file given on the command line opens as Select user opens it, over the shown window.
   if (!line.file.empty())
-    QTimer::singleShot(0, &form, [&form, file = line.file] { form.OpenGivenFile(file); });
+    QTimer::singleShot(0, &form, [&form, file = line.file] { form.Session().OpenGiven(file); });
   return app.exec();
 }

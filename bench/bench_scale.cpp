@@ -39,6 +39,7 @@
 #include "storage/password.h"
 #include "storage/user_file.h"
 #include "ui/Main.h"
+#include "ui/fee_schedule.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void BM_OpenReportSaveClose(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const QString file = UserFile(n);
   const std::string verifier = qentro::MakeVerifier("123");
-  const qentro::FeeScheduleTable schedule;
+  qentro::ui::FeeSchedule schedule;
   platform::ScopedMessageBoxHook noMessages(
       [](const platform::Message&) { return platform::Answer::No; });
   platform::ScopedFileDialogHook chooser(
@@ -159,7 +160,7 @@ void BM_OpenReportSaveClose(benchmark::State& state) {
         Await([&] { return !dialog.isVisible(); }, &dialog, SIGNAL(finished(int)));
       });
       listPainted.Reset();
-      form.SpeedButton7Click();
+      form.CommandAction("SelectUser")->trigger();
       if (!listPainted.Wait() || !form.Portfolio()) state.SkipWithError("portfolio not shown");
     }
     const double opened = Ms(open);
@@ -186,18 +187,18 @@ void BM_OpenReportSaveClose(benchmark::State& state) {
         dialog.close();
       });
       timer.restart();
-      form.SpeedButton8Click();
+      form.CommandAction("Report")->trigger();
     }
     QCoreApplication::processEvents();
     const double closedReportHeap = HeapMb();
 
     timer.restart();
-    if (!form.SpeedButton2Click()) state.SkipWithError("save failed");
+    if (!form.Session().Save()) state.SkipWithError("save failed");
     const double save = Ms(timer);
 
     listPainted.Reset();
     timer.restart();
-    form.SpeedButton6Click();
+    form.CommandAction("CloseUser")->trigger();
     QCoreApplication::processEvents();
     const double close = Ms(timer);
 

@@ -116,4 +116,30 @@ void DialogKeys::Escape() {
   if (CanClick(cancel_)) cancel_->click();
 }
 
+namespace {
+
+class EnterClicks final : public QObject {
+ public:
+  explicit EnterClicks(QPushButton* button) : QObject(button), button_(button) {
+    button->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != button_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & kShiftCtrlAlt) != Qt::NoModifier) return false;
+    button_->click();
+    return true;
+  }
+
+ private:
+  QPushButton* button_;
+};
+
+}  // namespace
+
+void EnterClicksButton(QPushButton* button) { new EnterClicks(button); }
+
 }  // namespace qentro

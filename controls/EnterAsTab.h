@@ -47,6 +47,10 @@ class DialogKeys final : public QObject {
   bool enterAsTab_;
 };
 
+// A push button outside a dialog takes Enter as the platform's buttons do: Enter without Shift,
+// Ctrl or Alt clicks it while it has the focus (a Qt button would leave the key alone).
+void EnterClicksButton(QPushButton* button);
+
 // The keys of the five dialogs that treat Enter as Tab: no default, no cancel button.
 inline DialogKeys* InstallEnterAsTab(QDialog* dialog) {
   return DialogKeys::Install(dialog, DialogKeyRules{nullptr, nullptr, true});

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "core/numtext.h"
 
@@ -18,14 +20,46 @@ const std::string& SecurityTypeName(int type) {
 
 namespace {
 
-constexpr int kFieldCount = 5;
+constexpr int kFieldCount = kFeeRateFieldCount;
 
-// Setting numbers per type, fields in FeeRates order; 0 is a rate fixed at zero.
-constexpr int kSettingOf[kSecurityTypeCount][kFieldCount] = {
-    {1, 9, 2, 3, 4},     {5, 10, 6, 7, 8},   {11, 12, 0, 14, 15},
-    {17, 16, 0, 19, 20}, {13, 18, 0, 0, 0},  {25, 24, 0, 0, 0},
-    {21, 22, 0, 0, 29},  {28, 27, 0, 0, 31}, {23, 26, 0, 0, 30},
+// Setting k at index k - 1, in file order, which is neither by type nor by field.
+constexpr FeeSettingPlace kSettingPlaces[kFeeSettingCount] = {
+    {0, kCommissionPercent},  {0, kStampTaxPercent},    {0, kOtherFee},
+    {0, kTransferFeePercent}, {1, kCommissionPercent},  {1, kStampTaxPercent},
+    {1, kOtherFee},           {1, kTransferFeePercent}, {0, kMinCommission},
+    {1, kMinCommission},      {2, kCommissionPercent},  {2, kMinCommission},
+    {4, kCommissionPercent},  {2, kOtherFee},           {2, kTransferFeePercent},
+    {3, kMinCommission},      {3, kCommissionPercent},  {4, kMinCommission},
+    {3, kOtherFee},           {3, kTransferFeePercent}, {6, kCommissionPercent},
+    {6, kMinCommission},      {8, kCommissionPercent},  {5, kMinCommission},
+    {5, kCommissionPercent},  {8, kMinCommission},      {7, kMinCommission},
+    {7, kCommissionPercent},  {6, kTransferFeePercent}, {8, kTransferFeePercent},
+    {7, kTransferFeePercent},
 };
+
+using SettingsByPlace = std::array<std::array<int, kFieldCount>, kSecurityTypeCount>;
+
+// The table read the other way round, made from it when the program is compiled: the setting
+// numbers per type, fields in FeeRates order; 0 is a rate fixed at zero.
+constexpr SettingsByPlace ByPlace() {
+  SettingsByPlace settings{};
+  for (int k = 1; k <= kFeeSettingCount; ++k) {
+    const FeeSettingPlace& place = kSettingPlaces[k - 1];
+    settings[static_cast<std::size_t>(place.type)][static_cast<std::size_t>(place.field)] = k;
+  }
+  return settings;
+}
+
+constexpr SettingsByPlace kSettingOf = ByPlace();
+
+// Each setting has a place of its own: no two settings fill the same rate.
+constexpr bool EachPlaceOnce() {
+  int filled = 0;
+  for (const auto& type : kSettingOf)
+    for (const int k : type) filled += k != 0 ? 1 : 0;
+  return filled == kFeeSettingCount;
+}
+static_assert(EachPlaceOnce(), "two fee settings fill the same rate");
 
 // Read afresh on every call: a revaluation of 1,000 holdings, run on every key press in the
 // current-price box, converts its texts in well under a millisecond.
@@ -35,9 +69,14 @@ float SettingValue(const IFeeSchedule& schedule, int k) {
 
 }  // namespace
 
+const FeeSettingPlace& FeeSettingPlaceOf(int k) {
+  if (k < 1 || k > kFeeSettingCount) throw std::out_of_range("no fee setting " + std::to_string(k));
+  return kSettingPlaces[k - 1];
+}
+
 int FeeSettingFor(int type, int field) {
   if (type < 0 || type >= kSecurityTypeCount || field < 0 || field >= kFieldCount) return 0;
-  return kSettingOf[type][field];
+  return kSettingOf[static_cast<std::size_t>(type)][static_cast<std::size_t>(field)];
 }
 
 void SelectFeeRates(FeeRates& rates, const IFeeSchedule& schedule, int type) {
@@ -47,7 +86,7 @@ void SelectFeeRates(FeeRates& rates, const IFeeSchedule& schedule, int type) {
                                       &rates.TransferFeePercent};
   // Field by field, so that a setting that does not convert leaves the earlier ones loaded.
   for (int field = 0; field < kFieldCount; ++field) {
-    const int k = kSettingOf[type][field];
+    const int k = kSettingOf[static_cast<std::size_t>(type)][static_cast<std::size_t>(field)];
     *fields[field] = k == 0 ? 0.0f : SettingValue(schedule, k);
   }
 }

@@ -29,8 +29,29 @@ class IFeeSchedule {
   virtual const std::string& SettingText(int k) const = 0;
 };
 
-// The settings feeding each type, in the order CommissionPercent, MinCommission, StampTaxPercent,
-// OtherFee, TransferFeePercent; 0 means the rate is fixed at zero.
+// The FeeRates fields in the order the settings table names them.
+inline constexpr int kFeeRateFieldCount = 5;
+enum FeeRateField : int {
+  kCommissionPercent = 0,
+  kMinCommission = 1,
+  kStampTaxPercent = 2,
+  kOtherFee = 3,
+  kTransferFeePercent = 4,
+};
+
+// Where a setting goes: the type 0..8 whose rates it fills, and which of them (a FeeRateField).
+struct FeeSettingPlace {
+  int type;
+  int field;
+};
+
+// The one table of the settings: setting k (1..31, file order) feeds this place. Throws
+// std::out_of_range for any other k.
+const FeeSettingPlace& FeeSettingPlaceOf(int k);
+
+// The same table read by place: the setting feeding a type's field, in the order
+// CommissionPercent, MinCommission, StampTaxPercent, OtherFee, TransferFeePercent; 0 means the
+// rate is fixed at zero (and so does a type or field out of range).
 int FeeSettingFor(int type, int field);
 
 // Loads rates for type 0..8 from schedule (each text converted, rounded to single). Any other type

@@ -1,5 +1,6 @@
 #include "core/forecast.h"
 
+#include "core/code_ranges.h"
 #include "core/numtext.h"
 #include "core/trade.h"
 
@@ -42,17 +43,6 @@ constexpr const char* kUpNames[kForecastLines] = {"涨停价", "涨四价", "涨
 constexpr const char* kDownNames[kForecastLines] = {"跌停价", "跌四价", "跌三价", "跌二价",
                                                     "跌一价"};
 constexpr int kLevelFractions[kForecastLines] = {1000, 809, 618, 382, 191};
-
-struct BoardPrefix {
-  std::string_view prefix;
-  int limit;  // ten-thousandths
-};
-
-constexpr BoardPrefix kBoardPrefixes[] = {
-    {"300", 2000}, {"301", 2000}, {"302", 2000},                 // ChiNext
-    {"688", 2000}, {"689", 2000},                                // STAR Market
-    {"43", 3000},  {"83", 3000},  {"87", 3000},  {"920", 3000},  // Beijing Stock Exchange
-};
 
 constexpr int kMainBoardLimit = 1000;
 
@@ -110,10 +100,15 @@ ForecastTexts ComputeForecast(const std::string& name, float currentPrice) {
 }
 
 int BoardLimit(std::string_view code) {
-  for (const BoardPrefix& board : kBoardPrefixes) {
-    if (code.starts_with(board.prefix)) return board.limit;
+  switch (CodeRangeBoard(code)) {
+    case CodeBoard::ChiNext:
+    case CodeBoard::StarMarket:
+      return 2000;
+    case CodeBoard::Beijing:
+      return 3000;
+    default:
+      return kMainBoardLimit;
   }
-  return kMainBoardLimit;
 }
 
 int PriceLimitFor(std::string_view code, int type) {

@@ -47,9 +47,9 @@ bool IsSpecialTreatmentTitle(std::string_view title);
 // run in extended precision and are shown with the "%.2f" rounding, with no rounding to a tick.
 ForecastTexts ComputeForecast(const std::string& name, float currentPrice);
 
-// A share's daily limit under today's rules, in ten-thousandths, from its code alone: 2000 for
-// ChiNext (300, 301, 302) and STAR Market (688, 689), 3000 for the Beijing exchange (43, 83, 87,
-// 920), 1000 for every other code.
+// A share's daily limit under today's rules, in ten-thousandths, from its code alone (its board
+// in the code-range table, core/code_ranges.h): 2000 for ChiNext (300, 301, 302) and STAR Market
+// (688, 689), 3000 for the Beijing exchange (43, 83, 87, 920), 1000 for every other code.
 int BoardLimit(std::string_view code);
 
 // The daily limit of a security under today's rules, in ten-thousandths: a share's (type 0 or 1)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/code_ranges.h"
 #include "core/numtext.h"
 #include "core/sale_record.h"
 
@@ -11,80 +12,14 @@ namespace qentro {
 
 namespace {
 
-struct CodePrefix {
-  std::string_view prefix;
-  int type;
-};
-
-// Tested in this order; the first match decides.
-constexpr CodePrefix kCodePrefixes[] = {
-    {"600", 0}, {"0", 1}, {"5005", 2}, {"550", 2}, {"40", 3}, {"45", 3}, {"5000", 4}, {"46", 5},
-};
-
-// The code ranges the exchanges opened since, as ranges of the first three digits: tested only
-// when none of the prefixes above matches, so that every code those decide keeps its type. The
-// board tells today's lot and price-limit rules apart.
-struct CodeRange {
-  std::string_view low, high;
-  int type;
-  CodeBoard board;
-};
-
-constexpr CodeRange kTodaysCodeRanges[] = {
-    // Shanghai main board
-    {"601", "601", 0, CodeBoard::MainBoard},
-    {"603", "603", 0, CodeBoard::MainBoard},
-    {"605", "605", 0, CodeBoard::MainBoard},
-    {"688", "689", 0, CodeBoard::StarMarket},
-    {"300", "302", 1, CodeBoard::ChiNext},
-    // Shanghai exchange-traded funds, those on the STAR Market last
-    {"510", "519", 2, CodeBoard::ExchangeFund},
-    {"560", "587", 2, CodeBoard::ExchangeFund},
-    {"588", "589", 2, CodeBoard::StarMarketFund},
-    // Shenzhen exchange-traded funds
-    {"159", "159", 3, CodeBoard::ExchangeFund},
-    // Shanghai convertible bonds
-    {"110", "111", 6, CodeBoard::ConvertibleBond},
-    {"113", "113", 6, CodeBoard::ConvertibleBond},
-    {"118", "118", 6, CodeBoard::ConvertibleBond},
-    // Shenzhen convertible bonds
-    {"123", "123", 7, CodeBoard::ConvertibleBond},
-    {"127", "128", 7, CodeBoard::ConvertibleBond},
-};
-
 bool PriceAccepted(long double price) { return price >= kLowestTradePrice; }
-
-// Only digits are compared with the ranges: byte order alone would put "57a" between 560 and 589.
-bool AllDigits(std::string_view text) {
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 }  // namespace
 
-// The range of today's that holds the code's first three digits, if any.
-const CodeRange* TodaysRangeOf(std::string_view code) {
-  if (code.size() < 3 || !AllDigits(code.substr(0, 3))) return nullptr;
-  const std::string_view first3 = code.substr(0, 3);
-  for (const CodeRange& r : kTodaysCodeRanges) {
-    if (first3 >= r.low && first3 <= r.high) return &r;
-  }
-  return nullptr;
-}
+std::optional<int> SecurityTypeForCode(std::string_view code) { return CodeRangeType(code); }
 
-std::optional<int> SecurityTypeForCode(std::string_view code) {
-  for (const CodePrefix& p : kCodePrefixes) {
-    if (code.starts_with(p.prefix)) return p.type;
-  }
-  if (const CodeRange* range = TodaysRangeOf(code)) return range->type;
-  return std::nullopt;
-}
+CodeBoard TodaysBoardOfCode(std::string_view code) { return CodeRangeBoard(code); }
 
-CodeBoard TodaysBoardOfCode(std::string_view code) {
-  const CodeRange* range = TodaysRangeOf(code);
-  return range != nullptr ? range->board : CodeBoard::None;
-}
 
 LotRule LotRuleFor(std::string_view code, int type) {
   switch (type) {

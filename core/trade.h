@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/code_ranges.h"
 #include "core/fees.h"
 #include "core/money.h"
 #include "core/portfolio.h"
@@ -15,12 +16,13 @@
 
 namespace qentro {
 
-// The security type that a code's leading digits select, or nothing when no prefix matches (an
-// empty or too short text included, and one whose leading characters are no digits, as a pasted
-// text may be); then the selected type stays as it is. The classic prefixes
-// decide first; only a code none of them matches is tested against today's ranges (Shanghai
-// 601/603/605 and STAR 688/689, ChiNext 300-302, the exchange-traded funds 510-519, 560-589 and
-// 159, the convertible bonds 110/111/113/118 and 123/127/128). Type 8 is never chosen this way.
+// The security type that a code's leading digits select in the code-range table
+// (core/code_ranges.h), or nothing when no row matches (an empty or too short text included, and
+// one whose leading characters are no digits, as a pasted text may be); then the selected type
+// stays as it is. The classic prefixes decide first; only a code none of them matches is tested
+// against today's ranges (Shanghai 601/603/605 and STAR 688/689, ChiNext 300-302, the
+// exchange-traded funds 510-519, 560-589 and 159, the convertible bonds 110/111/113/118 and
+// 123/127/128). Type 8 is never chosen this way.
 std::optional<int> SecurityTypeForCode(std::string_view code);
 
 // The type index the buy dialog selects once its code box holds code, selected being the one
@@ -28,18 +30,9 @@ std::optional<int> SecurityTypeForCode(std::string_view code);
 // matches (a type chosen by hand included).
 int TypeAfterCodeEdit(int selected, std::string_view code);
 
-// The board that today's code ranges place a code on, by its first three digits: the ranges that
+// The board that the code-range table places a code on (core/code_ranges.h): the ranges that
 // SecurityTypeForCode tests after the classic prefixes. None for every other code (the classic
 // prefixes' own included: 600 is a main-board code, yet no range of today's names it).
-enum class CodeBoard {
-  None,
-  MainBoard,        // Shanghai 601, 603, 605
-  StarMarket,       // shares on the STAR Market, 688 and 689
-  ChiNext,          // 300 to 302
-  ExchangeFund,     // exchange-traded funds 510-519, 560-587 and 159
-  StarMarketFund,   // exchange-traded funds on the STAR Market, 588 and 589
-  ConvertibleBond,  // 110, 111, 113, 118, 123, 127, 128
-};
 CodeBoard TodaysBoardOfCode(std::string_view code);
 
 // How many shares (or bonds) one purchase may count under today's rule.

@@ -11,14 +11,13 @@
 
 namespace qentro {
 
-// One fee setting as the settings window shows it; texts in code page 936.
+// One fee setting as the settings window shows it; texts in code page 936. The type and rate it
+// feeds are core's table (FeeSettingPlaceOf).
 struct FeeSettingInfo {
   const char* page;
   const char* column;  // empty on the single-column page
   const char* label;
   const char* defaultText;
-  int type;
-  int field;  // 0 CommissionPercent, 1 MinCommission, 2 StampTaxPercent, 3 OtherFee, 4 Transfer
 };
 
 // Setting k (1..31) in file order.

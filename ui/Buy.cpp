@@ -1,21 +1,18 @@
 #include "ui/Buy.h"
 
 #include "controls/EnterAsTab.h"
-#include "core/numtext.h"
 #include "core/trade.h"
 #include "platform/date.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
-#include "ui/pictures.h"
+#include "ui/number_box.h"
 #include "ui/window_look.h"
 #include "ui_Buy.h"
 
 namespace {
 
 namespace platform = qentro::platform;
-
-const QString kConversionTail = QStringLiteral("]无效，请输入整数或实数！");
 
 }  // namespace
 
@@ -27,17 +24,8 @@ TBuyForm::TBuyForm(QWidget* owner, const qentro::TStockList& portfolio,
       schedule_(schedule) {
   ui->setupUi(this);
 
-  SetFixedDialogFrame(*this, 288, 255);
-
-  setFont(qentro::ui::SystemFont(16));
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    child->setFont(qentro::ui::SystemFont(12));
-    qentro::ui::SetTextColour(child, Qt::black);
-  }
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
-  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
-
-  qentro::ui::SetUpDatePicker(ui->DateTimePicker1);
+  SetUpTradingDialog(*this, 288, 255, qentro::ui::SystemFont(16), ui->BitBtn1, ui->BitBtn2,
+                     ui->DateTimePicker1);
   ui->ComboBox1->setAttribute(Qt::WA_InputMethodEnabled, false);
 
   connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this,
@@ -74,26 +62,27 @@ void TBuyForm::BitBtn1Click() {
     return;
   }
 
+  // The boxes in this order; the first that holds no number is named.
+  const auto refuse = [this](const QString& label, const QString& text) {
+    Warn(qentro::ui::NoNumberWarning(label, text, qentro::ui::NumberTail::IntegerOrReal));
+  };
+  // A lone point is no price here, although it reads as 0 elsewhere.
+  const qentro::ui::SingleBox price = priceText == QLatin1String(".")
+                                          ? qentro::ui::SingleBox{qentro::ui::BoxStatus::NoNumber}
+                                          : qentro::ui::ReadSingleBox(priceText);
+  if (price.status != qentro::ui::BoxStatus::Number)
+    return refuse(QStringLiteral("买入价格："), priceText);
+  const qentro::ui::IntBox lots = qentro::ui::ReadIntBox(lotsText);
+  if (lots.status != qentro::ui::BoxStatus::Number)
+    return refuse(QStringLiteral("买入数量（手）："), lotsText);
+  // The code's value serves only this check; the holding keeps the code as typed.
+  const qentro::ui::IntBox codeValue = qentro::ui::ReadIntBox(code);
+  if (codeValue.status != qentro::ui::BoxStatus::Number || codeValue.value < 0)
+    return refuse(QStringLiteral("股票代码："), code);
+
   qentro::PurchaseOrder order;
-  QString label;
-  QString text;
-  try {
-    label = QStringLiteral("买入价格：");
-    text = priceText;
-    // A lone point is no price here, although it reads as 0 elsewhere.
-    if (text == QLatin1String(".")) throw qentro::ConversionError(".");
-    order.price = qentro::TextToSingle(platform::FromQString(text));
-    label = QStringLiteral("买入数量（手）：");
-    text = lotsText;
-    order.lots = qentro::TextToInt(platform::FromQString(text));
-    label = QStringLiteral("股票代码：");
-    text = code;
-    // The code's value serves only this check; the holding keeps the code as typed.
-    if (qentro::TextToInt(platform::FromQString(text)) < 0) throw qentro::ConversionError("");
-  } catch (const qentro::ConversionError&) {
-    Warn(label + QLatin1Char('[') + text + kConversionTail);
-    return;
-  }
+  order.price = price.value;
+  order.lots = lots.value;
   order.name = platform::FromQString(name);
   order.code = platform::FromQString(code);
   order.type = ui->ComboBox1->currentIndex();

@@ -7,8 +7,6 @@
 #include "platform/date.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
-#include "ui/pictures.h"
-#include "ui/window_look.h"
 #include "ui_ChangeForm.h"
 
 namespace {
@@ -21,20 +19,10 @@ TChange::TChange(QWidget* owner, const qentro::TStock& holding)
     : QDialog(owner), ui(std::make_unique<Ui::TChange>()), holding_(holding) {
   ui->setupUi(this);
 
-  SetFixedDialogFrame(*this, 288, 124);
-
   QFont form;
   form.setFamily(QStringLiteral("MS Sans Serif"));
   form.setPixelSize(11);
-  setFont(form);
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    child->setFont(qentro::ui::SystemFont(12));
-    qentro::ui::SetTextColour(child, Qt::black);
-  }
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
-  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
-
-  qentro::ui::SetUpDatePicker(ui->DateTimePicker1);
+  SetUpTradingDialog(*this, 288, 124, form, ui->BitBtn1, ui->BitBtn2, ui->DateTimePicker1);
 
   connect(ui->KelEdit1, &QLineEdit::textChanged, this, &TChange::KelEdit1Change);
   connect(ui->DateTimePicker1, &QDateEdit::dateChanged, this, &TChange::DateTimePicker1Change);

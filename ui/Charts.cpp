@@ -4,24 +4,17 @@
 #include <QShowEvent>
 
 #include "controls/EnterAsTab.h"
-#include "core/numtext.h"
 #include "core/report.h"
 #include "core/valuation.h"
 #include "platform/text.h"
-#include "ui/pictures.h"
+#include "ui/dialog_frame.h"
+#include "ui/money_text.h"
 #include "ui/window_look.h"
 #include "ui_Charts.h"
 
 namespace {
 
 namespace extras = qentro::ui::extras;
-
-// Money as the main window shows it, "%.2f元"; signed, a profit shows its "+" too.
-QString Money(long double value, bool signedForm = false) {
-  const QString number = QString::fromLatin1(qentro::Fixed2(value));
-  return (signedForm && value >= 0 ? QStringLiteral("+") : QString()) + number +
-         QStringLiteral("元");
-}
 
 }  // namespace
 
@@ -42,7 +35,7 @@ TChartForm::TChartForm(QWidget* owner, const qentro::TStockList& portfolio,
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  SetOkCancelPictures(ui->BitBtn1);
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TChartForm::BitBtn1Click);
   // OK, the default button, is the only one and closes the window: Escape closes it as OK does.
   qentro::DialogKeys::Install(this, {ui->BitBtn1, ui->BitBtn1, false});
@@ -63,12 +56,12 @@ extras::ChartFigures TChartForm::Figures(const qentro::TStockList& portfolio,
     holding.name = qentro::platform::ToQString(stock.Name);
     holding.saleValue = values[i];
     holding.profit = static_cast<double>(profit);
-    holding.saleValueText = Money(values[i]);
-    holding.profitText = Money(profit, true);
+    holding.saleValueText = qentro::ui::MoneyText(values[i]);
+    holding.profitText = qentro::ui::MoneyText(profit, true);
     figures.holdings << holding;
   }
   figures.cash = portfolio.Available;
-  figures.cashText = Money(portfolio.Available);
+  figures.cashText = qentro::ui::MoneyText(portfolio.Available);
   return figures;
 }
 

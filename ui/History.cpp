@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "storage/errors.h"
 #include "storage/history_log.h"
+#include "ui/dialog_frame.h"
 #include "ui/file_error.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
@@ -58,7 +59,7 @@ THistoryForm::THistoryForm(QWidget* owner, std::string historyFile)
   ui->Memo1->document()->setDocumentMargin(2);
   ui->Panel1->setIndent(ui->Memo1->frameWidth() + 2 - ui->Panel1->frameWidth());
 
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  SetOkCancelPictures(ui->BitBtn1);
   ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("clear")));
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &THistoryForm::BitBtn2Click);

@@ -1,65 +1,39 @@
 #include "ui/Main.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QStyle>
-#include <filesystem>
-#include <new>
-#include <optional>
-#include <system_error>
 
+#include "controls/EnterAsTab.h"
 #include "core/cash.h"
-#include "core/csv.h"
 #include "core/numtext.h"
-#include "core/report.h"
 #include "core/valuation.h"
-#include "platform/file_dialog.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
-#include "platform/print.h"
 #include "platform/text.h"
-#include "storage/errors.h"
-#include "storage/fee_settings_file.h"
-#include "storage/file_io.h"
-#include "storage/history_log.h"
-#include "storage/save_as.h"
-#include "storage/user_file.h"
 #include "ui/Buy.h"
 #include "ui/ChangeForm.h"
-#include "ui/Charts.h"
-#include "ui/History.h"
-#include "ui/Password.h"
-#include "ui/ReportForm.h"
 #include "ui/about.h"
-#include "ui/busy_cursor.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
-#include "ui/export.h"
-#include "ui/extras.h"
-#include "ui/file_error.h"
-#include "ui/file_guard.h"
+#include "ui/fee_schedule.h"
 #include "ui/forecastForm.h"
 #include "ui/holdings_model.h"
+#include "ui/money_text.h"
+#include "ui/number_box.h"
 #include "ui/pictures.h"
 #include "ui/price_limit_rule.h"
-#include "ui/recent_files.h"
+#include "ui/recent_menu.h"
+#include "ui/report_commands.h"
 #include "ui/sell.h"
 #include "ui/uniform_rows.h"
-#include "ui/user.h"
 #include "ui/value_label.h"
 #include "ui/window_look.h"
 #include "ui_Main.h"
@@ -72,31 +46,16 @@ const QColor kLossColour(0, 128, 0);
 const QColor kBlue(0, 0, 255);
 
 namespace platform = qentro::platform;
+using qentro::ui::PortfolioSession;
 
-// Model text is code page 936; paths are in the file system's own encoding.
+// Model text is code page 936.
 QString Q(const std::string& gbk) { return platform::ToQString(gbk); }
-std::string G(const QString& text) { return platform::FromQString(text); }
-QString PathText(const std::string& path) { return platform::PathToQString(path); }
-std::string SystemPath(const QString& path) { return platform::PathFromQString(path); }
-
-void Warn(QWidget* owner, const QString& text) { platform::Warning(owner, text); }
 
 // The focus reasons that mean the user went into a control: not the window coming back to the
 // front, nor a menu or a popup handing the focus back.
 bool UserGaveFocus(Qt::FocusReason reason) {
-  switch (reason) {
-    case Qt::MouseFocusReason:
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-      return true;
-    default:
-      return false;
-  }
-}
-
-QString Money(float value) {
-  return QString::fromLatin1(qentro::Fixed2(value)) + QStringLiteral("元");
+  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+         reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
@@ -111,6 +70,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
+      session_(new PortfolioSession(this)),
       holdings_(std::make_unique<HoldingsModel>()) {
   // The font comes before the controls, which then take it as they are made instead of laying
   // out their text once more in it.
@@ -179,33 +139,30 @@ TForm1::TForm1(QWidget* parent)
   }
   // The detail panel's buttons get theirs when the panel is first shown (ShowPortfolioPanels).
 
+  // The commands: the session's own, the reports', and those whose windows this one runs.
   connect(ui->NewUser, &QAction::triggered, this, &TForm1::N1Click);
-  connect(ui->SelectUser, &QAction::triggered, this, &TForm1::SpeedButton7Click);
+  connect(ui->SelectUser, &QAction::triggered, session_, &PortfolioSession::SelectUser);
   connect(ui->Buy, &QAction::triggered, this, &TForm1::SpeedButton10Click);
-  connect(ui->Save, &QAction::triggered, this, [this] { SpeedButton2Click(); });
-  connect(ui->SaveAs, &QAction::triggered, this, [this] { SaveAsClick(); });
-  connect(ui->CloseUser, &QAction::triggered, this, &TForm1::SpeedButton6Click);
-  connect(ui->Exit, &QAction::triggered, this, &TForm1::N3Click);
+  connect(ui->Save, &QAction::triggered, session_, [this] { session_->Save(); });
+  connect(ui->SaveAs, &QAction::triggered, session_, [this] { session_->SaveAs(); });
+  connect(ui->CloseUser, &QAction::triggered, session_, &PortfolioSession::CloseUser);
+  connect(ui->Exit, &QAction::triggered, this, &QWidget::close);  // N3Click
   connect(ui->FeeSettings, &QAction::triggered, this, &TForm1::C1Click);
-  connect(ui->Report, &QAction::triggered, this, &TForm1::SpeedButton8Click);
-  connect(ui->History, &QAction::triggered, this, &TForm1::SpeedButton11Click);
   connect(ui->ExRights, &QAction::triggered, this, &TForm1::SpeedButton9Click);
   connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
   connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
-  connect(ui->ExportReport, &QAction::triggered, this, &TForm1::ExportReportClick);
-  connect(ui->ExportHistory, &QAction::triggered, this, &TForm1::ExportHistoryClick);
-  connect(ui->PrintReport, &QAction::triggered, this, &TForm1::PrintReportClick);
-  connect(ui->Charts, &QAction::triggered, this, &TForm1::ChartsClick);
+  new qentro::ui::ReportCommands(
+      this, *session_, [this]() -> const qentro::IFeeSchedule& { return Schedule(); },
+      {ui->Report, ui->History, ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts});
 
-  AddPriceLimitRuleMenu();
+  priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
+  // The portfolios last opened or saved, after Select user.
+  recentFiles_ = new qentro::ui::RecentFilesMenu(ui->F1, ui->Buy, *session_);
 
-  // The portfolios last opened or saved, after Select user. Read afresh whenever the File menu
-  // opens, so that it also shows what another run of the program added.
-  recentMenu_ = new QMenu(QStringLiteral("最近打开[&R]"), ui->F1);
-  recentMenu_->setToolTipsVisible(true);
-  ui->F1->insertMenu(ui->Buy, recentMenu_);
-  connect(ui->F1, &QMenu::aboutToShow, this, &TForm1::RefreshRecentMenu);
-  RefreshRecentMenu();
+  // The window follows the session: the portfolio in force, its figures, its saved state.
+  connect(session_, &PortfolioSession::PortfolioReplaced, this, &TForm1::PortfolioReplaced);
+  connect(session_, &PortfolioSession::FiguresChanged, this, &TForm1::ShowFigures);
+  connect(session_, &PortfolioSession::SavedStateChanged, this, &TForm1::UpdateCommands);
 
   // Every move of the selection, by mouse or keyboard, shows the holding; so does a click on the
   // selected line.
@@ -216,25 +173,31 @@ TForm1::TForm1(QWidget* parent)
   // where the list has no item to report it for.
   ui->ListBox1->viewport()->installEventFilter(this);
   ui->KelNumEdit8->installEventFilter(this);
+  // Enter presses the focused button, as on the desktop the program comes from.
   for (QPushButton* button : {ui->BitBtn3, ui->BitBtn1, ui->BitBtn5})
-    button->installEventFilter(this);
+    qentro::EnterClicksButton(button);
   connect(ui->KelNumEdit8, &QLineEdit::textChanged, this, &TForm1::KelNumEdit8Change);
   connect(ui->BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-  connect(ui->RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) RadioButton1Click();
-  });
-  connect(ui->RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) RadioButton2Click();
-  });
-  connect(ui->RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) RadioButton3Click();
-  });
+  // RadioButton1Click, RadioButton2Click, RadioButton3Click: the cash mode.
+  const struct {
+    QRadioButton* radio;
+    QString caption;
+    QString label;
+  } modes[] = {
+      {ui->RadioButton1, QStringLiteral("存入[&S]"), QStringLiteral("存入数量：")},
+      {ui->RadioButton2, QStringLiteral("取出[&G]"), QStringLiteral("取出数量：")},
+      {ui->RadioButton3, QStringLiteral("修正[&T]"), QStringLiteral("金额修正：")},
+  };
+  for (const auto& mode : modes) {
+    connect(mode.radio, &QRadioButton::toggled, this,
+            [this, caption = mode.caption, label = mode.label](bool on) {
+              if (on) SetCashMode(caption, label);
+            });
+  }
   connect(ui->BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
 
   // FormCreate: no user, only the commands that are always available.
-  currentFile_.clear();
-  userOpen_ = false;
   ShowPortfolioPanels(false);
   UpdateCommands();
 
@@ -253,14 +216,21 @@ TForm1::~TForm1() {
 
 void TForm1::SetFeeSettings(TFormCost* cost) {
   cost_ = cost;
-  schedule_ = cost;
+  SetFeeSchedule(cost ? &cost->Schedule() : nullptr);
 }
 
-void TForm1::SetFeeSchedule(const qentro::IFeeSchedule* schedule) { schedule_ = schedule; }
+void TForm1::SetFeeSchedule(qentro::ui::FeeSchedule* schedule) {
+  if (schedule_) disconnect(schedule_, nullptr, this, nullptr);
+  schedule_ = schedule;
+  session_->SetCostFile(schedule ? schedule->CostFile() : std::string());
+  // A confirmed change of the fee settings revalues the portfolio at once.
+  if (schedule_)
+    connect(schedule_, &qentro::ui::FeeSchedule::Changed, this, &TForm1::UpdateSummary);
+}
 
 const qentro::IFeeSchedule& TForm1::Schedule() {
   if (schedule_) return *schedule_;
-  if (!defaultSchedule_) defaultSchedule_ = std::make_unique<qentro::FeeScheduleTable>();
+  if (!defaultSchedule_) defaultSchedule_ = std::make_unique<qentro::ui::FeeSchedule>();
   return *defaultSchedule_;
 }
 
@@ -274,78 +244,29 @@ QAction* TForm1::CommandAction(const char* name) const {
   return nullptr;
 }
 
-void TForm1::AddPriceLimitRuleMenu() {
-  // At the end of the Options menu, after whatever the form puts there.
-  ui->O1->addSeparator();
-  QMenu* rules = ui->O1->addMenu(QStringLiteral("涨跌停规则[&L]"));
-  rules->setObjectName(QStringLiteral("PriceLimitRules"));
-  auto* group = new QActionGroup(rules);
-  classicRule_ = group->addAction(QStringLiteral("传统规则[&C]"));
-  classicRule_->setObjectName(QStringLiteral("ClassicRule"));
-  byBoardRule_ = group->addAction(QStringLiteral("现行规则（按板块）[&B]"));
-  byBoardRule_->setObjectName(QStringLiteral("ByBoardRule"));
-  for (QAction* rule : group->actions()) {
-    rule->setCheckable(true);
-    rules->addAction(rule);
-  }
-  connect(classicRule_, &QAction::triggered, this, &TForm1::ClassicRuleClick);
-  connect(byBoardRule_, &QAction::triggered, this, &TForm1::ByBoardRuleClick);
-  // The check marks show only in the submenu: the kept rule is read when it first opens.
-  connect(rules, &QMenu::aboutToShow, this, [this] { ForecastRule(); });
-}
-
-qentro::PriceLimitRule TForm1::ForecastRule() {
-  if (!forecastRule_) {
-    forecastRule_ = qentro::ui::LoadPriceLimitRule();
-    (*forecastRule_ == qentro::PriceLimitRule::ByBoard ? byBoardRule_ : classicRule_)
-        ->setChecked(true);
-  }
-  return *forecastRule_;
-}
-
-void TForm1::ChooseForecastRule(qentro::PriceLimitRule rule) {
-  // Read first, so that choosing the rule already kept writes nothing.
-  const bool changed = ForecastRule() != rule;
-  forecastRule_ = rule;
-  (rule == qentro::PriceLimitRule::ByBoard ? byBoardRule_ : classicRule_)->setChecked(true);
-  if (!changed) return;
-  // A choice that cannot be kept still holds for this run.
-  try {
-    qentro::ui::SavePriceLimitRule(rule);
-  } catch (const qentro::FileError& error) {
-    qentro::ui::ReportFileError(this, error);
-  }
-}
-
-void TForm1::ClassicRuleClick() { ChooseForecastRule(qentro::PriceLimitRule::Classic); }
-
-void TForm1::ByBoardRuleClick() { ChooseForecastRule(qentro::PriceLimitRule::ByBoard); }
+qentro::PriceLimitRule TForm1::ForecastRule() { return priceLimitRule_->Rule(); }
 
 // --- state ---
 
 int TForm1::SelectedIndex() const {
-  if (!portfolio_) return -1;
+  const qentro::TStockList* portfolio = Portfolio();
+  if (!portfolio) return -1;
   const QModelIndex current = ui->ListBox1->currentIndex();
   if (!current.isValid() || !ui->ListBox1->selectionModel()->isSelected(current)) return -1;
   const int row = current.row();
-  return row < static_cast<int>(portfolio_->Stocks.size()) ? row : -1;
+  return row < static_cast<int>(portfolio->Stocks.size()) ? row : -1;
 }
 
 const qentro::TStock* TForm1::SelectedHolding() const {
   const int i = SelectedIndex();
-  return i < 0 ? nullptr : portfolio_->Stocks[i].get();
-}
-
-void TForm1::MarkUnsaved() {
-  unsaved_ = true;
-  UpdateCommands();
+  return i < 0 ? nullptr : Portfolio()->Stocks[static_cast<std::size_t>(i)].get();
 }
 
 void TForm1::UpdateCommands() {
-  const bool open = userOpen_ && portfolio_;
-  const bool holdings = open && !portfolio_->Stocks.empty();
+  const bool open = UserOpen();
+  const bool holdings = open && !Portfolio()->Stocks.empty();
   const bool selected = open && SelectedHolding() != nullptr;
-  ui->Save->setEnabled(unsaved_);
+  ui->Save->setEnabled(SaveEnabled());
   for (QAction* action :
        {ui->SaveAs, ui->CloseUser, ui->History, ui->Buy, ui->ExportHistory, ui->Charts})
     action->setEnabled(open);
@@ -355,56 +276,34 @@ void TForm1::UpdateCommands() {
   ui->ExRights->setEnabled(selected);
   ui->BitBtn3->setEnabled(selected);
   ui->BitBtn1->setEnabled(selected);
-  SetPriceEditActive(selected);
+  qentro::ui::SetBoxEnabled(ui->KelNumEdit8, selected);
 }
 
 // --- what happened ---
 
-void TForm1::InstallPortfolio(std::unique_ptr<qentro::TStockList> portfolio) {
+void TForm1::PortfolioReplaced(PortfolioSession::Replacement how) {
   // The list shows the portfolio's own holdings, so it must never be left reading another one
-  // (or one already gone): whatever puts a portfolio in force, or takes it away, comes through
-  // here, and the list follows in the same step.
+  // (or one already gone): whatever puts a portfolio in force, or takes it away, says so here,
+  // and the list follows in the same step.
   {
     const QScopedValueRollback quiet(listSelectionQuiet_, true);
-    holdings_->Show(portfolio.get());
+    holdings_->Show(Portfolio());
   }
-  portfolio_ = std::move(portfolio);
-}
-
-void TForm1::NewPortfolio(std::unique_ptr<qentro::TStockList> portfolio) {
-  if (!portfolio) return;
-  if (userOpen_) CloseUser();
-  ShowPortfolioPanels(true);
-  InstallPortfolio(std::move(portfolio));
-  currentFile_.clear();
-  setWindowTitle(windowTitle() + QLatin1Char('-') + Q(portfolio_->UserName));
-  userOpen_ = true;
-  // Not on disk yet: the first Save asks for a file name.
-  unsaved_ = true;
-  UpdateCommands();
-}
-
-void TForm1::OpenPortfolio(std::unique_ptr<qentro::TStockList> portfolio, const std::string& file) {
-  if (!portfolio) return;
-  if (userOpen_) CloseUser();
-  InstallPortfolio(std::move(portfolio));
-  currentFile_ = file;
-  ShowPortfolioPanels(true);
-  ShowCashPanels();
-  setWindowTitle(windowTitle() + QLatin1Char('-') + Q(portfolio_->UserName));
-  userOpen_ = true;
-  unsaved_ = false;
-  UpdateCommands();
-  UpdateSummary();
-  if (!currentFile_.empty()) {
-    qentro::ui::AddRecentFile(currentFile_);
-    RefreshRecentMenu();
+  if (how == PortfolioSession::Replacement::Closed) {
+    ClearPanels();
+    setWindowTitle(kTitle);
+  } else {
+    ShowPortfolioPanels(true);
+    setWindowTitle(windowTitle() + QLatin1Char('-') + Q(Portfolio()->UserName));
+    // A portfolio from its file shows its cash and its valuation; a new user's panels stay empty
+    // until the first deposit.
+    if (how == PortfolioSession::Replacement::Opened) ShowFigures();
   }
+  UpdateCommands();
 }
 
 void TForm1::HoldingBought(const qentro::PurchasePlan& plan) {
-  if (!portfolio_ || !qentro::ApplyPurchase(*portfolio_, plan)) return;
-  ShowAvailable();
+  if (!session_->Buy(plan)) return;
   if (!plan.merged) {
     // A new holding and its line, at the same index.
     holdings_->Appended();
@@ -412,13 +311,11 @@ void TForm1::HoldingBought(const qentro::PurchasePlan& plan) {
     // The details on show belong to the holding that took the purchase: show its new figures.
     ListBox1Click();
   }
-  MarkUnsaved();
-  UpdateSummary();
+  UpdateCommands();
 }
 
 void TForm1::HoldingSold(const qentro::SalePlan& plan) {
-  if (!portfolio_ || !qentro::ApplySale(*portfolio_, plan)) return;
-  ShowAvailable();
+  if (!session_->Sell(plan)) return;
   if (plan.holdingRemoved) {
     // The holding and its list line go at the same index, so the two stay aligned.
     RemoveHoldingLine(plan.index);
@@ -428,41 +325,36 @@ void TForm1::HoldingSold(const qentro::SalePlan& plan) {
     // Through the price edit's own change handling, as though the price had been shown anew.
     SetCurrentPriceText(QString::fromLatin1(plan.priceText));
   }
-  MarkUnsaved();
-  UpdateSummary();
+  UpdateCommands();
 }
 
 void TForm1::HoldingEdited(const qentro::HoldingEdit& edit) {
   const int i = SelectedIndex();
-  if (i < 0) return;
-  qentro::EditHolding(*portfolio_->Stocks[i], edit);
+  if (i < 0 || !session_->EditHolding(i, edit)) return;
   holdings_->Renamed(i);
   ListBox1Click();
-  MarkUnsaved();
 }
 
 void TForm1::ExRightsBooked(const qentro::ExRightsPlan& plan) {
   const int i = SelectedIndex();
-  if (i < 0 || !qentro::ApplyExRights(*portfolio_, *portfolio_->Stocks[i], plan)) return;
-  MarkUnsaved();
+  if (i < 0 || !session_->BookExRights(i, plan)) return;
   // Shows the new price with two decimals, which the price edit's change handling takes back.
   ListBox1Click();
-  ShowAvailable();
-  UpdateSummary();
-}
-
-void TForm1::CashChanged() {
-  ShowCashPanels();
-  MarkUnsaved();
-  UpdateSummary();
-  ui->KelNumEdit1->clear();
 }
 
 // --- panels and list ---
 
+void TForm1::ShowFigures() {
+  ShowCashPanels();
+  UpdateSummary();
+}
+
 void TForm1::UpdateSummary() {
-  if (!portfolio_) return;
-  const auto summary = qentro::ComputeSummary(*portfolio_, currentRates_, Schedule());
+  const qentro::TStockList* portfolio = Portfolio();
+  if (!portfolio) return;
+  // The rates are only the valuation's scratch: each holding selects its own type's.
+  qentro::FeeRates rates;
+  const auto summary = qentro::ComputeSummary(*portfolio, rates, Schedule());
   if (!summary) return;
   const QColor& colour = summary->atLoss ? kLossColour : kProfitColour;
   for (QLabel* panel : {ui->Panel4, ui->Panel13, ui->Panel7}) SetTextColour(panel, colour);
@@ -472,13 +364,10 @@ void TForm1::UpdateSummary() {
 }
 
 void TForm1::ShowCashPanels() {
-  if (!portfolio_) return;
-  ui->Panel3->setText(Money(portfolio_->Invested));
-  ShowAvailable();
-}
-
-void TForm1::ShowAvailable() {
-  if (portfolio_) ui->Panel6->setText(Money(portfolio_->Available));
+  const qentro::TStockList* portfolio = Portfolio();
+  if (!portfolio) return;
+  ui->Panel3->setText(qentro::ui::MoneyText(portfolio->Invested));
+  ui->Panel6->setText(qentro::ui::MoneyText(portfolio->Available));
 }
 
 void TForm1::ShowPortfolioPanels(bool shown) {
@@ -492,6 +381,17 @@ void TForm1::ShowPortfolioPanels(bool shown) {
   }
   ui->ListBox1->setVisible(shown);
   ui->Panel2->setVisible(shown);
+}
+
+void TForm1::ClearPanels() {
+  ui->ListBox1->hide();
+  for (ValueLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,
+                            ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
+    panel->clear();
+  ui->Panel2->hide();
+  SetCurrentPriceText(QString());
+  ui->RadioButton1->setChecked(true);
+  SetCashMode(QStringLiteral("存入[&S]"), QStringLiteral("存入数量："));
 }
 
 void TForm1::RemoveHoldingLine(int index) {
@@ -526,7 +426,7 @@ void TForm1::ListBox1Click() {
   ui->Panel8->setText(Q(stock->Name));
   ui->Panel9->setText(Q(stock->Code));
   ui->Panel10->setText(Q(qentro::SecurityTypeName(stock->TypeIndex)));
-  ui->Panel11->setText(Money(stock->BuyPrice));
+  ui->Panel11->setText(qentro::ui::MoneyText(stock->BuyPrice));
   ShowQuantityDetail(stock->Quantity);
   ui->Panel5->setText(Q(stock->BuyDate));
 
@@ -552,271 +452,19 @@ void TForm1::SetCurrentPriceText(const QString& text) {
   if (ui->KelNumEdit8->text() != text) ui->KelNumEdit8->setText(text);
 }
 
-void TForm1::SetPriceEditActive(bool on) {
-  ui->KelNumEdit8->setEnabled(on);
-  QPalette palette = ui->KelNumEdit8->palette();
-  const QPalette standard = style()->standardPalette();
-  palette.setColor(QPalette::Base,
-                   on ? standard.color(QPalette::Base) : standard.color(QPalette::Button));
-  ui->KelNumEdit8->setPalette(palette);
-}
-
 // --- user commands ---
 
-bool TForm1::AskBeforeDiscarding() {
-  if (!SaveEnabled()) return true;
-  switch (platform::Question(this, QStringLiteral("是否保存对用户数据的修改？"),
-                             platform::MessageButtons::YesNoCancel)) {
-    case platform::Answer::Yes:
-      // A cancelled file name goes on as No; only a failed save stops the command.
-      return SaveUser() != SaveOutcome::Failed;
-    case platform::Answer::No:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void TForm1::N1Click() {
-  if (!AskBeforeDiscarding()) return;
-  if (userOpen_) CloseUser();
-  TForm2 dialog(this);
-  if (platform::ShowModal(dialog) != QDialog::Accepted) return;
-  std::unique_ptr<qentro::TStockList> made = dialog.TakeResult();
-  if (!made) return;
-  NewPortfolio(std::move(made));
-  platform::Information(this, QStringLiteral("请在购买股票之前先存入资金！"));
   // The notice asks for a deposit, and a new user is always in the deposit mode: the cursor
   // waits where the amount is typed.
-  ui->KelNumEdit1->setFocus(Qt::OtherFocusReason);
+  if (session_->NewUser()) ui->KelNumEdit1->setFocus(Qt::OtherFocusReason);
 }
-
-void TForm1::SpeedButton7Click() {
-  if (!AskBeforeDiscarding()) return;
-  if (userOpen_) CloseUser();
-
-  const std::optional<QString> chosen = platform::ChooseOpenFile(this);
-  if (!chosen) return;
-  OpenChosenFile(*chosen);
-}
-
-void TForm1::OpenGivenFile(const std::string& file) {
-  if (!AskBeforeDiscarding()) return;
-  if (userOpen_) CloseUser();
-  // Looked up by its bytes: a name that is no valid text has no QString that names it.
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) {
-    Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("不存在！"));
-    return;
-  }
-  OpenUserFile(file);
-}
-
-void TForm1::OpenChosenFile(const QString& chosen) {
-  if (!QFileInfo::exists(chosen)) {
-    Warn(this, QStringLiteral("文件") + chosen + QStringLiteral("不存在！"));
-    return;
-  }
-  OpenUserFile(SystemPath(chosen));
-}
-
-void TForm1::OpenRecentFile(const std::string& file) {
-  if (!AskBeforeDiscarding()) return;
-  if (userOpen_) CloseUser();
-
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) {
-    // Gone from the list before the warning, so that whatever the warning meets, the list no
-    // longer offers it.
-    qentro::ui::RemoveRecentFile(file);
-    RefreshRecentMenu();
-    Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("不存在！"));
-    return;
-  }
-  OpenUserFile(file);
-}
-
-void TForm1::OpenUserFile(const std::string& file) {
-  // Read and checked aside: the portfolio becomes the window's only once its password is given,
-  // and whatever stops the opening on the way leaves no half-read user behind.
-  auto portfolio = std::make_unique<qentro::TStockList>();
-  bool loaded = false;
-  try {
-    {
-      const qentro::ui::BusyCursor busy;
-      qentro::CompleteInterruptedSave(file);
-      loaded = qentro::LoadFromFile(*portfolio, file);
-    }
-    if (!loaded) Warn(this, QStringLiteral("文件") + PathText(file) + QStringLiteral("无效！"));
-  } catch (const qentro::FileError& error) {
-    qentro::ui::ReportFileError(this, error);
-  }
-  if (!loaded) return;
-
-  TPassWordForm prompt(this, portfolio->PasswordVerifier);
-  if (platform::ShowModal(prompt) != QDialog::Accepted) return;
-  const qentro::ui::BusyCursor busy;
-  OpenPortfolio(std::move(portfolio), file);
-}
-
-void TForm1::RefreshRecentMenu() {
-  // Taken out and deleted later, not at once: the item being chosen may be the one whose
-  // handling refreshes the list.
-  for (QAction* action : recentMenu_->actions()) {
-    recentMenu_->removeAction(action);
-    action->deleteLater();
-  }
-  const std::vector<std::string> files = qentro::ui::RecentFiles();
-  int number = 0;
-  for (const std::string& file : files) {
-    const QString path = PathText(file);
-    QString name = QFileInfo(path).fileName();
-    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    QAction* item = recentMenu_->addAction(QLatin1Char('&') + QString::number(++number) +
-                                           QLatin1Char(' ') + name);
-    item->setToolTip(QDir::toNativeSeparators(path));
-    item->setStatusTip(item->toolTip());
-    connect(item, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
-  }
-  if (!files.empty()) {
-    recentMenu_->addSeparator();
-    QAction* clear = recentMenu_->addAction(QStringLiteral("清除列表[&C]"));
-    connect(clear, &QAction::triggered, this, [this] {
-      qentro::ui::ClearRecentFiles();
-      RefreshRecentMenu();
-    });
-  }
-  recentMenu_->menuAction()->setEnabled(!files.empty());
-}
-
-TForm1::SaveOutcome TForm1::SaveUser() { return Reporting(&TForm1::SaveUserOrThrow); }
-
-TForm1::SaveOutcome TForm1::SaveUserAs() { return Reporting(&TForm1::SaveUserAsOrThrow); }
-
-TForm1::SaveOutcome TForm1::Reporting(SaveOutcome (TForm1::*save)()) {
-  // Whatever stops a save is reported here, so that the command that asked for it (closing the
-  // window, dropping the user) stops too instead of going on to lose the changes.
-  try {
-    return (this->*save)();
-  } catch (const qentro::FileError& error) {
-    qentro::ui::ReportFileError(this, error);
-  } catch (const std::bad_alloc&) {
-    platform::Error(this, QStringLiteral("无法保存用户数据：内存不足"));
-  } catch (const std::exception& error) {
-    platform::Error(this, QStringLiteral("无法保存用户数据：") + platform::ErrorText(error));
-  } catch (...) {
-    platform::Error(this, QStringLiteral("无法保存用户数据：未知错误"));
-  }
-  return SaveOutcome::Failed;
-}
-
-bool TForm1::Savable() {
-  // A portfolio its file could not give back is not saved at all: neither the history file nor
-  // the user file changes, and nothing is asked first.
-  try {
-    qentro::CheckSavable(*portfolio_);
-    return true;
-  } catch (const qentro::UnsavableDataError&) {
-    Warn(this, QStringLiteral("数据无效，无法保存！"));
-    return false;
-  }
-}
-
-TForm1::SaveOutcome TForm1::SaveUserOrThrow() {
-  if (!portfolio_ || !Savable()) return SaveOutcome::Failed;
-  if (currentFile_.empty()) {
-    // A name that cannot be saved under is refused before the chooser asks about replacing it.
-    bool refused = false;
-    const std::optional<QString> chosen =
-        platform::ChooseSaveFile(this, {}, [this, &refused](const QString& path) {
-          refused = qentro::ui::RefusedAsPortfolioName(this, path, DataFiles());
-          return !refused;
-        });
-    if (!chosen) return refused ? SaveOutcome::Failed : SaveOutcome::Cancelled;
-    currentFile_ = SystemPath(*chosen);
-  }
-  return WriteCurrentFile();
-}
-
-TForm1::SaveOutcome TForm1::WriteCurrentFile() {
-  if (qentro::ui::RefusedAsItsOwnLog(this, currentFile_)) return SaveOutcome::Failed;
-  {
-    const qentro::ui::BusyCursor busy;
-    // Sale records and user file as one: if either cannot be written both keep their old content
-    // and the records stay pending for the next try.
-    qentro::SavePortfolio(*portfolio_, currentFile_);
-  }
-  return SaveDone();
-}
-
-TForm1::SaveOutcome TForm1::SaveUserAsOrThrow() {
-  if (!portfolio_ || !Savable()) return SaveOutcome::Failed;
-  // The sale log moves with the portfolio, so replacing a file replaces its log too; the
-  // current file keeps its own log, which a plain save only adds to.
-  bool refused = false;
-  const std::optional<QString> chosen = platform::ChooseSaveFile(
-      this,
-      [this](const QString& path) {
-        return IsCurrentFile(path) ? QString() : PathText(qentro::LogPathFor(SystemPath(path)));
-      },
-      [this, &refused](const QString& path) {
-        refused =
-            !IsCurrentFile(path) && qentro::ui::RefusedAsPortfolioName(this, path, DataFiles());
-        return !refused;
-      });
-  if (!chosen) return refused ? SaveOutcome::Failed : SaveOutcome::Cancelled;
-  if (IsCurrentFile(*chosen)) return WriteCurrentFile();
-  // The new name becomes the current file only once both its files are written: a failure
-  // leaves the portfolio where it was, its records pending. A save that failed after it was
-  // committed is the new name's, which its next save completes.
-  const std::string file = SystemPath(*chosen);
-  try {
-    const qentro::ui::BusyCursor busy;
-    qentro::SaveAs(*portfolio_, currentFile_, file);
-  } catch (const qentro::UnfinishedReplacementError&) {
-    currentFile_ = file;
-    throw;
-  }
-  currentFile_ = file;
-  return SaveDone();
-}
-
-TForm1::SaveOutcome TForm1::SaveDone() {
-  unsaved_ = false;
-  UpdateCommands();
-  qentro::ui::AddRecentFile(currentFile_);
-  RefreshRecentMenu();
-  return SaveOutcome::Saved;
-}
-
-bool TForm1::IsCurrentFile(const QString& path) const {
-  if (currentFile_.empty()) return false;
-  return SystemPath(path) == currentFile_ ||
-         qentro::WrittenFile(SystemPath(path)) == qentro::WrittenFile(currentFile_);
-}
-
-bool TForm1::SpeedButton2Click() { return SaveUser() == SaveOutcome::Saved; }
-
-bool TForm1::SaveAsClick() { return SaveUserAs() == SaveOutcome::Saved; }
-
-void TForm1::SpeedButton6Click() {
-  if (!AskBeforeDiscarding()) return;
-  CloseUser();
-}
-
-void TForm1::N3Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // The window stays until the changes are saved or given up: whatever goes wrong on the way
   // leaves it open, with the portfolio.
   event->ignore();
-  if (SaveEnabled() &&
-      platform::Question(this, QStringLiteral("是否保存对用户数据的修改？")) ==
-          platform::Answer::Yes &&
-      SaveUser() == SaveOutcome::Failed)
-    return;
-  if (userOpen_) CloseUser();
-  event->accept();
+  if (session_->Finish()) event->accept();
 }
 
 void TForm1::C1Click() {
@@ -825,35 +473,17 @@ void TForm1::C1Click() {
 
 void TForm1::SpeedButton4Click() { platform::ShowHelp(this); }
 
-void TForm1::SpeedButton11Click() {
-  std::string history = qentro::LogPathFor(currentFile_);
-  if (!QFileInfo::exists(PathText(history))) history.clear();
-  THistoryForm viewer(this, history);
-  platform::ShowModal(viewer);
-}
-
-void TForm1::SpeedButton8Click() {
-  if (!portfolio_) return;
-  std::unique_ptr<TReport> report;
-  {
-    // Over a large portfolio, finding the widest row takes a moment.
-    const qentro::ui::BusyCursor busy;
-    report = std::make_unique<TReport>(this, *portfolio_, Schedule());
-  }
-  platform::ShowModal(*report);
-}
-
 void TForm1::SpeedButton9Click() {
   const qentro::TStock* holding = SelectedHolding();
   if (!holding) return;
-  TCalculate calculator(this, *holding, portfolio_->Available, Schedule());
+  TCalculate calculator(this, *holding, Portfolio()->Available, Schedule());
   if (platform::ShowModal(calculator) == QDialog::Accepted && calculator.Result())
     ExRightsBooked(*calculator.Result());
 }
 
 void TForm1::SpeedButton10Click() {
-  if (!portfolio_) return;
-  TBuyForm dialog(this, *portfolio_, Schedule());
+  if (!Portfolio()) return;
+  TBuyForm dialog(this, *Portfolio(), Schedule());
   if (platform::ShowModal(dialog) == QDialog::Accepted) HoldingBought(dialog.Result());
 }
 
@@ -862,114 +492,13 @@ void TForm1::A1Click() {
   platform::ShowModal(about);
 }
 
-std::vector<std::string> TForm1::DataFiles() const {
-  std::vector<std::string> files{cost_ ? cost_->CostFile() : qentro::kCostFileName};
-  if (!currentFile_.empty()) {
-    files.push_back(currentFile_);
-    files.push_back(qentro::LogPathFor(currentFile_));
-  }
-  return files;
-}
-
-void TForm1::ExportReportClick() {
-  if (!portfolio_) return;
-  // The figures of the report window at this moment, each holding under its own type's rates.
-  qentro::FeeRates rates;
-  qentro::ui::ExportTable(
-      this, qentro::ReportTable(qentro::ReportRowFieldsOf(*portfolio_, rates, Schedule())),
-      DataFiles());
-}
-
-void TForm1::ExportHistoryClick() {
-  if (!portfolio_) return;
-  // The sale log as the history viewer shows it: the file, without the records not yet saved.
-  const std::string history = qentro::LogPathFor(currentFile_);
-  std::string log;
-  if (QFileInfo::exists(PathText(history))) {
-    try {
-      log = qentro::ReadHistoryLog(history);
-    } catch (const qentro::FileError& error) {
-      qentro::ui::ReportFileError(this, error);
-      return;
-    }
-  }
-  const std::vector<qentro::CsvRow> table = qentro::SaleLogTable(log);
-  // Nothing beyond the column names: there is no record to export.
-  if (table.size() < 2) {
-    Warn(this, QStringLiteral("无历史交易记录！"));
-    return;
-  }
-  qentro::ui::ExportTable(this, table, DataFiles());
-}
-
-void TForm1::PrintReportClick() {
-  if (!portfolio_ || portfolio_->Stocks.empty()) return;
-  namespace extras = qentro::ui::extras;
-  QString error;
-  extras::Module* module = extras::Load(error);
-  if (!module) {
-    platform::Error(this, QStringLiteral("无法打印报表：") + error);
-    return;
-  }
-  extras::PrintTarget target;
-  if (const platform::PrintHook& hook = platform::CurrentPrintHook()) {
-    const std::optional<QString> file = hook(this);
-    if (!file) return;
-    target.pdfFile = *file;
-  }
-  target.showModal = [](QDialog& dialog) { return platform::ShowModal(dialog); };
-  target.writePdf = [this](const QString& file, const QByteArray& pdf) {
-    return qentro::ui::WritePrintedFile(this, file, pdf, DataFiles());
-  };
-  const extras::PrintedReport report =
-      PrintedReportOf(*portfolio_, Schedule(), QDate::currentDate());
-  // An empty error: the file was not written, and the user has been told why.
-  if (module->Print(this, report, target, error) == extras::PrintOutcome::Failed &&
-      !error.isEmpty())
-    platform::Error(this, error);
-}
-
-void TForm1::ChartsClick() {
-  if (!portfolio_) return;
-  QString error;
-  qentro::ui::extras::Module* module = qentro::ui::extras::Load(error);
-  if (!module) {
-    platform::Error(this, QStringLiteral("无法显示持仓图表：") + error);
-    return;
-  }
-  TChartForm charts(this, *portfolio_, Schedule(), *module);
-  platform::ShowModal(charts);
-}
-
-void TForm1::CloseUser() {
-  {
-    const QScopedValueRollback quiet(listSelectionQuiet_, true);
-    holdings_->Show(nullptr);
-  }
-  ui->ListBox1->hide();
-  for (ValueLabel* panel : {ui->Panel3, ui->Panel6, ui->Panel7, ui->Panel8, ui->Panel9, ui->Panel10,
-                            ui->Panel11, ui->Panel12, ui->Panel5, ui->Panel13, ui->Panel4})
-    panel->clear();
-  ui->Panel2->hide();
-  userOpen_ = false;
-  SetCurrentPriceText(QString());
-  ui->RadioButton1->setChecked(true);
-  RadioButton1Click();
-  currentFile_.clear();
-  setWindowTitle(kTitle);
-  // Its holdings and pending lines with it: sale records not yet saved are lost.
-  InstallPortfolio(nullptr);
-  unsaved_ = false;
-  UpdateCommands();
-}
-
 // --- the detail panel ---
 
 void TForm1::ListBox1DblClick() {
   // The sell dialog acts on the selection; without one there is nothing to sell.
   const int i = SelectedIndex();
   if (i < 0) return;
-  TSellForm dialog(this, *portfolio_, i, Schedule());
+  TSellForm dialog(this, *Portfolio(), i, Schedule());
   if (platform::ShowModal(dialog) == QDialog::Accepted) HoldingSold(dialog.Result());
 }
 
@@ -1002,37 +531,25 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ListBox1DblClick();
     return true;
   }
-  // Enter presses the focused button, as on the desktop the program comes from; outside a dialog
-  // a Qt button would leave the key alone.
-  if (event->type() == QEvent::KeyPress) {
-    auto* button = qobject_cast<QPushButton*>(watched);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const Qt::KeyboardModifiers held =
-        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (button && enter && held == Qt::NoModifier) {
-      button->click();
-      return true;
-    }
-  }
   return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::KelNumEdit8Enter() { priceEditedByUser_ = true; }
 
 void TForm1::KelNumEdit8Change() {
-  if (!userOpen_) return;
-  if (priceEditedByUser_) MarkUnsaved();
+  if (!UserOpen()) return;
+  if (priceEditedByUser_) session_->MarkUnsaved();
   const QString text = ui->KelNumEdit8->text();
-  if (!text.isEmpty()) {
-    try {
-      const float price = qentro::TextToSingle(G(text));
-      const int i = SelectedIndex();
-      if (i >= 0) portfolio_->Stocks[i]->CurrentPrice = price;
-    } catch (const qentro::ConversionError&) {
-      Warn(this, QStringLiteral("当前价格[") + text + QStringLiteral("]无效，请输入数字！"));
-    }
+  const qentro::ui::SingleBox price = qentro::ui::ReadSingleBox(text);
+  const int i = SelectedIndex();
+  if (price.status == qentro::ui::BoxStatus::Number && i >= 0) {
+    // The summary follows the new figure.
+    session_->SetCurrentPrice(i, price.value);
+    return;
   }
+  if (price.status == qentro::ui::BoxStatus::NoNumber)
+    platform::Warning(this, qentro::ui::NoNumberWarning(QStringLiteral("当前价格"), text,
+                                                        qentro::ui::NumberTail::Number));
   UpdateSummary();
 }
 
@@ -1041,47 +558,36 @@ void TForm1::SetCashMode(const QString& caption, const QString& label) {
   ui->Label6->setText(label);
 }
 
-void TForm1::RadioButton1Click() {
-  SetCashMode(QStringLiteral("存入[&S]"), QStringLiteral("存入数量："));
-}
-
-void TForm1::RadioButton2Click() {
-  SetCashMode(QStringLiteral("取出[&G]"), QStringLiteral("取出数量："));
-}
-
-void TForm1::RadioButton3Click() {
-  SetCashMode(QStringLiteral("修正[&T]"), QStringLiteral("金额修正："));
-}
-
 void TForm1::BitBtn5Click() {
-  if (!portfolio_) return;
+  if (!UserOpen()) return;
   const QString text = ui->KelNumEdit1->text();
-  if (text.isEmpty()) {
-    Warn(this, QStringLiteral("请输入") + ui->Label6->text());
+  const qentro::ui::SingleBox amount = qentro::ui::ReadSingleBox(text);
+  if (amount.status == qentro::ui::BoxStatus::Empty) {
+    platform::Warning(this, QStringLiteral("请输入") + ui->Label6->text());
     return;
   }
-  float amount = 0;
-  try {
-    amount = qentro::TextToSingle(G(text));
-  } catch (const qentro::ConversionError&) {
-    Warn(this,
-         ui->Label6->text() + QLatin1Char('[') + text + QStringLiteral("]无效，请输入数字！"));
+  if (amount.status == qentro::ui::BoxStatus::NoNumber) {
+    platform::Warning(this, qentro::ui::NoNumberWarning(ui->Label6->text(), text,
+                                                        qentro::ui::NumberTail::Number));
     return;
   }
   const qentro::CashOperation operation =
       ui->RadioButton1->isChecked()   ? qentro::CashOperation::Deposit
       : ui->RadioButton2->isChecked() ? qentro::CashOperation::Withdraw
                                       : qentro::CashOperation::Correct;
-  switch (qentro::ChangeCash(*portfolio_, operation, amount)) {
+  switch (session_->ChangeCash(operation, amount.value)) {
     case qentro::CashResult::NegativeAmount:
-      Warn(this, QStringLiteral("数字必须大于或等于0！"));
+      platform::Warning(this, QStringLiteral("数字必须大于或等于0！"));
       return;
     case qentro::CashResult::NotEnoughCash:
       // The refusal changes no figure, yet the panels, Save and the summary follow as usual.
-      Warn(this, QStringLiteral("资金不够！"));
+      platform::Warning(this, QStringLiteral("资金不够！"));
+      session_->MarkUnsaved();
+      ShowFigures();
       break;
     case qentro::CashResult::Done:
+      // The session's change brought the panels and the summary with it.
       break;
   }
-  CashChanged();
+  ui->KelNumEdit1->clear();
 }

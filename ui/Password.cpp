@@ -15,7 +15,6 @@
 #include "storage/password.h"
 #include "ui/busy_cursor.h"
 #include "ui/dialog_frame.h"
-#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_Password.h"
 
@@ -58,8 +57,7 @@ TPassWordForm::TPassWordForm(QWidget* owner, const std::string& passwordVerifier
   ui->setupUi(this);
   qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 260, 105);
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
-  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
+  SetOkCancelPictures(ui->BitBtn1, ui->BitBtn2);
 
   connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this,
           &TPassWordForm::KelNumEditNoPoint1Change);

@@ -5,7 +5,6 @@
 #include "platform/date.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
-#include "ui/pictures.h"
 #include "ui/report_rows.h"
 #include "ui/uniform_rows.h"
 #include "ui/window_look.h"
@@ -34,7 +33,7 @@ TReport::TReport(QWidget* owner, const qentro::TStockList& portfolio,
   ui->ListBox1->setFont(look::FixedColumnFont(12));
   look::SetBackground(ui->ListBox1, Qt::black);
   look::SetTextColour(ui->ListBox1, Qt::yellow);
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  SetOkCancelPictures(ui->BitBtn1);
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TReport::BitBtn1Click);
   qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});

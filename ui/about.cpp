@@ -65,7 +65,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
     link->installEventFilter(this);
   }
   setMouseTracking(true);
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  SetOkCancelPictures(ui->BitBtn1);
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   qentro::DialogKeys::Install(this, {ui->BitBtn1, nullptr, false});

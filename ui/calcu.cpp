@@ -6,7 +6,6 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
-#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_calcu.h"
 
@@ -46,8 +45,7 @@ TCalculate::TCalculate(QWidget* owner, const qentro::TStock& holding, float avai
     panel->setFont(look::SystemFont(12, true));
     look::SetTextColour(panel, QColor(0, 0, 255));
   }
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
-  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
+  SetOkCancelPictures(ui->BitBtn1, ui->BitBtn2);
 
   for (TKelNumEdit* box : {ui->KelNumEdit1, ui->KelNumEdit2, ui->KelNumEdit4, ui->KelNumEdit5,
                            ui->KelNumEdit6, ui->KelNumEdit16})

@@ -1,37 +1,26 @@
 #include "ui/cost.h"
 
-#include <QFileInfo>
 #include <QPushButton>
-#include <utility>
+#include <QScopedValueRollback>
 
 #include "controls/EnterAsTab.h"
-#include "core/numtext.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
-#include "ui/file_error.h"
-#include "ui/pictures.h"
+#include "ui/fee_schedule.h"
 #include "ui/window_look.h"
 #include "ui_cost.h"
 
 namespace platform = qentro::platform;
 
-namespace {
-
-const QString kZero = QStringLiteral("0.00");
-// The most characters a QLineEdit holds, whatever is put into it.
-constexpr qsizetype kEditTextLimit = 32767;
-
-}  // namespace
-
-TFormCost::TFormCost(QWidget* parent, std::string costFile)
-    : QDialog(parent), costFile_(std::move(costFile)) {
-  for (int k = 1; k <= qentro::kFeeSettingCount; ++k) {
-    boxTexts_[k - 1] = platform::ToQString(qentro::FeeSetting(k).defaultText);
-    texts_[k - 1] = qentro::FeeSetting(k).defaultText;
-  }
+TFormCost::TFormCost(QWidget* parent, qentro::ui::FeeSchedule& schedule)
+    : QDialog(parent), schedule_(schedule) {
+  schedule_.SetMessageOwner([this] { return MessageOwner(); });
+  connect(&schedule_, &qentro::ui::FeeSchedule::SettingChanged, this, &TFormCost::ShowSetting);
   FormCreate();
 }
+
+TFormCost::~TFormCost() { schedule_.SetMessageOwner({}); }
 
 void TFormCost::Build() {
   if (ui) return;
@@ -39,8 +28,7 @@ void TFormCost::Build() {
   ui->setupUi(this);
   qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 370, 257);
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
-  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
+  SetOkCancelPictures(ui->BitBtn1, ui->BitBtn2);
 
   boxes_ = {ui->KelNumEdit1,  ui->KelNumEdit2,  ui->KelNumEdit3,  ui->KelNumEdit4,
             ui->KelNumEdit5,  ui->KelNumEdit6,  ui->KelNumEdit7,  ui->KelNumEdit8,
@@ -50,10 +38,10 @@ void TFormCost::Build() {
             ui->KelNumEdit21, ui->KelNumEdit22, ui->KelNumEdit23, ui->KelNumEdit24,
             ui->KelNumEdit25, ui->KelNumEdit26, ui->KelNumEdit28, ui->KelNumEdit29,
             ui->KelNumEdit31, ui->KelNumEdit32, ui->KelNumEdit36};
+  // The boxes take the schedule's texts before they report changes: showing a setting is no edit.
   for (int k = 1; k <= qentro::kFeeSettingCount; ++k) {
     QLineEdit* box = boxes_[k - 1];
-    box->setText(boxTexts_[k - 1]);
-    boxTexts_[k - 1].clear();
+    box->setText(platform::ToQString(schedule_.SettingText(k)));
     connect(box, &QLineEdit::textChanged, this, [this, k] { KelNumEdit1Change(k); });
   }
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TFormCost::BitBtn1Click);
@@ -72,93 +60,34 @@ QWidget* TFormCost::MessageOwner() {
   return this;
 }
 
-QString TFormCost::BoxText(int k) const { return ui ? boxes_[k - 1]->text() : boxTexts_[k - 1]; }
-
-TFormCost::~TFormCost() = default;
-
-const std::string& TFormCost::SettingText(int k) const { return texts_[k - 1]; }
-
-void TFormCost::SetSettingText(int k, const std::string& text) {
-  PutText(k, platform::ToQString(text));
-}
-
-QLineEdit* TFormCost::SettingBox(int k) const {
-  // Building the controls changes nothing that the window's users can tell apart.
-  const_cast<TFormCost*>(this)->Build();
+QLineEdit* TFormCost::SettingBox(int k) {
+  Build();
   return boxes_.at(k - 1);
 }
 
-void TFormCost::FormCreate() {
-  modified_ = false;
-  if (QFileInfo::exists(platform::PathToQString(costFile_)))
-    LoadCostFile();
-  else
-    SaveCostFile();
-}
-
-void TFormCost::LoadCostFile() {
-  qentro::CostFileContent content;
-  try {
-    content = qentro::LoadCostFile(costFile_);
-  } catch (const qentro::FileError& error) {
-    qentro::ui::ReportFileError(MessageOwner(), error);
-    return;
-  }
-  // Each value goes through its box's validation as it is reached, so that a refused value is
-  // reported before the file is; only the boxes before a fault change.
-  for (std::size_t i = 0; i < content.texts.size(); ++i)
-    SetSettingText(static_cast<int>(i) + 1, content.texts[i]);
-  // In the working directory the file is named as it is opened, by its bare name; elsewhere by
-  // the whole path, so that the user can find it.
-  if (!content.valid)
-    platform::Warning(MessageOwner(),
-                      QStringLiteral("文件[%1]无效！").arg(platform::PathToQString(costFile_)));
-  try {
-    qentro::RewriteCostFileAfterLoad(*this, costFile_);
-    modified_ = false;
-  } catch (const qentro::FileError& error) {
-    qentro::ui::ReportFileError(MessageOwner(), error);
-  }
-}
-
-bool TFormCost::SaveCostFile() {
-  try {
-    qentro::SaveCostFile(*this, costFile_);
-    return true;
-  } catch (const qentro::FileError& error) {
-    qentro::ui::ReportFileError(MessageOwner(), error);
-    return false;
-  }
-}
+void TFormCost::FormCreate() { schedule_.Start(); }
 
 void TFormCost::KelNumEdit1Change(int k) {
-  const QString text = BoxText(k);
-  texts_[k - 1] = platform::FromQString(text);
-  modified_ = true;
-  if (text.isEmpty()) {
-    PutText(k, kZero);
-    return;
-  }
-  float value = 0;
-  try {
-    value = qentro::TextToSingle(texts_[k - 1]);
-  } catch (const qentro::ConversionError&) {
-    platform::Warning(MessageOwner(),
-                      QStringLiteral("[") + text + QStringLiteral("]无效，请输入数字！"));
-    PutText(k, kZero);
-    return;
-  }
-  if (!(value >= 0)) {
-    platform::Warning(MessageOwner(), QStringLiteral("数字必须大于或等于0！"));
-    PutText(k, kZero);
-  }
+  // A box showing its setting's new text is the schedule's own change, not the user's.
+  if (showing_) return;
+  schedule_.EditSetting(k, platform::FromQString(boxes_[k - 1]->text()));
+}
+
+void TFormCost::ShowSetting(int k) {
+  if (!ui) return;
+  const QString text = platform::ToQString(schedule_.SettingText(k));
+  // The same text is no change and runs no change handling.
+  if (boxes_[k - 1]->text() == text) return;
+  const QScopedValueRollback showing(showing_, true);
+  boxes_[k - 1]->setText(text);
 }
 
 void TFormCost::BitBtn1Click() {
-  if (modified_ && platform::Question(MessageOwner(), QStringLiteral("是否保存修改？")) ==
-                       platform::Answer::Yes) {
+  if (schedule_.Modified() &&
+      platform::Question(MessageOwner(), QStringLiteral("是否保存修改？")) ==
+          platform::Answer::Yes) {
     // A failed save keeps the window open with the edits, so that nothing typed is lost unseen.
-    if (!SaveCostFile()) return;
+    if (!schedule_.SaveCostFile()) return;
   }
   accept();
 }
@@ -169,19 +98,5 @@ void TFormCost::done(int result) {
 }
 
 void TFormCost::FormClose() {
-  if (modified_) LoadCostFile();
-}
-
-void TFormCost::PutText(int k, const QString& text) {
-  // Text the program puts into a box is not held to the typing limit.
-  if (ui) {
-    boxes_[k - 1]->setText(text);
-    return;
-  }
-  // As a box would: a longer text is cut to the edit's own limit, and only a different text
-  // counts as a change.
-  const QString kept = text.left(kEditTextLimit);
-  if (kept == boxTexts_[k - 1]) return;
-  boxTexts_[k - 1] = kept;
-  KelNumEdit1Change(k);
+  if (schedule_.Modified()) schedule_.LoadCostFile();
 }

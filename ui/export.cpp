@@ -11,6 +11,10 @@
 
 namespace qentro::ui {
 
+namespace {
+
+// The file's bytes: the byte-order mark, then the table's CSV text in UTF-8 (its cells are code
+// page 936, as the model's text).
 std::string CsvFileBytes(const std::vector<CsvRow>& table) {
   // Converted cell by cell, so that no byte outside code page 936 can join a cell to the comma or
   // quote beside it.
@@ -25,6 +29,8 @@ std::string CsvFileBytes(const std::vector<CsvRow>& table) {
   }
   return "\xEF\xBB\xBF" + CsvText(utf8);
 }
+
+}  // namespace
 
 bool ExportTable(QWidget* owner, const std::vector<CsvRow>& table,
                  const std::vector<std::string>& dataFiles) {

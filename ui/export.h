@@ -13,10 +13,6 @@ class QWidget;
 
 namespace qentro::ui {
 
-// The file's bytes: the byte-order mark, then the table's CSV text in UTF-8 (its cells are code
-// page 936, as the model's text).
-std::string CsvFileBytes(const std::vector<CsvRow>& table);
-
 // Asks for a file name in the CSV chooser and writes the table there, replacing an existing file
 // safely: a failed write leaves it whole. The files in dataFiles (paths in the system's
 // encoding) hold the user's data and are never written over: choosing one is refused with a

@@ -19,9 +19,9 @@ QString Shown(const QString& path) {
   return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-bool IsDataFile(const std::string& written, const std::vector<std::string>& dataFiles) {
+bool IsDataFile(const std::string& path, const std::vector<std::string>& dataFiles) {
   for (const std::string& data : dataFiles)
-    if (!data.empty() && WrittenFile(data) == written) return true;
+    if (!data.empty() && SameFile(path, data)) return true;
   return false;
 }
 
@@ -39,16 +39,20 @@ QString Warning(Writing what, const QString& path) {
 
 }  // namespace
 
+bool SameFile(const std::string& a, const std::string& b) {
+  return a == b || WrittenFile(a) == WrittenFile(b);
+}
+
 bool RefusedAsDataFile(QWidget* owner, Writing what, const QString& path,
                        const std::vector<std::string>& dataFiles) {
-  if (!IsDataFile(WrittenFile(platform::PathFromQString(path)), dataFiles)) return false;
+  if (!IsDataFile(platform::PathFromQString(path), dataFiles)) return false;
   platform::Warning(owner, Warning(what, path));
   return true;
 }
 
 bool RefusedAsItsOwnLog(QWidget* owner, const std::string& file) {
   const std::string log = LogPathFor(file);
-  if (log != file && WrittenFile(log) != WrittenFile(file)) return false;
+  if (!SameFile(log, file)) return false;
   platform::Warning(owner,
                     QStringLiteral("文件%1与它的交易记录同名，不能保存用户数据！请换用.usr扩展名。")
                         .arg(platform::PathToQString(file)));

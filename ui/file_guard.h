@@ -21,6 +21,10 @@ enum class Writing {
   Portfolio,  // a portfolio under a new name
 };
 
+// Whether a and b (paths in the system's encoding) name the same file: the same text, or the
+// same file that writing to either would replace (WrittenFile).
+bool SameFile(const std::string& a, const std::string& b);
+
 // True, after the warning "不能把…到数据文件<path>！" owned by owner, when writing what to path
 // would write over one of dataFiles (paths in the system's encoding; empty ones name nothing).
 bool RefusedAsDataFile(QWidget* owner, Writing what, const QString& path,

@@ -4,7 +4,6 @@
 #include "core/forecast.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
-#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_forecastForm.h"
 
@@ -22,7 +21,7 @@ TForeCast::TForeCast(QWidget* owner, const qentro::TStock& holding, qentro::Pric
   for (QLabel* line : {ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7})
     look::SetTextColour(line, Qt::yellow);
   look::SetTextColour(ui->BitBtn1, Qt::black);
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
+  SetOkCancelPictures(ui->BitBtn1);
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   // OK, the default button, is the only one and closes the window: Escape closes it as OK does.

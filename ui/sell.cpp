@@ -1,13 +1,12 @@
 #include "ui/sell.h"
 
 #include "controls/EnterAsTab.h"
-#include "core/numtext.h"
 #include "core/trade.h"
 #include "platform/date.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
-#include "ui/pictures.h"
+#include "ui/number_box.h"
 #include "ui/window_look.h"
 #include "ui_sell.h"
 
@@ -26,18 +25,10 @@ TSellForm::TSellForm(QWidget* owner, const qentro::TStockList& portfolio, int in
       schedule_(schedule) {
   ui->setupUi(this);
 
-  SetFixedDialogFrame(*this, 288, 160);
-
-  setFont(qentro::ui::SystemFont(16));
+  // The window's own text is blue; its controls' black.
   qentro::ui::SetTextColour(this, Qt::blue);
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    child->setFont(qentro::ui::SystemFont(12));
-    qentro::ui::SetTextColour(child, Qt::black);
-  }
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
-  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
-
-  qentro::ui::SetUpDatePicker(ui->DateTimePicker1);
+  SetUpTradingDialog(*this, 288, 160, qentro::ui::SystemFont(16), ui->BitBtn1, ui->BitBtn2,
+                     ui->DateTimePicker1);
 
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TSellForm::BitBtn1Click);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &TSellForm::BitBtn2Click);
@@ -61,20 +52,20 @@ void TSellForm::BitBtn1Click() {
     return;
   }
 
+  // The boxes in this order; the first that holds no number is named.
+  const auto refuse = [this](const QString& label, const QString& text) {
+    Warn(qentro::ui::NoNumberWarning(label, text, qentro::ui::NumberTail::IntegerOrReal));
+  };
+  const qentro::ui::SingleBox price = qentro::ui::ReadSingleBox(priceText);
+  if (price.status != qentro::ui::BoxStatus::Number)
+    return refuse(QStringLiteral("卖出价格："), priceText);
+  const qentro::ui::IntBox quantity = qentro::ui::ReadIntBox(quantityText);
+  if (quantity.status != qentro::ui::BoxStatus::Number)
+    return refuse(QStringLiteral("卖出数量："), quantityText);
+
   qentro::SaleOrder order;
-  QString label;
-  QString text;
-  try {
-    label = QStringLiteral("卖出价格：");
-    text = priceText;
-    order.price = qentro::TextToSingle(platform::FromQString(text));
-    label = QStringLiteral("卖出数量：");
-    text = quantityText;
-    order.quantity = qentro::TextToInt(platform::FromQString(text));
-  } catch (const qentro::ConversionError&) {
-    Warn(label + QLatin1Char('[') + text + QStringLiteral("]无效，请输入整数或实数！"));
-    return;
-  }
+  order.price = price.value;
+  order.quantity = quantity.value;
   order.date = platform::LongDateText(ui->DateTimePicker1->date());
 
   const qentro::SalePlan plan = qentro::PlanSale(portfolio_, index_, schedule_, order);

@@ -12,7 +12,6 @@
 #include "storage/password.h"
 #include "ui/busy_cursor.h"
 #include "ui/dialog_frame.h"
-#include "ui/pictures.h"
 #include "ui/window_look.h"
 #include "ui_user.h"
 
@@ -20,8 +19,7 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::Form2>(
   ui->setupUi(this);
   qentro::ui::UseSystemFontSheet(this, 12);
   SetFixedDialogFrame(*this, 271, 167);
-  ui->BitBtn1->setIcon(qentro::ui::Picture(QStringLiteral("ok")));
-  ui->BitBtn2->setIcon(qentro::ui::Picture(QStringLiteral("cancel")));
+  SetOkCancelPictures(ui->BitBtn1, ui->BitBtn2);
 
   connect(ui->KelEdit1, &QLineEdit::textChanged, this, &TForm2::Edit1Change);
   connect(ui->KelNumEditNoPoint1, &QLineEdit::textChanged, this, &TForm2::Edit1Change);

@@ -56,6 +56,15 @@ class TabLeavesPicker final : public QObject {
   QDateEdit* picker_;
 };
 
+// The system font as a style sheet rule for every widget ("* { font: ... }").
+QString SystemFontRule(int pixelSize) {
+  QStringList quoted;
+  for (const QString& family : Families()) quoted << u'"' + family + u'"';
+  return QStringLiteral("* { font: %1px %2; }")
+      .arg(pixelSize)
+      .arg(quoted.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 QFont SystemFont(int pixelSize, bool bold) {
@@ -65,14 +74,6 @@ QFont SystemFont(int pixelSize, bool bold) {
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   return font;
-}
-
-QString SystemFontRule(int pixelSize) {
-  QStringList quoted;
-  for (const QString& family : Families()) quoted << u'"' + family + u'"';
-  return QStringLiteral("* { font: %1px %2; }")
-      .arg(pixelSize)
-      .arg(quoted.join(QStringLiteral(", ")));
 }
 
 void UseSystemFontSheet(QWidget* window, int pixelSize) {

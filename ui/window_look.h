@@ -15,11 +15,9 @@ namespace qentro::ui {
 // in the order of the program's family list.
 QFont SystemFont(int pixelSize, bool bold = false);
 
-// The same font as a style sheet rule for every widget ("* { font: ... }"), for a window whose
-// style sheet must carry it: a style sheet reaches the message boxes the window owns, which do not
-// take the window's font otherwise.
-QString SystemFontRule(int pixelSize);
-// Puts that rule in front of the window's own style sheet.
+// Puts the same font, as a style sheet rule for every widget ("* { font: ... }"), in front of the
+// window's own style sheet, for a window whose style sheet must carry it: a style sheet reaches
+// the message boxes the window owns, which do not take the window's font otherwise.
 void UseSystemFontSheet(QWidget* window, int pixelSize);
 
 // The first face of that list in which a Chinese character is exactly as wide as two ASCII

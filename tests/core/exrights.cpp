@@ -9,6 +9,7 @@
 #include "core/numtext.h"
 #include "plain_fee_schedule.h"
 #include "tests/support/exact_bits.h"
+#include "tests/support/holding.h"
 
 using namespace qentro;
 using qentro::test::Exact;
@@ -24,15 +25,8 @@ QByteArray Exact(const ExRightsValues& v) {
 }
 
 TStock Holding(int type, int quantity, float buyPrice, float currentPrice) {
-  TStock stock;
-  stock.Name = "浦发银行";
-  stock.Code = "600000";
-  stock.TypeIndex = type;
-  stock.Quantity = quantity;
-  stock.BuyPrice = buyPrice;
-  stock.CurrentPrice = currentPrice;
-  stock.BuyDate = "2026年12月15日";
-  return stock;
+  return test::MakeHolding("浦发银行", "600000", buyPrice, quantity, type, currentPrice,
+                           "2026年12月15日");
 }
 
 // Boxes in the window's order: close, rights price, total capital, 送, 转, 配, 派.

@@ -2,6 +2,7 @@
 // A holding for the report's tests: a Shanghai code, bought on the report's sample date.
 
 #include "core/portfolio.h"
+#include "tests/support/holding.h"
 
 namespace qentro::test {
 
@@ -9,15 +10,7 @@ inline constexpr const char* kReportDate = "2026年12月15日";
 
 inline TStock ReportHolding(const char* name, int type, float buyPrice, int quantity,
                             float currentPrice, const char* date = kReportDate) {
-  TStock stock;
-  stock.Name = name;
-  stock.Code = "600000";
-  stock.TypeIndex = type;
-  stock.BuyPrice = buyPrice;
-  stock.Quantity = quantity;
-  stock.CurrentPrice = currentPrice;
-  stock.BuyDate = date;
-  return stock;
+  return MakeHolding(name, "600000", buyPrice, quantity, type, currentPrice, date);
 }
 
 }  // namespace qentro::test

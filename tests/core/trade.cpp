@@ -14,6 +14,7 @@
 #include "core/numtext.h"
 #include "plain_fee_schedule.h"
 #include "tests/support/exact_bits.h"
+#include "tests/support/holding.h"
 
 using namespace qentro;
 using qentro::test::Exact;
@@ -25,15 +26,8 @@ QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(tex
 TStock& AddHolding(TStockList& list, const std::string& name, const std::string& code,
                    float buyPrice, int quantity, int type, float currentPrice,
                    const std::string& date) {
-  auto stock = std::make_unique<TStock>();
-  stock->Name = name;
-  stock->Code = code;
-  stock->BuyPrice = buyPrice;
-  stock->Quantity = quantity;
-  stock->TypeIndex = type;
-  stock->CurrentPrice = currentPrice;
-  stock->BuyDate = date;
-  list.Stocks.push_back(std::move(stock));
+  list.Stocks.push_back(std::make_unique<TStock>(
+      test::MakeHolding(name, code, buyPrice, quantity, type, currentPrice, date)));
   return *list.Stocks.back();
 }
 

@@ -22,9 +22,10 @@
 
 #include "platform/locale.h"
 #include "platform/memory.h"
-#include "platform/settings.h"
 #include "platform/print.h"
+#include "platform/settings.h"
 #include "platform/text.h"
+#include "tests/support/holding.h"
 #include "ui/Main.h"
 #include "ui/Password.h"
 #include "ui/pictures.h"
@@ -33,15 +34,9 @@ namespace {
 
 std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code, float buyPrice,
                                         int quantity, int type, float currentPrice) {
-  auto stock = std::make_unique<qentro::TStock>();
-  stock->Name = qentro::platform::FromQString(name);
-  stock->Code = code;
-  stock->BuyPrice = buyPrice;
-  stock->Quantity = quantity;
-  stock->TypeIndex = type;
-  stock->CurrentPrice = currentPrice;
-  stock->BuyDate = qentro::platform::FromQString(QStringLiteral("2026年12月15日"));
-  return stock;
+  return std::make_unique<qentro::TStock>(qentro::test::MakeHolding(
+      qentro::platform::FromQString(name), code, buyPrice, quantity, type, currentPrice,
+      qentro::platform::FromQString(QStringLiteral("2026年12月15日"))));
 }
 
 // The prompt with a password typed and OK pressed, its check taking a minute to answer.
@@ -109,10 +104,11 @@ int main(int argc, char** argv) {
   form.show();
 
   auto* holdings = form.findChild<QListView*>(QStringLiteral("ListBox1"));
-  const int row = which.startsWith(QLatin1String("forecast-st"))        ? 2
-                  : which.startsWith(QLatin1String("forecast-chinext")) ? holdings->model()->rowCount() - 1
-                  : which.startsWith(QLatin1String("calculator-sz"))    ? 1
-                                                                        : 0;
+  const int row = which.startsWith(QLatin1String("forecast-st")) ? 2
+                  : which.startsWith(QLatin1String("forecast-chinext"))
+                      ? holdings->model()->rowCount() - 1
+                  : which.startsWith(QLatin1String("calculator-sz")) ? 1
+                                                                     : 0;
   holdings->setCurrentIndex(holdings->model()->index(row, 0));
   if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("byBoard"))
     form.findChild<QAction*>(QStringLiteral("ByBoardRule"))->trigger();
@@ -125,17 +121,17 @@ int main(int argc, char** argv) {
       [&](QWidget*) -> std::optional<QString> { return pdf; });
   QTimer::singleShot(0, &form, [&] {
     if (which == QLatin1String("report"))
-      form.SpeedButton8Click();
+      form.CommandAction("Report")->trigger();
     else if (which.startsWith(QLatin1String("forecast")))
-      form.BitBtn3Click();
+      form.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
     else if (which.startsWith(QLatin1String("calculator")))
-      form.SpeedButton9Click();
+      form.CommandAction("ExRights")->trigger();
     else if (which == QLatin1String("about"))
-      form.A1Click();
+      form.CommandAction("About")->trigger();
     else if (which == QLatin1String("charts"))
-      form.ChartsClick();
+      form.CommandAction("Charts")->trigger();
     else if (which == QLatin1String("print"))
-      form.PrintReportClick();
+      form.CommandAction("PrintReport")->trigger();
     else if (which == QLatin1String("password"))
       ShowPasswordPromptChecking(form);
     else

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
       std::printf("%s: %s\n", qPrintable(m.title), qPrintable(m.text));
       return qentro::platform::Answer::Ok;
     });
-    form.N1Click();
+    form.CommandAction("NewUser")->trigger();
 
     // The notice leaves the cursor in the amount box, in the deposit mode.
     auto* amount = qobject_cast<QLineEdit*>(form.focusWidget());
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     amount->setText(QStringLiteral("20000"));
     form.findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
 
-    form.SpeedButton10Click();
+    form.CommandAction("Buy")->trigger();
     auto* holdings = form.findChild<QListView*>(QStringLiteral("ListBox1"));
     if (holdings->model()->rowCount() == 0) std::fprintf(stderr, "the list shows no holding\n");
     holdings->setCurrentIndex(holdings->model()->index(0, 0));

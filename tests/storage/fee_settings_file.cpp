@@ -153,14 +153,14 @@ void FeeSettingsFileTest::everySettingFeedsOneRateOfOneType() {
       const int k = byType[type][field];
       if (k == 0) continue;
       ++seen[k];
-      QCOMPARE(FeeSetting(k).type, type);
-      QCOMPARE(FeeSetting(k).field, field);
+      QCOMPARE(FeeSettingPlaceOf(k).type, type);
+      QCOMPARE(FeeSettingPlaceOf(k).field, field);
     }
   }
   for (int k = 1; k <= kFeeSettingCount; ++k) {
     QCOMPARE(seen[k], 1);
     // The fee rules read the same setting for that rate.
-    QCOMPARE(FeeSettingFor(FeeSetting(k).type, FeeSetting(k).field), k);
+    QCOMPARE(FeeSettingFor(FeeSettingPlaceOf(k).type, FeeSettingPlaceOf(k).field), k);
     const QByteArray label = FeeSetting(k).label;
     QVERIFY(label.endsWith("(%)") || label.endsWith("(元)"));
     // Only the over-the-counter page has a single column.
@@ -169,6 +169,8 @@ void FeeSettingsFileTest::everySettingFeedsOneRateOfOneType() {
   }
   QVERIFY_THROWS_EXCEPTION(std::out_of_range, FeeSetting(0));
   QVERIFY_THROWS_EXCEPTION(std::out_of_range, FeeSetting(32));
+  QVERIFY_THROWS_EXCEPTION(std::out_of_range, FeeSettingPlaceOf(0));
+  QVERIFY_THROWS_EXCEPTION(std::out_of_range, FeeSettingPlaceOf(32));
 }
 
 void FeeSettingsFileTest::defaultsAreWrittenExactly() {

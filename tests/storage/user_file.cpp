@@ -18,6 +18,7 @@
 #include "storage/value_stream.h"
 #include "storage_test_support.h"
 #include "tests/support/exact_bits.h"
+#include "tests/support/holding.h"
 
 using namespace qentro;
 using namespace qentro::test;
@@ -46,15 +47,8 @@ QByteArrayList Describe(const TStockList& list) {
 
 std::unique_ptr<TStock> Holding(const std::string& name, const std::string& code, float buy,
                                 int quantity, int type, float current, const std::string& date) {
-  auto s = std::make_unique<TStock>();
-  s->Name = name;
-  s->Code = code;
-  s->BuyPrice = buy;
-  s->Quantity = quantity;
-  s->TypeIndex = type;
-  s->CurrentPrice = current;
-  s->BuyDate = date;
-  return s;
+  return std::make_unique<TStock>(
+      qentro::test::MakeHolding(name, code, buy, quantity, type, current, date));
 }
 
 // Head of a current-layout file: Invested 1000, verifier "v", Available 10, user "u".

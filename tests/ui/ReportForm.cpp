@@ -38,7 +38,8 @@ class ProfitAndLossReport : public QObject, protected test::WindowSession {
     test::InstallPortfolio(*form_, std::move(list));
   }
 
-  // Opens the report with the main window's command and lets driver look at it.
+  // Opens the report with the main window's command and lets driver look at it. A portfolio
+  // without holdings has no such command: its report is opened as the command opens it.
   void Report(const std::function<void(TReport&)>& driver) {
     bool driven = false;
     user_->Drive([&](QDialog& dialog) {
@@ -47,7 +48,13 @@ class ProfitAndLossReport : public QObject, protected test::WindowSession {
       driven = true;
       driver(*report);
     });
-    form_->SpeedButton8Click();
+    if (form_->CommandAction("Report")->isEnabled()) {
+      form_->CommandAction("Report")->trigger();
+    } else {
+      const qentro::FeeScheduleTable defaults;
+      TReport report(form_.get(), *form_->Portfolio(), defaults);
+      test::platform::ShowModal(report);
+    }
     QVERIFY(driven);
   }
 

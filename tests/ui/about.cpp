@@ -45,7 +45,7 @@ class AboutBox : public QObject, protected test::WindowSession {
       driven = true;
       driver(*about);
     });
-    form_->A1Click();
+    form_->CommandAction("About")->trigger();
     QVERIFY(driven);
   }
 

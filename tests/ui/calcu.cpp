@@ -107,7 +107,7 @@ class ExRightsCalculator : public QObject, protected test::WindowSession {
       driven = true;
       driver(*calculator);
     });
-    form_->SpeedButton9Click();
+    form_->CommandAction("ExRights")->trigger();
     QVERIFY(driven);
   }
 
@@ -683,7 +683,7 @@ class ExRightsCalculator : public QObject, protected test::WindowSession {
         test::Holding(QStringLiteral("浦发银行"), "600000", 8.0f, 1000, 0, 10.0f));
     test::InstallPortfolio(*form_, std::move(list));
     // Nothing selected: no window (the scripted user would report one as a surprise).
-    form_->SpeedButton9Click();
+    form_->CommandAction("ExRights")->trigger();
   }
 };
 

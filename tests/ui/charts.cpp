@@ -186,7 +186,7 @@ class HoldingsChart : public QObject, protected test::WindowSession {
       drawn = Read(dialog);
       dialog.close();
     });
-    form_->ChartsClick();
+    form_->CommandAction("Charts")->trigger();
     if (!shown) qWarning("the command showed no chart window");
     return drawn;
   }
@@ -349,7 +349,7 @@ class HoldingsChart : public QObject, protected test::WindowSession {
       drawn = Read(dialog);
       asDrawn = LegendAsDrawn(dialog);
     });
-    form_->ChartsClick();
+    form_->CommandAction("Charts")->trigger();
     QCOMPARE(drawn.legend, legend);
     QCOMPARE(asDrawn, legend.join(QString()).remove(u' '));
     QCOMPARE(drawn.slices, (QList<double>{0, 888.40f, 1e30f}));
@@ -420,7 +420,7 @@ class HoldingsChart : public QObject, protected test::WindowSession {
       QTest::keyClick(view, Qt::Key(key));
       closed = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
     });
-    form_->ChartsClick();
+    form_->CommandAction("Charts")->trigger();
     QVERIFY(closed);
   }
 };

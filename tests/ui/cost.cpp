@@ -78,7 +78,7 @@ std::vector<long double> CostFileValues() {
 // Texts of some settings, by setting number.
 using SettingTexts = QMap<int, QString>;
 
-QString BoxText(const TFormCost& cost, int k) { return cost.SettingBox(k)->text(); }
+QString BoxText(TFormCost& cost, int k) { return cost.SettingBox(k)->text(); }
 
 // Selects the whole text of the box and types text over it, as the user would.
 void TypeOver(QLineEdit* box, const QString& text) {
@@ -156,7 +156,8 @@ void CostWindowTest::boxesSitUnderTheirPageColumnAndLabel_data() {
 void CostWindowTest::boxesSitUnderTheirPageColumnAndLabel() {
   QFETCH(int, k);
   MessageRecorder messages;
-  TFormCost cost;
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
   const qentro::FeeSettingInfo& info = qentro::FeeSetting(k);
   QLineEdit* box = cost.SettingBox(k);
 
@@ -204,7 +205,8 @@ void CostWindowTest::tabOrderOfEachPage() {
   QFETCH(int, page);
   QFETCH(std::vector<int>, settings);
   MessageRecorder messages;
-  TFormCost cost;
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
   std::vector<int> walked;
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
     cost.findChild<QTabWidget*>(QStringLiteral("KelTabbedNotebook1"))->setCurrentIndex(page);
@@ -270,7 +272,9 @@ void CostWindowTest::startUp() {
 
   MessageRecorder recorder;
   MessageOwnerLook look;
-  TFormCost cost;
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
+  qentro::ui::FeeSchedule& schedule = fees.schedule;
 
   QCOMPARE(recorder.Texts(), messages);
   for (const auto& message : recorder.Messages()) {
@@ -281,7 +285,7 @@ void CostWindowTest::startUp() {
   QCOMPARE(look.built, std::vector<bool>(messages.size(), true));
   for (auto it = texts.cbegin(); it != texts.cend(); ++it)
     QCOMPARE(BoxText(cost, it.key()), it.value());
-  QCOMPARE(cost.Modified(), false);
+  QCOMPARE(schedule.Modified(), false);
 
   // Whatever was read, the file is now a fresh copy of the boxes, and the schedule read by the fee
   // rules is what the boxes show.
@@ -289,7 +293,7 @@ void CostWindowTest::startUp() {
   QCOMPARE(values.size(), size_t{31});
   for (int k = 1; k <= qentro::kFeeSettingCount; ++k) {
     const std::string text = qentro::platform::FromQString(BoxText(cost, k));
-    QCOMPARE(cost.SettingText(k), text);
+    QCOMPARE(schedule.SettingText(k), text);
     QCOMPARE(values[k - 1], qentro::TextToFloat(text));
   }
 }
@@ -298,7 +302,9 @@ void CostWindowTest::unreadableFileAtStartUpIsReportedAndLeftAlone() {
   QVERIFY(QDir().mkdir(QStringLiteral("Cost.cst")));
 
   MessageRecorder recorder;
-  TFormCost cost;
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
+  qentro::ui::FeeSchedule& schedule = fees.schedule;
 
   // Reported as every window reports a file it cannot use: by its absolute path, in Chinese.
   QCOMPARE(recorder.Texts(),
@@ -309,14 +315,16 @@ void CostWindowTest::unreadableFileAtStartUpIsReportedAndLeftAlone() {
   QCOMPARE(recorder.Messages().front().title, QStringLiteral("错误"));
   QCOMPARE(recorder.Messages().front().owner.data(), &cost);
   QCOMPARE(BoxText(cost, 9), QStringLiteral("10"));
-  QCOMPARE(cost.Modified(), false);
+  QCOMPARE(schedule.Modified(), false);
   QVERIFY(QFileInfo(QStringLiteral("Cost.cst")).isDir());
   QCOMPARE(QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"Cost.cst"});
 }
 
 void CostWindowTest::unreadableFileOnReloadIsReportedAndEditsStay() {
   MessageRecorder recorder;
-  TFormCost cost;
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
+  qentro::ui::FeeSchedule& schedule = fees.schedule;
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
     TypeOver(cost.SettingBox(9), QStringLiteral("12"));
     QVERIFY(QFile::remove(QStringLiteral("Cost.cst")));
@@ -331,7 +339,7 @@ void CostWindowTest::unreadableFileOnReloadIsReportedAndEditsStay() {
                        QStringLiteral("：是一个文件夹")});
   QCOMPARE(recorder.Messages().front().kind, MessageKind::Error);
   QCOMPARE(BoxText(cost, 9), QStringLiteral("12"));
-  QCOMPARE(cost.SettingText(9), std::string("12"));
+  QCOMPARE(schedule.SettingText(9), std::string("12"));
   QVERIFY(QFileInfo(QStringLiteral("Cost.cst")).isDir());
   QCOMPARE(QDir(QStringLiteral("Cost.cst")).isEmpty(), true);
 }
@@ -344,12 +352,14 @@ void CostWindowTest::failedWriteIsReportedWithPathAndReason() {
   QVERIFY(QDir(scratch_->Path(QStringLiteral("gone"))).removeRecursively());
 
   MessageRecorder recorder;
-  TFormCost cost;
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
+  qentro::ui::FeeSchedule& schedule = fees.schedule;
   QCOMPARE(recorder.Texts(),
            QStringList{QStringLiteral("无法创建文件Cost.cst：没有那个文件或文件夹")});
   QCOMPARE(recorder.Messages().front().kind, MessageKind::Error);
   QCOMPARE(BoxText(cost, 9), QStringLiteral("10"));
-  QCOMPARE(cost.SettingText(9), std::string("10"));
+  QCOMPARE(schedule.SettingText(9), std::string("10"));
 }
 
 // --- change validation --------------------------------------------------------------------------
@@ -389,8 +399,10 @@ void CostWindowTest::changeValidation() {
   constexpr int k = 27;  // on the page "转债", in the box numbered 28
 
   MessageRecorder recorder;
-  TFormCost cost;
-  QCOMPARE(cost.Modified(), false);
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
+  qentro::ui::FeeSchedule& schedule = fees.schedule;
+  QCOMPARE(schedule.Modified(), false);
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
     cost.findChild<QTabWidget*>(QStringLiteral("KelTabbedNotebook1"))->setCurrentIndex(3);
     if (typed) {
@@ -400,7 +412,7 @@ void CostWindowTest::changeValidation() {
       if (!input.startsWith(u'\b')) box->selectAll();
       qentro::test::Type(box, input);
     } else {
-      cost.SetSettingText(k, qentro::platform::FromQString(input));
+      schedule.SetSettingText(k, qentro::platform::FromQString(input));
     }
     QCOMPARE(recorder.Texts(), messages);
     for (const auto& message : recorder.Messages()) {
@@ -408,8 +420,8 @@ void CostWindowTest::changeValidation() {
       QCOMPARE(message.owner.data(), &cost);
     }
     QCOMPARE(BoxText(cost, k), shown);
-    QCOMPARE(cost.SettingText(k), qentro::platform::FromQString(shown));
-    QCOMPARE(cost.Modified(), true);
+    QCOMPARE(schedule.SettingText(k), qentro::platform::FromQString(shown));
+    QCOMPARE(schedule.Modified(), true);
     // Every other setting is untouched.
     QCOMPARE(BoxText(cost, 28), QStringLiteral("0.20"));
     QTest::mouseClick(cost.findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
@@ -450,14 +462,16 @@ void CostWindowTest::textPutInBeforeTheWindowIsShown() {
 
   MessageRecorder recorder;
   MessageOwnerLook look;
-  TFormCost cost;
-  cost.SetSettingText(k, qentro::platform::FromQString(input));
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
+  qentro::ui::FeeSchedule& schedule = fees.schedule;
+  schedule.SetSettingText(k, qentro::platform::FromQString(input));
 
   QCOMPARE(recorder.Texts(), messages);
   for (const auto& message : recorder.Messages()) QCOMPARE(message.owner.data(), &cost);
   QCOMPARE(look.built, std::vector<bool>(messages.size(), true));
-  QCOMPARE(cost.SettingText(k), qentro::platform::FromQString(shown));
-  QCOMPARE(cost.Modified(), modified);
+  QCOMPARE(schedule.SettingText(k), qentro::platform::FromQString(shown));
+  QCOMPARE(schedule.Modified(), modified);
 
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
     QCOMPARE(BoxText(cost, k), shown);
@@ -512,7 +526,9 @@ void CostWindowTest::closing() {
   QFETCH(int, result);
 
   MessageRecorder recorder;
-  TFormCost cost;
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
+  qentro::ui::FeeSchedule& schedule = fees.schedule;
   if (answer) recorder.QueueAnswer(*answer);
   std::vector<long double> fileWhileOpen;
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
@@ -550,7 +566,7 @@ void CostWindowTest::closing() {
     QCOMPARE(recorder.Texts(), QStringList());
   }
   QCOMPARE(BoxText(cost, 1), after);
-  QCOMPARE(cost.Modified(), false);
+  QCOMPARE(schedule.Modified(), false);
   const std::vector<long double> values = CostFileValues();
   QCOMPARE(values.size(), size_t{31});
   QCOMPARE(values[0], stored);
@@ -558,7 +574,8 @@ void CostWindowTest::closing() {
 
 void CostWindowTest::okWithoutChangeWritesNothing() {
   MessageRecorder recorder;
-  TFormCost cost;
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
   // Bytes after the end tag would be dropped by any rewrite.
   QByteArray marked = ReadCostFile() + "tail";
   WriteCostFile(marked);
@@ -574,7 +591,9 @@ void CostWindowTest::failedSaveKeepsTheWindowOpen() {
   QVERIFY(QDir().mkdir(QStringLiteral("gone")));
   QVERIFY(QDir::setCurrent(QStringLiteral("gone")));
   MessageRecorder recorder;
-  TFormCost cost;
+  test::FeeSettings fees;
+  TFormCost& cost = fees.window;
+  qentro::ui::FeeSchedule& schedule = fees.schedule;
   recorder.QueueAnswer(Answer::Yes);
   qentro::platform::ScopedModalHook hook([&](QDialog&) {
     TypeOver(cost.SettingBox(1), QStringLiteral("0.5"));
@@ -593,7 +612,7 @@ void CostWindowTest::failedSaveKeepsTheWindowOpen() {
   // The reload on closing cannot read the vanished file either: reported, the edit stays in force.
   QCOMPARE(recorder.Messages().size(), size_t{1});
   QCOMPARE(BoxText(cost, 1), QStringLiteral("0.5"));
-  QCOMPARE(cost.Modified(), true);
+  QCOMPARE(schedule.Modified(), true);
 }
 
 QTEST_MAIN(CostWindowTest)

@@ -107,7 +107,7 @@ class DesktopStart : public QObject, protected test::WindowSession {
       });
     }
 
-    form_->OpenGivenFile(test::SystemPath(path));
+    form_->Session().OpenGiven(test::SystemPath(path));
 
     for (QString& message : messages) message.replace(QStringLiteral("%1"), path);
     QCOMPARE(user_->Texts(), messages);
@@ -144,7 +144,7 @@ class DesktopStart : public QObject, protected test::WindowSession {
     QCOMPARE(QByteArray::fromStdString(line.file), file);
     user_->Drive(test::PasswordAttempt(QStringLiteral("1234")));
 
-    form_->OpenGivenFile(line.file);
+    form_->Session().OpenGiven(line.file);
 
     QCOMPARE(user_->Texts(), QStringList());
     QVERIFY(form_->UserOpen());
@@ -163,12 +163,12 @@ class DesktopStart : public QObject, protected test::WindowSession {
     QFETCH(Answer, answer);
     QFETCH(bool, opened);
     user_->Drive(test::NewUserDialog(QStringLiteral("李四"), QStringLiteral("5678")));
-    form_->N1Click();
+    form_->CommandAction("NewUser")->trigger();
     QVERIFY(form_->SaveEnabled());
     user_->Reply(answer);
     if (opened) user_->Drive(test::PasswordAttempt(QStringLiteral("1234")));
 
-    form_->OpenGivenFile(test::SystemPath(Copy(QStringLiteral("current.usr"))));
+    form_->Session().OpenGiven(test::SystemPath(Copy(QStringLiteral("current.usr"))));
 
     QCOMPARE(user_->Texts(), (QStringList{QStringLiteral("请在购买股票之前先存入资金！"),
                                           QStringLiteral("是否保存对用户数据的修改？")}));
@@ -199,10 +199,11 @@ class DesktopStart : public QObject, protected test::WindowSession {
       WriteBytes(DataFolder() + QStringLiteral("/Cost.cst"),
                  CostBytes(std::vector<long double>(31, 7.5L)));
 
-    TFormCost cost(nullptr, DataCostFile());
+    test::FeeSettings fees(nullptr, DataCostFile());
+    TFormCost& cost = fees.window;
 
     QCOMPARE(user_->Texts(), QStringList());
-    QCOMPARE(cost.SettingText(9), std::string(inFolder ? "7.50" : "10"));
+    QCOMPARE(fees.schedule.SettingText(9), std::string(inFolder ? "7.50" : "10"));
     const QByteArray written = FileBytes(DataFolder() + QStringLiteral("/Cost.cst"));
     QCOMPARE(written.size(), 343);
     QCOMPARE(CostValue(written, 9), inFolder ? 7.5L : 10.0L);
@@ -228,7 +229,7 @@ class DesktopStart : public QObject, protected test::WindowSession {
     WriteBytes(DataFolder() + QStringLiteral("/Cost.cst"),
                CostBytes(std::vector<long double>(10, 7.5L), false));
 
-    TFormCost cost(nullptr, DataCostFile());
+    test::FeeSettings fees(nullptr, DataCostFile());
 
     QCOMPARE(user_->Texts(),
              QStringList{QStringLiteral("文件[%1/Cost.cst]无效！").arg(DataFolder())});
@@ -242,21 +243,21 @@ class DesktopStart : public QObject, protected test::WindowSession {
 
   // A data folder that could not be made: the failed write names the whole path and the reason.
   void aMissingFolderIsReportedWithThePath() {
-    TFormCost cost(nullptr, DataCostFile());
+    test::FeeSettings fees(nullptr, DataCostFile());
     QCOMPARE(
         user_->Texts(),
         QStringList{
             QStringLiteral("无法创建文件%1/Cost.cst：没有那个文件或文件夹").arg(DataFolder())});
     QCOMPARE(user_->messages.front().kind, QStringLiteral("error"));
-    QCOMPARE(cost.SettingText(9), std::string("10"));
+    QCOMPARE(fees.schedule.SettingText(9), std::string("10"));
     QVERIFY(!QFile::exists(Path(QStringLiteral("Cost.cst"))));
   }
 
   // An export never writes over the fee settings file in force, wherever it lives.
   void anExportNeverWritesOverTheDataFolderFile() {
     QVERIFY(QDir().mkpath(DataFolder()));
-    TFormCost cost(nullptr, DataCostFile());
-    form_->SetFeeSettings(&cost);
+    test::FeeSettings fees(nullptr, DataCostFile());
+    form_->SetFeeSettings(&fees.window);
     const QByteArray before = FileBytes(DataFolder() + QStringLiteral("/Cost.cst"));
     QCOMPARE(before.size(), 343);
     auto list = std::make_unique<qentro::TStockList>();
@@ -267,7 +268,7 @@ class DesktopStart : public QObject, protected test::WindowSession {
 
     // Refused before the chooser asks about replacing the file.
     user_->Choose(DataFolder() + QStringLiteral("/Cost.cst"));
-    form_->ExportReportClick();
+    form_->CommandAction("ExportReport")->trigger();
     form_->SetFeeSettings(nullptr);
 
     QCOMPARE(user_->messages.last().kind, QStringLiteral("warning"));

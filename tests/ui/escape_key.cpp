@@ -88,26 +88,27 @@ class EscapeKey : public QObject, private test::TradingFixture {
       closed = !d.isVisible();
       closedWith = d.result();
     });
-    std::unique_ptr<TFormCost> cost;
-    if (command == QLatin1String("NewUser")) form_->N1Click();
+    std::unique_ptr<test::FeeSettings> cost;
+    if (command == QLatin1String("NewUser")) form_->CommandAction("NewUser")->trigger();
     if (command == QLatin1String("SelectUser")) {
       const QString path = scratch_->Path(QStringLiteral("current.usr"));
       QVERIFY(QFile::copy(Fixture("current.usr"), path));
       user_->Choose(path);
-      form_->SpeedButton7Click();
+      form_->CommandAction("SelectUser")->trigger();
     }
     if (command == QLatin1String("Buy")) form_->CommandAction("Buy")->trigger();
-    if (command == QLatin1String("Sell")) form_->ListBox1DblClick();
-    if (command == QLatin1String("Change")) form_->BitBtn1Click();
+    if (command == QLatin1String("Sell"))
+      QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, test::RowRect(List(), 0).center());
+    if (command == QLatin1String("Change")) Child<QPushButton>(form_.get(), "BitBtn1")->click();
     if (command == QLatin1String("Report")) form_->CommandAction("Report")->trigger();
     if (command == QLatin1String("ExRights")) form_->CommandAction("ExRights")->trigger();
-    if (command == QLatin1String("Forecast")) form_->BitBtn3Click();
+    if (command == QLatin1String("Forecast")) Child<QPushButton>(form_.get(), "BitBtn3")->click();
     if (command == QLatin1String("About")) form_->CommandAction("About")->trigger();
     if (command == QLatin1String("History")) form_->CommandAction("History")->trigger();
     if (command == QLatin1String("Charts")) form_->CommandAction("Charts")->trigger();
     if (command == QLatin1String("FeeSettings")) {
-      cost = std::make_unique<TFormCost>(form_.get());
-      form_->SetFeeSettings(cost.get());
+      cost = std::make_unique<test::FeeSettings>(form_.get());
+      form_->SetFeeSettings(&cost->window);
       form_->CommandAction("FeeSettings")->trigger();
       form_->SetFeeSettings(nullptr);
     }

@@ -125,7 +125,7 @@ class TableExport : public QObject, protected test::WindowSession {
     OpenTwoHoldings();
     QCOMPARE(loaded(), QStringList());
     user_->Drive([](QDialog& dialog) { dialog.close(); });
-    form_->ChartsClick();
+    form_->CommandAction("Charts")->trigger();
     QCOMPARE(loaded(), (QStringList{"libQt6Charts", "libQt6PrintSupport", "libqentro_extras"}));
   }
 
@@ -186,7 +186,7 @@ class TableExport : public QObject, protected test::WindowSession {
     QFETCH(QStringList, enabled);
     if (state == QLatin1String("empty")) Open({});
     if (state == QLatin1String("holdings") || state == QLatin1String("closed")) OpenTwoHoldings();
-    if (state == QLatin1String("closed")) form_->SpeedButton6Click();
+    if (state == QLatin1String("closed")) form_->CommandAction("CloseUser")->trigger();
     QCOMPARE(Enabled(), enabled);
     // Each goes with the command it belongs to.
     QCOMPARE(form_->CommandAction("ExportReport")->isEnabled(),
@@ -231,7 +231,7 @@ class TableExport : public QObject, protected test::WindowSession {
     const QString csv = Path(QStringLiteral("报表.csv"));
     user_->Choose(Path(QStringLiteral("报表")));  // typed without its extension
 
-    form_->ExportReportClick();
+    form_->CommandAction("ExportReport")->trigger();
 
     QCOMPARE(user_->choosers,
              QList<qentro::platform::FileDialogKind>{qentro::platform::FileDialogKind::SaveCsv});
@@ -248,9 +248,9 @@ class TableExport : public QObject, protected test::WindowSession {
       shown = test::Rows(Child<QListView>(&report, "ListBox1"));
       report.close();
     });
-    form_->SpeedButton8Click();
+    form_->CommandAction("Report")->trigger();
     user_->Choose(Path(QStringLiteral("r.csv")));
-    form_->ExportReportClick();
+    form_->CommandAction("ExportReport")->trigger();
 
     const QStringList lines = QString::fromUtf8(FileBytes(Path(QStringLiteral("r.csv"))).mid(3))
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -264,7 +264,7 @@ class TableExport : public QObject, protected test::WindowSession {
     OpenTwoHoldings();
     const QStringList before = Entries(Path(QString()));
     user_->Choose(QString());
-    form_->ExportReportClick();
+    form_->CommandAction("ExportReport")->trigger();
     QCOMPARE(Entries(Path(QString())), before);
     QVERIFY(user_->messages.isEmpty());
   }
@@ -310,7 +310,7 @@ class TableExport : public QObject, protected test::WindowSession {
     WriteBytes(Path(QStringLiteral("zhang.hst")), log);
     user_->Choose(Path(QStringLiteral("交易记录.csv")));
 
-    form_->ExportHistoryClick();
+    form_->CommandAction("ExportHistory")->trigger();
 
     QCOMPARE(user_->choosers,
              QList<qentro::platform::FileDialogKind>{qentro::platform::FileDialogKind::SaveCsv});
@@ -332,7 +332,7 @@ class TableExport : public QObject, protected test::WindowSession {
     test::InstallPortfolio(*form_, std::move(list),
                            test::SystemPath(Path(QStringLiteral("zhang.usr"))));
     user_->Choose(Path(QStringLiteral("log.csv")));
-    form_->ExportHistoryClick();
+    form_->CommandAction("ExportHistory")->trigger();
     QCOMPARE(FileBytes(Path(QStringLiteral("log.csv"))),
              kBom + kLogHeader +
                  QStringLiteral(
@@ -356,7 +356,7 @@ class TableExport : public QObject, protected test::WindowSession {
     Open({}, 5000, saved);
     if (log != "-") WriteBytes(Path(QStringLiteral("zhang.hst")), log);
     const QStringList before = Entries(Path(QString()));
-    form_->ExportHistoryClick();
+    form_->CommandAction("ExportHistory")->trigger();
     QCOMPARE(user_->Texts(), QStringList{QStringLiteral("无历史交易记录！")});
     QCOMPARE(user_->messages.front().kind, QStringLiteral("warning"));
     QVERIFY(user_->choosers.isEmpty());
@@ -413,7 +413,7 @@ class TableExport : public QObject, protected test::WindowSession {
     {
       std::optional<AsOrdinaryUser> ordinary;
       if (asOrdinaryUser) ordinary.emplace();
-      form_->ExportReportClick();
+      form_->CommandAction("ExportReport")->trigger();
     }
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
@@ -467,9 +467,9 @@ class TableExport : public QObject, protected test::WindowSession {
       // Refused before the chooser asks about replacing the file: nothing is asked.
       user_->Choose(Path(chosen));
       if (report)
-        form_->ExportReportClick();
+        form_->CommandAction("ExportReport")->trigger();
       else
-        form_->ExportHistoryClick();
+        form_->CommandAction("ExportHistory")->trigger();
       QVERIFY2(!user_->messages.isEmpty(), "no warning");
       QCOMPARE(user_->messages.last().kind, QStringLiteral("warning"));
       QCOMPARE(user_->messages.last().text, QStringLiteral("不能把表格导出到数据文件") +

@@ -278,7 +278,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
 
     // The next Save writes there without asking, and adds only what is new to the new log.
     Deposit(QStringLiteral("1"));
-    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(form_->Session().Save());
     QVERIFY(user_->AllUsed());
     QCOMPARE(qentro::UserFileBytes(*form_->Portfolio()), FileBytes(chosen).toStdString());
     QCOMPARE(FileBytes(Path(QStringLiteral("new.hst"))), QByteArray("sale 1\r\nsale 2\r\n"));
@@ -315,7 +315,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     user_->Choose(other);
     user_->Reply(Answer(answer));
     if (!yes) user_->Choose(QString());
-    QCOMPARE(form_->SaveAsClick(), yes);
+    QCOMPARE(form_->Session().SaveAs(), yes);
 
     QCOMPARE(user_->Texts(), QStringList{question.arg(other)});
     QCOMPARE(user_->messages[0].buttons, QStringLiteral("yes-no"));
@@ -347,7 +347,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
 
     user_->Choose(Path(QStringLiteral("./zhang.usr")));
     user_->Reply(Answer::Yes);
-    QVERIFY(form_->SaveAsClick());
+    QVERIFY(form_->Session().SaveAs());
 
     QCOMPARE(user_->Texts(), QStringList{Path(QStringLiteral("./zhang.usr")) +
                                          QStringLiteral("已存在。\n要替换它吗？")});
@@ -364,14 +364,14 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     form_->NewPortfolio(Portfolio(100, {QStringLiteral("sale 1")}));
     const QString bad = Path(QStringLiteral("missing/zhang.usr"));
     user_->Choose(bad);
-    QVERIFY(!form_->SpeedButton2Click());
-    QVERIFY(!form_->SpeedButton2Click());  // the same name again, without asking
+    QVERIFY(!form_->Session().Save());
+    QVERIFY(!form_->Session().Save());  // the same name again, without asking
     QVERIFY(user_->AllUsed());
     QCOMPARE(user_->messages.size(), 2);
     user_->messages.clear();
 
     user_->Choose(Path(QStringLiteral("gone/zhang.usr")));
-    QVERIFY(!form_->SaveAsClick());
+    QVERIFY(!form_->Session().SaveAs());
     // The file the user chose is named, not the log that goes with it.
     QCOMPARE(user_->Texts(), QStringList{QStringLiteral("无法创建文件%1：没有那个文件或文件夹")
                                              .arg(Path(QStringLiteral("gone/zhang.usr")))});
@@ -384,7 +384,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
 
     const QString good = Path(QStringLiteral("zhang.usr"));
     user_->Choose(good);
-    QVERIFY(form_->SaveAsClick());
+    QVERIFY(form_->Session().SaveAs());
     QVERIFY(user_->messages.isEmpty());
     QCOMPARE(test::PathText(form_->CurrentFile()), good);
     QCOMPARE(FileBytes(Path(QStringLiteral("zhang.hst"))), QByteArray("sale 1\r\n"));
@@ -404,7 +404,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
 
     user_->Choose(Path(QStringLiteral("taken.usr")));
     user_->Reply(Answer::Yes);
-    QVERIFY(!form_->SaveAsClick());
+    QVERIFY(!form_->Session().SaveAs());
 
     QCOMPARE(user_->Texts(), (QStringList{Path(QStringLiteral("taken.hst")) +
                                               QStringLiteral("已存在。\n要替换它吗？"),
@@ -448,10 +448,10 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
 
     if (how == QLatin1String("save as")) {
       user_->Choose(named);
-      QVERIFY(!form_->SaveAsClick());
+      QVERIFY(!form_->Session().SaveAs());
     } else {
       if (current.isEmpty()) user_->Choose(named);
-      QVERIFY(!form_->SpeedButton2Click());
+      QVERIFY(!form_->Session().Save());
     }
 
     QCOMPARE(
@@ -497,7 +497,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     const QStringList before = QDir(Path({})).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     user_->Choose(Path(chosen));
-    QVERIFY(!form_->SaveAsClick());
+    QVERIFY(!form_->Session().SaveAs());
 
     QCOMPARE(user_->Texts(),
              QStringList{QStringLiteral("不能把用户数据保存到数据文件%1！").arg(Path(named))});
@@ -526,7 +526,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
 
     user_->Choose(link);
     user_->Reply(Answer::Yes);
-    QVERIFY(form_->SaveAsClick());
+    QVERIFY(form_->Session().SaveAs());
 
     QCOMPARE(user_->Texts(),
              QStringList{link + QStringLiteral("已存在。\n要替换它及其交易记录吗？")});
@@ -538,7 +538,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     QCOMPARE(test::PathText(form_->CurrentFile()), link);
 
     Deposit(QStringLiteral("1"));
-    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(form_->Session().Save());
     QCOMPARE(FileBytes(Path(QStringLiteral("sub/real.usr"))),
              QByteArray::fromStdString(qentro::UserFileBytes(*form_->Portfolio())));
     QVERIFY(!QFileInfo::exists(Path(QStringLiteral("link.hst"))));
@@ -563,7 +563,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     {
       const qentro::test::AsOrdinaryUser ordinary;
       if (!ordinary.Works()) QSKIP("this process cannot take an ordinary user's file permissions");
-      QVERIFY(!form_->SaveAsClick());
+      QVERIFY(!form_->Session().SaveAs());
     }
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
@@ -586,7 +586,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     user_->Choose(chosen);
     {
       const FailingRename failing(QStringLiteral("new.usr"));
-      QVERIFY(!form_->SaveAsClick());
+      QVERIFY(!form_->Session().SaveAs());
     }
     QCOMPARE(user_->Texts(),
              QStringList{QStringLiteral("无法替换文件%1：输入/输出错误").arg(chosen)});
@@ -596,7 +596,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     QCOMPARE(FileBytes(Path(QStringLiteral("new.hst"))), QByteArray("sale 1\r\nsale 2\r\n"));
     QVERIFY(!QFileInfo::exists(chosen));
 
-    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(form_->Session().Save());
     QCOMPARE(FileBytes(chosen),
              QByteArray::fromStdString(qentro::UserFileBytes(*form_->Portfolio())));
     QCOMPARE(FileBytes(Path(QStringLiteral("new.hst"))), QByteArray("sale 1\r\nsale 2\r\n"));
@@ -619,7 +619,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
 
     user_->Choose(file);
     user_->Drive(test::PasswordAttempt(QLatin1String(kPassword)));
-    form_->SpeedButton7Click();
+    form_->CommandAction("SelectUser")->trigger();
 
     QVERIFY(user_->messages.isEmpty());
     QVERIFY(form_->UserOpen());
@@ -633,7 +633,7 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     const QString old = SavedPortfolio(QStringLiteral("old.usr"));
     Opened(old, 100);
     user_->Choose(QString());
-    QVERIFY(!form_->SaveAsClick());
+    QVERIFY(!form_->Session().SaveAs());
     QVERIFY(user_->messages.isEmpty());
     QCOMPARE(test::PathText(form_->CurrentFile()), old);
     QVERIFY(!form_->SaveEnabled());
@@ -682,11 +682,11 @@ class MainWindowFiles : public QObject, protected test::WindowSession {
     form_->NewPortfolio(Portfolio(5));
     user_->Choose(files[4]);
     user_->Reply(Answer::Yes);
-    QVERIFY(form_->SpeedButton2Click());  // saved
+    QVERIFY(form_->Session().Save());  // saved
     Opened(files[5], 100);
     user_->Choose(files[1]);
     user_->Reply(Answer::Yes);
-    QVERIFY(form_->SaveAsClick());  // saved under another name: b again
+    QVERIFY(form_->Session().SaveAs());  // saved under another name: b again
 
     const QStringList items = {"&1 b.usr",    "&2 f.usr", QStringLiteral("&3 张三.usr"),
                                "&4 d&&e.usr", "&5 c.usr", kClear};

@@ -568,7 +568,7 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
   }
 
   void resultsFollowTheScheduleInForce() {
-    qentro::FeeScheduleTable schedule;
+    qentro::ui::FeeSchedule schedule;
     schedule.SetSettingText(1, "0.5");  // Shanghai A-share commission
     form_->SetFeeSchedule(&schedule);
     auto list = std::make_unique<qentro::TStockList>();
@@ -762,15 +762,15 @@ class MainWindowPanels : public QObject, protected test::WindowSession {
     QCOMPARE(form_->PriceEditedByUser(), counted);
   }
 
-  // The price edit has the focus when the holding is shown anew (as the ex-rights calculator
-  // does); switching to another window and back does not make the user's edit of it.
+  // The price edit has the focus when the holding is shown anew (as a Change or the ex-rights
+  // calculator does); switching to another window and back does not make the user's edit of it.
   void theWindowComingBackIsNoEntryIntoThePrice() {
     OpenPortfolio(10000, 500);
     Select(0);
     QLineEdit* price = Child<QLineEdit>(form_.get(), "KelNumEdit8");
     ClickInto(price);
     QVERIFY(form_->PriceEditedByUser());
-    form_->ListBox1Click();
+    form_->HoldingEdited({form_->SelectedHolding()->Name, std::nullopt});
     QVERIFY(!form_->PriceEditedByUser());
 
     QWidget other;

@@ -25,8 +25,11 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "tests/support/gui.h"
+#include "tests/support/holding.h"
 #include "ui/Main.h"
 #include "ui/Password.h"
+#include "ui/cost.h"
+#include "ui/fee_schedule.h"
 
 namespace test {
 
@@ -168,6 +171,16 @@ T* Child(QObject* parent, const char* name) {
   return child;
 }
 
+// The fee schedule and its window as the program makes them at start-up: the window's creation
+// reads the fee settings file (Cost.cst in the working directory unless costFile names another),
+// or writes it with the defaults.
+struct FeeSettings {
+  explicit FeeSettings(QWidget* parent = nullptr, std::string costFile = qentro::kCostFileName)
+      : schedule(std::move(costFile)), window(parent, schedule) {}
+  qentro::ui::FeeSchedule schedule;
+  TFormCost window;
+};
+
 // Fills the new-user dialog and presses OK.
 inline std::function<void(QDialog&)> NewUserDialog(const QString& name, const QString& password) {
   return [name, password](QDialog& dialog) {
@@ -204,15 +217,9 @@ inline void InstallPortfolio(TForm1& form, std::unique_ptr<qentro::TStockList> l
 inline std::unique_ptr<qentro::TStock> Holding(const QString& name, const char* code,
                                                float buyPrice, int quantity, int type,
                                                float currentPrice) {
-  auto stock = std::make_unique<qentro::TStock>();
-  stock->Name = ToGbk(name);
-  stock->Code = code;
-  stock->BuyPrice = buyPrice;
-  stock->Quantity = quantity;
-  stock->TypeIndex = type;
-  stock->CurrentPrice = currentPrice;
-  stock->BuyDate = ToGbk(QStringLiteral("2026年12月15日"));
-  return stock;
+  return std::make_unique<qentro::TStock>(
+      qentro::test::MakeHolding(ToGbk(name), code, buyPrice, quantity, type, currentPrice,
+                                ToGbk(QStringLiteral("2026年12月15日"))));
 }
 
 using qentro::test::OpenWindows;

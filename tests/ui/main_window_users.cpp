@@ -98,13 +98,13 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
 
   void NewUser(const QString& name, const QString& password = QStringLiteral("1234")) {
     user_->Drive(test::NewUserDialog(name, password));
-    form_->N1Click();
+    form_->CommandAction("NewUser")->trigger();
   }
 
   void Open(const QString& path, const QString& password) {
     user_->Choose(path);
     user_->Drive(PasswordAttempts({password}));
-    form_->SpeedButton7Click();
+    form_->CommandAction("SelectUser")->trigger();
   }
 
   void Deposit(const QString& amount) {
@@ -299,11 +299,11 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     Deposit(QStringLiteral("10000"));
     const QString file = scratch_->Path(QStringLiteral("zhang.usr"));
     user_->Choose(file);
-    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(form_->Session().Save());
     QVERIFY(QFile::exists(file));
     QCOMPARE(EnabledSorted(), Plus(kAlways, {"CloseUser", "History", "Buy"}));
 
-    form_->SpeedButton6Click();  // nothing unsaved: no question
+    form_->CommandAction("CloseUser")->trigger();  // nothing unsaved: no question
     ExpectNoUser();
 
     // A user with holdings can have its report; selecting a holding offers the calculator.
@@ -346,7 +346,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
         else
           Child<QPushButton>(&dialog, "BitBtn2")->click();
       });
-      form_->N1Click();
+      form_->CommandAction("NewUser")->trigger();
     }
 
     QCOMPARE(user_->Texts(),
@@ -418,7 +418,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     QCOMPARE(Child<QLabel>(form_.get(), "Panel5")->text(), buyDate);
 
     // Opening never rewrites the file, whatever its layout.
-    form_->SpeedButton6Click();
+    form_->CommandAction("CloseUser")->trigger();
     QCOMPARE(FileBytes(path), before);
   }
 
@@ -456,7 +456,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     Open(Copy("current.usr"), QStringLiteral("1234"));
     const QString path = chosen.isEmpty() ? QString() : scratch_->Path(chosen);
     user_->Choose(path);  // no password prompt is planned: none may appear
-    form_->SpeedButton7Click();
+    form_->CommandAction("SelectUser")->trigger();
 
     ExpectNoUser();
     if (message.isEmpty()) {
@@ -477,7 +477,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     {
       test::platform::ScopedMessageBoxHook failing(
           [](const test::platform::Message&) -> Answer { throw std::bad_alloc(); });
-      QVERIFY_THROWS_EXCEPTION(std::bad_alloc, form_->SpeedButton7Click());
+      QVERIFY_THROWS_EXCEPTION(std::bad_alloc, form_->Session().SelectUser());
     }
     ExpectNoUser();
   }
@@ -488,14 +488,14 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     const QString invalid = Copy("oldest_password1.usr");
     const QByteArray before = FileBytes(invalid);
     user_->Choose(invalid);
-    form_->SpeedButton7Click();
+    form_->CommandAction("SelectUser")->trigger();
     QCOMPARE(user_->Texts(), QStringList{QStringLiteral("文件%1无效！").arg(invalid)});
 
     NewUser(QStringLiteral("李四"));
     QVERIFY(form_->CurrentFile().empty());
     const QString chosen = scratch_->Path(QStringLiteral("lisi.usr"));
     user_->Choose(chosen);
-    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(form_->Session().Save());
     QVERIFY(user_->AllUsed());  // the name was asked for
     QCOMPARE(test::PathText(form_->CurrentFile()), chosen);
     QVERIFY(QFileInfo(chosen).isFile());
@@ -536,7 +536,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
           test::PasswordAttempt(attempt)(prompt);
       }
     });
-    form_->SpeedButton7Click();
+    form_->CommandAction("SelectUser")->trigger();
 
     QCOMPARE(user_->Texts(), QStringList(warnings, QStringLiteral("密码不正确！")));
     QCOMPARE(form_->UserOpen(), opened);
@@ -563,14 +563,14 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
 
     // The first save asks for a name; cancelling it writes nothing.
     user_->Choose(QString());
-    QVERIFY(!form_->SpeedButton2Click());
+    QVERIFY(!form_->Session().Save());
     QVERIFY(form_->SaveEnabled());
     QVERIFY(form_->CurrentFile().empty());
 
     const QString file = scratch_->Path(QStringLiteral("zhang.usr"));
     const QString history = scratch_->Path(QStringLiteral("zhang.hst"));
     user_->Choose(file);
-    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(form_->Session().Save());
     QVERIFY(!form_->SaveEnabled());
     QVERIFY(form_->Portfolio()->PendingHistory.empty());
     const QByteArray lines = pending ? QByteArray("line 1\r\nline 2\r\n") : QByteArray();
@@ -579,7 +579,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
 
     // Later saves go to the same file without asking, and append nothing twice.
     Deposit(QStringLiteral("1"));
-    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(form_->Session().Save());
     QCOMPARE(FileBytes(history, {}), lines);
     qentro::TStockList reread;
     QVERIFY(qentro::LoadFromFile(reread, test::SystemPath(file)));
@@ -624,7 +624,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
 
     const QString path = scratch_->Path(file);
     user_->Choose(path);
-    QVERIFY(!form_->SpeedButton2Click());
+    QVERIFY(!form_->Session().Save());
 
     QCOMPARE(user_->messages.size(), 1);
     QCOMPARE(user_->messages[0].kind, QStringLiteral("error"));
@@ -653,7 +653,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
       NewUser(QStringLiteral("张三"));
       Deposit(QStringLiteral("500"));
       user_->Choose(file);
-      QVERIFY(form_->SpeedButton2Click());
+      QVERIFY(form_->Session().Save());
     }
     const QByteArray before = FileBytes(file);
     // Say, cash gone wrong through an overflow: a file holding it would never open again.
@@ -672,7 +672,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     user_->messages.clear();
 
     // Refused before anything is asked or written.
-    QVERIFY(!form_->SpeedButton2Click());
+    QVERIFY(!form_->Session().Save());
     QCOMPARE(user_->Texts(), QStringList{QStringLiteral("数据无效，无法保存！")});
     QCOMPARE(user_->messages[0].kind, QStringLiteral("warning"));
     QCOMPARE(user_->messages[0].title, QStringLiteral("警告"));
@@ -735,9 +735,9 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
       });
     if (goesOn && command == QLatin1String("SelectUser")) user_->Choose(QString());
 
-    if (command == QLatin1String("CloseUser")) form_->SpeedButton6Click();
-    if (command == QLatin1String("NewUser")) form_->N1Click();
-    if (command == QLatin1String("SelectUser")) form_->SpeedButton7Click();
+    if (command == QLatin1String("CloseUser")) form_->CommandAction("CloseUser")->trigger();
+    if (command == QLatin1String("NewUser")) form_->CommandAction("NewUser")->trigger();
+    if (command == QLatin1String("SelectUser")) form_->CommandAction("SelectUser")->trigger();
 
     QVERIFY(!user_->messages.isEmpty());
     QCOMPARE(user_->messages[0].text, kQuestion);
@@ -796,11 +796,11 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
             if (error == QLatin1String("memory")) throw std::bad_alloc();
             throw std::runtime_error("disk on fire");
           });
-      if (command == QLatin1String("Close")) form_->N3Click();
-      if (command == QLatin1String("CloseUser")) form_->SpeedButton6Click();
-      if (command == QLatin1String("NewUser")) form_->N1Click();
-      if (command == QLatin1String("SelectUser")) form_->SpeedButton7Click();
-      if (command == QLatin1String("Save")) QVERIFY(!form_->SpeedButton2Click());
+      if (command == QLatin1String("Close")) form_->CommandAction("Exit")->trigger();
+      if (command == QLatin1String("CloseUser")) form_->CommandAction("CloseUser")->trigger();
+      if (command == QLatin1String("NewUser")) form_->CommandAction("NewUser")->trigger();
+      if (command == QLatin1String("SelectUser")) form_->CommandAction("SelectUser")->trigger();
+      if (command == QLatin1String("Save")) QVERIFY(!form_->Session().Save());
     }
 
     const test::Message& last = user_->messages.last();
@@ -851,7 +851,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     else if (!saveAs.isEmpty())
       user_->Choose(scratch_->Path(saveAs));
 
-    form_->N3Click();
+    form_->CommandAction("Exit")->trigger();
 
     QCOMPARE(form_->isVisible(), !closes);
     QCOMPARE(QFile::exists(scratch_->Path(QStringLiteral("zhang.usr"))), saved);
@@ -888,7 +888,7 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     NewUser(QStringLiteral("张三"));
     if (saved) {
       user_->Choose(scratch_->Path(QStringLiteral("zhang.usr")));
-      QVERIFY(form_->SpeedButton2Click());
+      QVERIFY(form_->Session().Save());
     }
     if (present) {
       QFile file(scratch_->Path(saved ? QStringLiteral("zhang.hst") : QStringLiteral(".hst")));
@@ -900,12 +900,13 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
       if (const auto* viewer = qobject_cast<THistoryForm*>(&dialog)) found = viewer->HistoryFile();
       dialog.close();
     });
-    form_->SpeedButton11Click();
+    form_->CommandAction("History")->trigger();
     QCOMPARE(test::PathText(found), saved && present ? scratch_->Path(expected) : expected);
   }
 
   void feeSettingsWindowIsShownAndPricesTheTrades() {
-    TFormCost cost(form_.get());  // writes Cost.cst into the scratch folder
+    test::FeeSettings fees(form_.get());  // writes Cost.cst into the scratch folder
+    TFormCost& cost = fees.window;
     form_->SetFeeSettings(&cost);
     QDialog* shown = nullptr;
     user_->Drive([&shown](QDialog& dialog) {
@@ -923,9 +924,57 @@ class MainWindowUsers : public QObject, protected test::WindowSession {
     list->Stocks.push_back(test::Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, 10));
     test::InstallPortfolio(*form_, std::move(list));
     QCOMPARE(Child<QLabel>(form_.get(), "Panel4")->text(), QStringLiteral("9921.00元"));
-    cost.SetSettingText(1, "0.5");
+    fees.schedule.SetSettingText(1, "0.5");
     Deposit(QStringLiteral("0"));
     QCOMPARE(Child<QLabel>(form_.get(), "Panel4")->text(), QStringLiteral("9906.00元"));
+    form_->CloseUser();
+    form_->SetFeeSettings(nullptr);
+  }
+
+  // A confirmed change of the fee settings revalues the open portfolio at once: when the fee
+  // window closes, the totals are those of the new rates, with no price edit or trade first. A
+  // change that is not saved goes back with the file's values, and so do the totals. Either way
+  // the portfolio itself has not changed.
+  void aConfirmedFeeChangeRevaluesAtOnce_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("totals");  // market value, profit, ratio
+    // 1000 Shanghai A shares at 10 sell for 10000 - 35 - 1 - 40 - 3 with the defaults, for 50
+    // instead of 35 commission at 0.5 %.
+    QTest::newRow("saved") << int(Answer::Yes)
+                           << QStringList{QStringLiteral("9906.00元"), QStringLiteral("-94.00元"),
+                                          QStringLiteral("-0.94%")};
+    QTest::newRow("not saved") << int(Answer::No)
+                               << QStringList{QStringLiteral("9921.00元"),
+                                              QStringLiteral("-79.00元"), QStringLiteral("-0.79%")};
+  }
+
+  void aConfirmedFeeChangeRevaluesAtOnce() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, totals);
+    test::FeeSettings fees(form_.get());
+    form_->SetFeeSettings(&fees.window);
+    auto list = std::make_unique<qentro::TStockList>();
+    list->Invested = 10000;
+    list->Stocks.push_back(test::Holding(QStringLiteral("浦发银行"), "600000", 10, 1000, 0, 10));
+    test::InstallPortfolio(*form_, std::move(list));
+    QCOMPARE(Child<QLabel>(form_.get(), "Panel4")->text(), QStringLiteral("9921.00元"));
+
+    user_->Drive([&fees](QDialog&) {
+      QLineEdit* commission = fees.window.SettingBox(1);  // Shanghai A shares, 0.35
+      commission->setFocus();
+      commission->selectAll();
+      qentro::test::Type(commission, QStringLiteral("0.5"));
+      Child<QPushButton>(&fees.window, "BitBtn1")->click();
+    });
+    user_->Reply(Answer(answer));  // "是否保存修改？"
+    form_->CommandAction("FeeSettings")->trigger();
+
+    QCOMPARE(user_->Texts(), QStringList{QStringLiteral("是否保存修改？")});
+    QStringList shown;
+    for (const char* panel : {"Panel4", "Panel13", "Panel7"})
+      shown << Child<QLabel>(form_.get(), panel)->text();
+    QCOMPARE(shown, totals);
+    QVERIFY(!form_->SaveEnabled());
     form_->CloseUser();
     form_->SetFeeSettings(nullptr);
   }

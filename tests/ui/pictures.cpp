@@ -134,6 +134,9 @@ class Pictures : public QObject, protected test::WindowSession {
     return Child<QFrame>(form_.get(), "Panel1")->palette().color(QPalette::Window);
   }
 
+  // The fee settings window's schedule, which outlives the window.
+  qentro::ui::FeeSchedule costSchedule_;
+
  private slots:
   // The program's start-up: its pictures in place, then the main window made and shown. Nothing
   // on the way reads an image in a way that loads the image-format plugins (SVG among them), as
@@ -325,7 +328,7 @@ class Pictures : public QObject, protected test::WindowSession {
     else if (dialog == QLatin1String("password"))
       window = std::make_unique<TPassWordForm>(main, portfolio.PasswordVerifier);
     else if (dialog == QLatin1String("fee settings")) {
-      auto cost = std::make_unique<TFormCost>(main);
+      auto cost = std::make_unique<TFormCost>(main, costSchedule_);
       cost->SettingBox(1);  // makes its controls, which it otherwise does when first shown
       window = std::move(cost);
     } else if (dialog == QLatin1String("history"))
@@ -405,7 +408,7 @@ class Pictures : public QObject, protected test::WindowSession {
       QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
                Image(qentro::ui::ProgramIcon(), QSize(32, 32)));
     });
-    form_->A1Click();
+    form_->CommandAction("About")->trigger();
     QVERIFY(driven);
   }
 };

@@ -118,7 +118,7 @@ class PriceLimitRuleOption : public QObject, protected test::WindowSession {
       caption = dialog.windowTitle();
       dialog.accept();
     });
-    form_->BitBtn3Click();
+    Child<QPushButton>(form_.get(), "BitBtn3")->click();
     return caption;
   }
 

@@ -95,7 +95,7 @@ class ReportPrinting : public QObject, protected test::WindowSession {
       if (owner != form_.get()) return std::nullopt;
       return pdf;
     });
-    form_->PrintReportClick();
+    form_->CommandAction("PrintReport")->trigger();
     if (asked != 1 || !QFileInfo(pdf).isFile()) return {};
     return PdfPages(pdf);
   }
@@ -197,7 +197,7 @@ class ReportPrinting : public QObject, protected test::WindowSession {
       QCOMPARE(dialog.parentWidget(), form_.get());
       dialog.reject();
     });
-    form_->PrintReportClick();
+    form_->CommandAction("PrintReport")->trigger();
     QCOMPARE(shown, QStringLiteral("QPrintDialog 打印报表"));
     QVERIFY(user_->messages.isEmpty());
   }
@@ -207,7 +207,7 @@ class ReportPrinting : public QObject, protected test::WindowSession {
     holdings.push_back(test::Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
     Open(std::move(holdings));
     const qentro::platform::ScopedPrintHook hook([](QWidget*) { return std::nullopt; });
-    form_->PrintReportClick();
+    form_->CommandAction("PrintReport")->trigger();
     QCOMPARE(QDir(scratch_->Path(QString())).entryList(QDir::Files), QStringList());
     QVERIFY(user_->messages.isEmpty());
   }
@@ -219,7 +219,7 @@ class ReportPrinting : public QObject, protected test::WindowSession {
     const QString pdf = scratch_->Path(QStringLiteral("gone/报表.pdf"));
     const qentro::platform::ScopedPrintHook hook(
         [&](QWidget*) -> std::optional<QString> { return pdf; });
-    form_->PrintReportClick();
+    form_->CommandAction("PrintReport")->trigger();
     // In the form of every file error: what could not be done, the file and the reason.
     QCOMPARE(user_->Texts(),
              QStringList{QStringLiteral("无法创建文件%1：没有那个文件或文件夹").arg(pdf)});
@@ -240,7 +240,7 @@ class ReportPrinting : public QObject, protected test::WindowSession {
         [&](QWidget*) -> std::optional<QString> { return pdf; });
     {
       const qentro::test::FileSizeLimit limit(1000);
-      form_->PrintReportClick();
+      form_->CommandAction("PrintReport")->trigger();
     }
     QCOMPARE(user_->Texts(), QStringList{QStringLiteral("无法写入文件%1：文件过大").arg(pdf)});
     QCOMPARE(user_->messages.first().kind, QStringLiteral("error"));
@@ -278,7 +278,7 @@ class ReportPrinting : public QObject, protected test::WindowSession {
     const qentro::platform::ScopedPrintHook hook(
         [&](QWidget*) -> std::optional<QString> { return path; });
 
-    form_->PrintReportClick();
+    form_->CommandAction("PrintReport")->trigger();
 
     QCOMPARE(user_->Texts(), QStringList{QStringLiteral("不能把报表打印到数据文件%1！").arg(path)});
     QCOMPARE(user_->messages.first().kind, QStringLiteral("warning"));

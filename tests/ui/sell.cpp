@@ -275,7 +275,12 @@ class SellDialog : public QObject, private test::TradingFixture {
 
   void doubleClickWithoutASelectionOpensNothing() {
     Open(1000, TwoHoldings());
-    form_->ListBox1DblClick();  // no window is planned: one would be a surprise
+    // Below the lines, where a double-click selects nothing: no window is planned, and one would
+    // be a surprise.
+    QListView* list = List();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       QPoint(test::RowRect(list, 1).center().x(), list->viewport()->height() - 2));
+    QVERIFY(!list->selectionModel()->hasSelection());
     QCOMPARE(form_->Portfolio()->Stocks.size(), std::size_t(2));
   }
 

@@ -221,7 +221,7 @@ class TradingSequence : public QObject, private test::TradingFixture {
       } else if (step == QLatin1String("command line")) {
         DropChanges();
         user_->Drive(test::PasswordAttempt(QStringLiteral("1234")));
-        form_->OpenGivenFile(test::SystemPath(current));
+        form_->Session().OpenGiven(test::SystemPath(current));
       } else if (step == QLatin1String("close window")) {
         DropChanges();
         form_->CommandAction("Exit")->trigger();
@@ -308,7 +308,7 @@ class TradingSequence : public QObject, private test::TradingFixture {
 
     // A save without a new sale (the Save command's handler run once more) writes no record
     // again.
-    QVERIFY(form_->SpeedButton2Click());
+    QVERIFY(form_->Session().Save());
     QVERIFY(!form_->SaveEnabled());
     QCOMPARE(FileBytes(HistoryFile()), HistoryBytes({first, second}));
   }

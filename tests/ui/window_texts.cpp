@@ -85,6 +85,8 @@ class WindowTexts : public QObject, protected test::WindowSession {
 
  private:
   const qentro::FeeScheduleTable fees_;
+  // The fee settings window's schedule, which outlives the window.
+  qentro::ui::FeeSchedule costSchedule_;
 
   // A portfolio whose first holding, of the given type, is selected.
   void Open(int type, const QString& name) {
@@ -113,7 +115,8 @@ class WindowTexts : public QObject, protected test::WindowSession {
     if (which == QLatin1String("forecast")) return std::make_unique<TForeCast>(main, holding);
     if (which == QLatin1String("history")) return std::make_unique<THistoryForm>(main, "");
     if (which == QLatin1String("about")) return std::make_unique<TAboutBox>(main);
-    if (which == QLatin1String("fee settings")) return std::make_unique<TFormCost>();
+    if (which == QLatin1String("fee settings"))
+      return std::make_unique<TFormCost>(nullptr, costSchedule_);
     if (which == QLatin1String("new user")) return std::make_unique<TForm2>(main);
     if (which == QLatin1String("password"))
       return std::make_unique<TPassWordForm>(main, portfolio.PasswordVerifier);

@@ -1,0 +1,140 @@
+#pragma once
+// The open portfolio and its files: the portfolio (with its pending sale records), the file it
+// was opened from or saved to, and whether it has changed since. Every way a portfolio comes and
+// goes runs through here (New user, Select user, 最近打开, the file named on the command line,
+// Save, Save As, Close user, closing the program), and so does every change of the books. The
+// session says what changed through its signals; the windows that show the portfolio follow them.
+//
+// A session is no window: the messages, file choosers and password prompt of its commands belong
+// to the window it was made for (the main window), and go through platform/.
+
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/cash.h"
+#include "core/exrights.h"
+#include "core/portfolio.h"
+#include "core/trade.h"
+
+class QString;
+class QWidget;
+
+namespace qentro::ui {
+
+class PortfolioSession final : public QObject {
+  Q_OBJECT
+
+ public:
+  // How the portfolio in force was replaced.
+  enum class Replacement {
+    Closed,   // none now: no user
+    Created,  // a new user's empty portfolio, not yet saved anywhere
+    Opened,   // a portfolio read from its file (or handed over as such), nothing unsaved
+  };
+
+  // owner: the window that owns the session's messages, choosers and password prompt.
+  explicit PortfolioSession(QWidget* owner);
+  ~PortfolioSession() override;
+
+  // --- what the session holds ---
+  const TStockList* Portfolio() const { return portfolio_.get(); }  // none: no user
+  bool IsOpen() const { return portfolio_ != nullptr; }
+  // The portfolio differs from its file: the Save command is available.
+  bool Unsaved() const { return unsaved_; }
+  // The user file (system encoding); empty while no user is open and for one never saved.
+  const std::string& CurrentFile() const { return currentFile_; }
+  // The fee settings file in force, which nothing but the fee settings ever writes; empty: the
+  // one in the working directory, "Cost.cst".
+  void SetCostFile(std::string costFile);
+  // The files of the user's data, which an export, a print or Save As never writes over: the fee
+  // settings file, and the open portfolio's user file and sale log.
+  std::vector<std::string> DataFiles() const;
+
+  // --- portfolios coming and going ---
+  // The question before discarding changes; false: the command stops here.
+  bool AskBeforeDiscarding();
+  // New user: the question, then the new-user dialog; the portfolio it makes comes into force,
+  // and the user is asked for a first deposit. False when no user was made.
+  bool NewUser();
+  // A new user's empty portfolio: open, with everything unsaved.
+  void Create(std::unique_ptr<TStockList> portfolio);
+  // A portfolio read from file (empty: never saved), its password accepted: open, nothing unsaved.
+  void Install(std::unique_ptr<TStockList> portfolio, const std::string& file);
+  // Select user: the question, the open chooser, then the file read, its password asked and the
+  // portfolio opened.
+  void SelectUser();
+  // Select user on a portfolio of the recent list, without the chooser; a file that is gone
+  // leaves the list.
+  void OpenRecent(const std::string& file);
+  // Select user on a file named when the program was started, as if chosen in the open chooser.
+  // file is in the file system's own bytes, as the command line gave it.
+  void OpenGiven(const std::string& file);
+  // Save and Save As; false when nothing was saved (cancelled or failed, which is reported).
+  bool Save();
+  bool SaveAs();
+  // Close user: the question, then Close().
+  void CloseUser();
+  // Back to no user; the portfolio and its unsaved changes are dropped.
+  void Close();
+  // The program is closing: asks about unsaved changes (Yes or No) and closes the user. False
+  // when a save failed: the program stays, with the portfolio.
+  bool Finish();
+
+  // --- changes of the open portfolio's books; each applies what a dialog planned ---
+  // Each returns false, changing nothing, for a plan that does not fit the portfolio as it is.
+  bool Buy(const PurchasePlan& plan);
+  bool Sell(const SalePlan& plan);
+  bool EditHolding(int index, const HoldingEdit& edit);
+  bool BookExRights(int index, const ExRightsPlan& plan);
+  // A cash operation; only Done changes the books.
+  CashResult ChangeCash(CashOperation operation, float amount);
+  // The current price the user typed for the holding at index: a valuation, which by itself does
+  // not make the portfolio differ from its file.
+  void SetCurrentPrice(int index, float price);
+  // The portfolio now differs from its file: Save becomes available.
+  void MarkUnsaved();
+
+ signals:
+  // Another portfolio (or none) is in force; the old one is still readable until this returns.
+  void PortfolioReplaced(Replacement how);
+  // Cash, holdings or prices changed.
+  void FiguresChanged();
+  // Unsaved() changed.
+  void SavedStateChanged(bool unsaved);
+  // CurrentFile() changed.
+  void FileChanged();
+  // The list of recent files changed (a file opened or saved goes first, a missing one goes).
+  void RecentFilesChanged();
+
+ private:
+  enum class SaveOutcome { Saved, Cancelled, Failed };
+
+  SaveOutcome SaveUser();    // reports what went wrong
+  SaveOutcome SaveUserAs();  // reports what went wrong
+  SaveOutcome Reporting(SaveOutcome (PortfolioSession::*save)());
+  SaveOutcome SaveUserOrThrow();
+  SaveOutcome SaveUserAsOrThrow();
+  bool Savable();  // warns about a portfolio its file could not give back
+  SaveOutcome WriteCurrentFile();
+  SaveOutcome SaveDone();  // nothing unsaved; the file heads the recent list
+  // Whether path names the current file (the name it was opened or saved under, or the same file
+  // under another spelling).
+  bool IsCurrentFile(const QString& path) const;
+  // The rest of Select user once a file is chosen: that it exists, then read, password, open.
+  void OpenChosenFile(const QString& chosen);
+  // The rest of Select user once a file is chosen that exists: read, password, open.
+  void OpenUserFile(const std::string& file);
+  void SetCurrentFile(std::string file);
+  void SetUnsaved(bool unsaved);
+  void Warn(const QString& text) const;
+
+  QWidget* owner_;
+  std::unique_ptr<TStockList> portfolio_;
+  bool unsaved_ = false;
+  std::string currentFile_;  // system encoding
+  std::string costFile_;
+};
+
+}  // namespace qentro::ui
