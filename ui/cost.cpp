@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <algorithm>
 
 #include "controls/EnterAsTab.h"
+#include "controls/KelNumEdit.h"
 #include "core/pricing.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -117,10 +117,9 @@ void TFormCost::ShowRule() {
                              "过户费0.001%），再按券商的费率修改")
             : QStringLiteral("仅用于现行规则：传统规则的费用设置只保留两位小数，"
                              "存不下万2.5和0.001%这样的费率"));
-  // Today's rates reach four decimals ("0.0085"). A box never cuts the text it holds, which would
-  // change its setting: the classic five characters apply to what is typed next.
-  for (QLineEdit* box : boxes_)
-    box->setMaxLength(today ? 6 : std::max<int>(5, static_cast<int>(box->text().size())));
+  // Today's rates reach four decimals ("0.0085"). The limit is the typing limit of the system's
+  // box, which leaves a text already in it whole.
+  for (QLineEdit* box : boxes_) static_cast<TKelNumEdit*>(box)->setMaxLength(today ? 6 : 5);
 }
 
 void TFormCost::done(int result) {
