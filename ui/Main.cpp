@@ -156,8 +156,8 @@ TForm1::TForm1(QWidget* parent)
       this, *session_, [this]() -> const qentro::IFeeSchedule& { return Schedule(); },
       {ui->Report, ui->History, ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts});
 
-  priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
   new qentro::ui::FeeRuleMenu(ui->O1, this, [this]() -> FeeSchedule& { return Schedule(); });
+  priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
   session_->SetRuleSource([this] { return Schedule().Rule(); });
   // The portfolios last opened or saved, after Select user.
   recentFiles_ = new qentro::ui::RecentFilesMenu(ui->F1, ui->Buy, *session_);

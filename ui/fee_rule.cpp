@@ -33,6 +33,8 @@ QString FeeRuleName(FeeRule rule) {
 
 FeeRuleMenu::FeeRuleMenu(QMenu* options, QWidget* owner, std::function<FeeSchedule&()> schedule)
     : QObject(options), owner_(owner), schedule_(std::move(schedule)) {
+  // After the form's items, in a group of its own; the price-limit rule's submenu comes last.
+  options->addSeparator();
   QMenu* rules = options->addMenu(QStringLiteral("费用规则[&E]"));
   rules->setObjectName(QStringLiteral("FeeRules"));
   auto* group = new QActionGroup(rules);

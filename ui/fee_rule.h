@@ -28,7 +28,7 @@ void SaveFeeRule(FeeRule rule);
 // The rule's name as the fee settings window shows it: "传统规则" or "现行规则（2023年8月起）".
 QString FeeRuleName(FeeRule rule);
 
-// The submenu 费用规则 at the end of the Options menu. The rule in force is the fee schedule's
+// The submenu 费用规则 after the Options menu's own items. The rule in force is the fee schedule's
 // (FeeSchedule::Rule), which reads the kept one when it is first needed; the check marks follow
 // it. A choice puts the rule in force at once and keeps it for the next run.
 class FeeRuleMenu final : public QObject {

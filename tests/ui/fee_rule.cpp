@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QSettings>
+#include <QStyle>
 #include <QTest>
 
 #include "core/money.h"
@@ -15,6 +16,7 @@
 #include "storage/fee_settings_file.h"
 #include "storage/user_file.h"
 #include "trading_support.h"
+#include "ui/calcu.h"
 
 using test::Child;
 
@@ -237,6 +239,44 @@ class FeeRuleWindows : public QObject, protected test::TradingFixture {
         .setValue(QStringLiteral("fees/feeRule"), QStringLiteral("Today"));
     qentro::ui::FeeSchedule unknown;
     QCOMPARE(unknown.Rule(), qentro::FeeRule::Classic);
+  }
+
+  // A dividend paid to the fen (贵州茅台: 276.73 per 10 shares for 2024) fits the 派 box of
+  // either variant of the calculator under today's rule, typed and shown whole.
+  void dividendBoxTakesFen_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("Shanghai") << 0 << "KelNumEdit16";
+    QTest::newRow("Shenzhen") << 1 << "KelNumEdit9";
+  }
+
+  void dividendBoxTakesFen() {
+    QFETCH(int, type);
+    QFETCH(QString, box);
+    const auto holding =
+        test::Holding(QStringLiteral("贵州茅台"), "600519", 1450.0f, 100, type, 1523.45f);
+    TCalculate calculator(form_.get(), *holding, 10000.0L, *fees_, qentro::FeeRule::Today);
+    calculator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calculator));
+    auto* dividend = Child<QLineEdit>(&calculator, qPrintable(box));
+    QCOMPARE(dividend->property("maxLength").toInt(), 7);
+    qentro::test::Type(dividend, QStringLiteral("276.73"));
+    QCOMPARE(dividend->text(), QStringLiteral("276.73"));
+    // The text, the edit's own margins of 2 pixels and the frame.
+    const int frame =
+        dividend->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, dividend);
+    QVERIFY(dividend->fontMetrics().horizontalAdvance(dividend->text()) + 4 + 2 * frame <=
+            dividend->width());
+    // Its unit stays beside it, inside the window.
+    const QRect boxRect = dividend->geometry();
+    for (QLabel* label : calculator.findChildren<QLabel*>()) {
+      if (label->parentWidget() != dividend->parentWidget() || !label->isVisibleTo(&calculator) ||
+          label->x() <= boxRect.x())
+        continue;
+      QVERIFY2(!label->geometry().intersects(boxRect), qPrintable(label->objectName()));
+      QVERIFY(label->geometry().right() < dividend->parentWidget()->width());
+    }
+    calculator.close();
   }
 
   // The fee settings window names the rule; 现行费率 applies under today's rule only, fills the
