@@ -17,12 +17,18 @@ namespace platform = qentro::platform;
 }  // namespace
 
 TBuyForm::TBuyForm(QWidget* owner, const qentro::TStockList& portfolio,
-                   const qentro::IFeeSchedule& schedule)
+                   const qentro::IFeeSchedule& schedule, qentro::FeeRule rule)
     : QDialog(owner),
       ui(std::make_unique<Ui::TBuyForm>()),
       portfolio_(portfolio),
-      schedule_(schedule) {
+      schedule_(schedule),
+      rule_(rule) {
   ui->setupUi(this);
+  if (rule_ == qentro::FeeRule::Today) {
+    // Counts in shares reach ten digits; the box stays where it is, after the price.
+    ui->KelNumEditNoPoint2->setMaxLength(10);
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, &TBuyForm::ShowQuantityUnit);
+  }
 
   SetUpTradingDialog(*this, 288, 255, qentro::ui::SystemFont(16), ui->BitBtn1, ui->BitBtn2,
                      ui->DateTimePicker1);
@@ -43,6 +49,13 @@ TBuyForm::~TBuyForm() = default;
 void TBuyForm::FormCreate() {
   ui->ComboBox1->setCurrentIndex(0);
   ui->DateTimePicker1->setDate(QDate::currentDate());
+  if (rule_ == qentro::FeeRule::Today) ShowQuantityUnit();
+}
+
+void TBuyForm::ShowQuantityUnit() {
+  const int type = ui->ComboBox1->currentIndex();
+  ui->Label5->setText(type == 6 || type == 7 ? QStringLiteral("买入数量(张)：")
+                                             : QStringLiteral("买入数量(股)："));
 }
 
 void TBuyForm::KelNumEditNoPoint1Change() {
@@ -67,14 +80,17 @@ void TBuyForm::BitBtn1Click() {
     Warn(qentro::ui::NoNumberWarning(label, text, qentro::ui::NumberTail::IntegerOrReal));
   };
   // A lone point is no price here, although it reads as 0 elsewhere.
-  const qentro::ui::SingleBox price = priceText == QLatin1String(".")
-                                          ? qentro::ui::SingleBox{qentro::ui::BoxStatus::NoNumber}
-                                          : qentro::ui::ReadSingleBox(priceText);
+  const qentro::ui::ValueBox price = priceText == QLatin1String(".")
+                                         ? qentro::ui::ValueBox{qentro::ui::BoxStatus::NoNumber}
+                                         : qentro::ui::ReadPriceBox(rule_, priceText);
   if (price.status != qentro::ui::BoxStatus::Number)
     return refuse(QStringLiteral("买入价格："), priceText);
-  const qentro::ui::IntBox lots = qentro::ui::ReadIntBox(lotsText);
-  if (lots.status != qentro::ui::BoxStatus::Number)
-    return refuse(QStringLiteral("买入数量（手）："), lotsText);
+  const bool today = rule_ == qentro::FeeRule::Today;
+  const qentro::ui::IntBox lots = today ? qentro::ui::IntBox{} : qentro::ui::ReadIntBox(lotsText);
+  const qentro::ui::CountBox shares =
+      today ? qentro::ui::ReadCountBox(lotsText) : qentro::ui::CountBox{};
+  if ((today ? shares.status : lots.status) != qentro::ui::BoxStatus::Number)
+    return refuse(ui->Label5->text(), lotsText);
   // The code's value serves only this check; the holding keeps the code as typed.
   const qentro::ui::IntBox codeValue = qentro::ui::ReadIntBox(code);
   if (codeValue.status != qentro::ui::BoxStatus::Number || codeValue.value < 0)
@@ -83,12 +99,13 @@ void TBuyForm::BitBtn1Click() {
   qentro::PurchaseOrder order;
   order.price = price.value;
   order.lots = lots.value;
+  order.shares = shares.value;
   order.name = platform::FromQString(name);
   order.code = platform::FromQString(code);
   order.type = ui->ComboBox1->currentIndex();
   order.date = platform::LongDateText(ui->DateTimePicker1->date());
 
-  const qentro::PurchasePlan plan = qentro::PlanPurchase(portfolio_, schedule_, order);
+  const qentro::PurchasePlan plan = qentro::PlanPurchase(portfolio_, schedule_, order, rule_);
   switch (plan.status) {
     case qentro::PurchaseStatus::PriceTooLow:
       Warn(QStringLiteral("买入价格必须大于或等于0.01！"));

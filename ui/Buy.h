@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "core/portfolio.h"
 #include "core/trade.h"
 
@@ -18,9 +19,11 @@ class TBuyForm final : public QDialog {
   Q_OBJECT
 
  public:
-  // Prices with schedule; portfolio and schedule must outlive the dialog.
+  // Prices with schedule under rule; portfolio and schedule must outlive the dialog. Under the
+  // classic rule the quantity box counts lots of 100 shares, under today's shares (张 for the
+  // convertible bonds), by the board's lot rule.
   TBuyForm(QWidget* owner, const qentro::TStockList& portfolio,
-           const qentro::IFeeSchedule& schedule);
+           const qentro::IFeeSchedule& schedule, qentro::FeeRule rule = qentro::FeeRule::Classic);
   ~TBuyForm() override;
 
   void FormCreate();
@@ -33,9 +36,12 @@ class TBuyForm final : public QDialog {
 
  private:
   void Warn(const QString& text);
+  // Today's rule: the quantity box's caption names the unit of the type selected.
+  void ShowQuantityUnit();
 
   std::unique_ptr<Ui::TBuyForm> ui;
   const qentro::TStockList& portfolio_;
   const qentro::IFeeSchedule& schedule_;
+  const qentro::FeeRule rule_;
   qentro::PurchasePlan result_;
 };

@@ -19,12 +19,14 @@ namespace extras = qentro::ui::extras;
 }  // namespace
 
 TChartForm::TChartForm(QWidget* owner, const qentro::TStockList& portfolio,
-                       const qentro::IFeeSchedule& schedule, extras::Module& module)
+                       const qentro::IFeeSchedule& schedule, extras::Module& module,
+                       qentro::FeeRule rule)
     : QDialog(owner),
       ui(std::make_unique<Ui::TChartForm>()),
       portfolio_(portfolio),
       schedule_(schedule),
-      module_(module) {
+      module_(module),
+      rule_(rule) {
   setFont(qentro::ui::SystemFont(12));
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -44,13 +46,15 @@ TChartForm::TChartForm(QWidget* owner, const qentro::TStockList& portfolio,
 TChartForm::~TChartForm() = default;
 
 extras::ChartFigures TChartForm::Figures(const qentro::TStockList& portfolio,
-                                         const qentro::IFeeSchedule& schedule) {
+                                         const qentro::IFeeSchedule& schedule,
+                                         qentro::FeeRule rule) {
   extras::ChartFigures figures;
   qentro::FeeRates rates;
-  const std::vector<long double> values = qentro::HoldingSaleValues(portfolio, rates, schedule);
+  const std::vector<long double> values =
+      qentro::HoldingSaleValues(portfolio, rates, schedule, rule);
   for (std::size_t i = 0; i < portfolio.Stocks.size(); ++i) {
     const qentro::TStock& stock = *portfolio.Stocks[i];
-    const qentro::ReportFigures report = qentro::ComputeReportFigures(stock, rates, schedule);
+    const qentro::ReportFigures report = qentro::ComputeReportFigures(stock, rates, schedule, rule);
     const long double profit = qentro::Profit(report);
     extras::ChartHolding holding;
     holding.name = qentro::platform::ToQString(stock.Name);
@@ -67,7 +71,7 @@ extras::ChartFigures TChartForm::Figures(const qentro::TStockList& portfolio,
 
 void TChartForm::Refresh() {
   const extras::ChartLook look{qentro::ui::SystemFont(12), QColor(255, 0, 0), QColor(0, 128, 0)};
-  module_.DrawCharts(*ui->ChartArea, Figures(portfolio_, schedule_), look);
+  module_.DrawCharts(*ui->ChartArea, Figures(portfolio_, schedule_, rule_), look);
 }
 
 void TChartForm::showEvent(QShowEvent* event) {

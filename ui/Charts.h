@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "core/portfolio.h"
 #include "ui/extras.h"
 
@@ -19,13 +20,15 @@ class TChartForm final : public QDialog {
 
  public:
   TChartForm(QWidget* owner, const qentro::TStockList& portfolio,
-             const qentro::IFeeSchedule& schedule, qentro::ui::extras::Module& module);
+             const qentro::IFeeSchedule& schedule, qentro::ui::extras::Module& module,
+             qentro::FeeRule rule = qentro::FeeRule::Classic);
   ~TChartForm() override;
 
   // The figures of the portfolio as it is now: each holding's sale value net of fees (as the
   // valuation adds it up), its profit or loss (as the report computes it), and the cash.
   static qentro::ui::extras::ChartFigures Figures(const qentro::TStockList& portfolio,
-                                                  const qentro::IFeeSchedule& schedule);
+                                                  const qentro::IFeeSchedule& schedule,
+                                                  qentro::FeeRule rule = qentro::FeeRule::Classic);
 
   void Refresh();
   void BitBtn1Click();
@@ -38,4 +41,5 @@ class TChartForm final : public QDialog {
   const qentro::TStockList& portfolio_;
   const qentro::IFeeSchedule& schedule_;
   qentro::ui::extras::Module& module_;
+  const qentro::FeeRule rule_;
 };

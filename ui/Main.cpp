@@ -23,6 +23,7 @@
 #include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
+#include "ui/fee_rule.h"
 #include "ui/fee_schedule.h"
 #include "ui/forecastForm.h"
 #include "ui/holdings_model.h"
@@ -46,6 +47,7 @@ const QColor kLossColour(0, 128, 0);
 const QColor kBlue(0, 0, 255);
 
 namespace platform = qentro::platform;
+using qentro::ui::FeeSchedule;
 using qentro::ui::PortfolioSession;
 
 // Model text is code page 936.
@@ -78,8 +80,7 @@ TForm1::TForm1(QWidget* parent)
   setFont(font);
   ui->setupUi(this);
   // Alt+F belongs to the menu "文件[&F]": as the button's accelerator too it would take two
-  // presses to open the menu, the first only moving the focus to the button. The caption keeps
-  // its [&F].
+  // presses to open the menu, the first only focusing the button. The caption keeps its [&F].
   ui->BitBtn3->setShortcut(QKeySequence());
 
   // Fixed single border: the client area keeps its size, and there is no maximise box.
@@ -155,7 +156,9 @@ TForm1::TForm1(QWidget* parent)
       this, *session_, [this]() -> const qentro::IFeeSchedule& { return Schedule(); },
       {ui->Report, ui->History, ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts});
 
+  new qentro::ui::FeeRuleMenu(ui->O1, this, [this]() -> FeeSchedule& { return Schedule(); });
   priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
+  session_->SetRuleSource([this] { return Schedule().Rule(); });
   // The portfolios last opened or saved, after Select user.
   recentFiles_ = new qentro::ui::RecentFilesMenu(ui->F1, ui->Buy, *session_);
 
@@ -224,14 +227,15 @@ void TForm1::SetFeeSchedule(qentro::ui::FeeSchedule* schedule) {
   schedule_ = schedule;
   session_->SetCostFile(schedule ? schedule->CostFile() : std::string());
   // A confirmed change of the fee settings revalues the portfolio at once.
-  if (schedule_)
-    connect(schedule_, &qentro::ui::FeeSchedule::Changed, this, &TForm1::UpdateSummary);
+  if (!schedule_) return;
+  connect(schedule_, &FeeSchedule::Changed, this, &TForm1::UpdateSummary);
+  // Another rule shows the selected holding's prices as it holds them (Changed revalues).
+  connect(schedule_, &FeeSchedule::RuleChanged, this, &TForm1::ListBox1Click);
 }
 
-const qentro::IFeeSchedule& TForm1::Schedule() {
-  if (schedule_) return *schedule_;
-  if (!defaultSchedule_) defaultSchedule_ = std::make_unique<qentro::ui::FeeSchedule>();
-  return *defaultSchedule_;
+FeeSchedule& TForm1::Schedule() {
+  if (!schedule_) SetFeeSchedule((defaultSchedule_ = std::make_unique<FeeSchedule>()).get());
+  return *schedule_;
 }
 
 QAction* TForm1::CommandAction(const char* name) const {
@@ -338,7 +342,7 @@ void TForm1::HoldingEdited(const qentro::HoldingEdit& edit) {
 void TForm1::ExRightsBooked(const qentro::ExRightsPlan& plan) {
   const int i = SelectedIndex();
   if (i < 0 || !session_->BookExRights(i, plan)) return;
-  // Shows the new price with two decimals, which the price edit's change handling takes back.
+  // Shows the new price as the rule does, which the price edit's change handling takes back.
   ListBox1Click();
 }
 
@@ -354,7 +358,7 @@ void TForm1::UpdateSummary() {
   if (!portfolio) return;
   // The rates are only the valuation's scratch: each holding selects its own type's.
   qentro::FeeRates rates;
-  const auto summary = qentro::ComputeSummary(*portfolio, rates, Schedule());
+  const auto summary = qentro::ComputeSummary(*portfolio, rates, Schedule(), session_->Rule());
   if (!summary) return;
   const QColor& colour = summary->atLoss ? kLossColour : kProfitColour;
   for (QLabel* panel : {ui->Panel4, ui->Panel13, ui->Panel7}) SetTextColour(panel, colour);
@@ -426,14 +430,17 @@ void TForm1::ListBox1Click() {
   ui->Panel8->setText(Q(stock->Name));
   ui->Panel9->setText(Q(stock->Code));
   ui->Panel10->setText(Q(qentro::SecurityTypeName(stock->TypeIndex)));
-  ui->Panel11->setText(qentro::ui::MoneyText(stock->BuyPrice));
+  const auto price = [&](long double p) {
+    return Q(qentro::PriceText(session_->Rule(), stock->TypeIndex, p));
+  };
+  ui->Panel11->setText(price(stock->BuyPrice) + QStringLiteral("元"));
   ShowQuantityDetail(stock->Quantity);
   ui->Panel5->setText(Q(stock->BuyDate));
 
   // The price edit, the Forecast and Change buttons and the ex-rights calculator.
   UpdateCommands();
   priceEditedByUser_ = false;
-  SetCurrentPriceText(QString::fromLatin1(qentro::Fixed2(stock->CurrentPrice)));
+  SetCurrentPriceText(price(stock->CurrentPrice));
 }
 
 void TForm1::ShowQuantityDetail(int quantity) {
@@ -476,14 +483,14 @@ void TForm1::SpeedButton4Click() { platform::ShowHelp(this); }
 void TForm1::SpeedButton9Click() {
   const qentro::TStock* holding = SelectedHolding();
   if (!holding) return;
-  TCalculate calculator(this, *holding, Portfolio()->Available, Schedule());
+  TCalculate calculator(this, *holding, Portfolio()->Available, Schedule(), session_->Rule());
   if (platform::ShowModal(calculator) == QDialog::Accepted && calculator.Result())
     ExRightsBooked(*calculator.Result());
 }
 
 void TForm1::SpeedButton10Click() {
   if (!Portfolio()) return;
-  TBuyForm dialog(this, *Portfolio(), Schedule());
+  TBuyForm dialog(this, *Portfolio(), Schedule(), session_->Rule());
   if (platform::ShowModal(dialog) == QDialog::Accepted) HoldingBought(dialog.Result());
 }
 
@@ -498,14 +505,14 @@ void TForm1::ListBox1DblClick() {
   // The sell dialog acts on the selection; without one there is nothing to sell.
   const int i = SelectedIndex();
   if (i < 0) return;
-  TSellForm dialog(this, *Portfolio(), i, Schedule());
+  TSellForm dialog(this, *Portfolio(), i, Schedule(), session_->Rule());
   if (platform::ShowModal(dialog) == QDialog::Accepted) HoldingSold(dialog.Result());
 }
 
 void TForm1::BitBtn3Click() {
   const qentro::TStock* holding = SelectedHolding();
   if (!holding) return;
-  TForeCast forecast(this, *holding, ForecastRule());
+  TForeCast forecast(this, *holding, ForecastRule(), session_->Rule());
   platform::ShowModal(forecast);
 }
 
@@ -540,7 +547,7 @@ void TForm1::KelNumEdit8Change() {
   if (!UserOpen()) return;
   if (priceEditedByUser_) session_->MarkUnsaved();
   const QString text = ui->KelNumEdit8->text();
-  const qentro::ui::SingleBox price = qentro::ui::ReadSingleBox(text);
+  const qentro::ui::ValueBox price = qentro::ui::ReadPriceBox(session_->Rule(), text);
   const int i = SelectedIndex();
   if (price.status == qentro::ui::BoxStatus::Number && i >= 0) {
     // The summary follows the new figure.
@@ -561,7 +568,7 @@ void TForm1::SetCashMode(const QString& caption, const QString& label) {
 void TForm1::BitBtn5Click() {
   if (!UserOpen()) return;
   const QString text = ui->KelNumEdit1->text();
-  const qentro::ui::SingleBox amount = qentro::ui::ReadSingleBox(text);
+  const qentro::ui::ValueBox amount = qentro::ui::ReadAmountBox(session_->Rule(), text);
   if (amount.status == qentro::ui::BoxStatus::Empty) {
     platform::Warning(this, QStringLiteral("请输入") + ui->Label6->text());
     return;

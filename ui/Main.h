@@ -112,7 +112,8 @@ class TForm1 final : public QMainWindow {
   // The cash panels and the valuation, after every change of the portfolio's figures.
   void ShowFigures();
 
-  const qentro::IFeeSchedule& Schedule();
+  // The schedule in force, which also holds the accounting rule (选项 › 费用规则).
+  qentro::ui::FeeSchedule& Schedule();
   // The valuation's three result panels (Panel4, Panel13, Panel7).
   void UpdateSummary();
   // The enabled state of every command and of the detail panel's controls, from the state: a

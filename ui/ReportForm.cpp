@@ -18,11 +18,12 @@ constexpr int kRowHeight = 16;
 }  // namespace
 
 TReport::TReport(QWidget* owner, const qentro::TStockList& portfolio,
-                 const qentro::IFeeSchedule& schedule)
+                 const qentro::IFeeSchedule& schedule, qentro::FeeRule rule)
     : QDialog(owner),
       ui(std::make_unique<Ui::TReport>()),
       portfolio_(portfolio),
-      schedule_(schedule) {
+      schedule_(schedule),
+      rule_(rule) {
   ui->setupUi(this);
   namespace look = qentro::ui;
   setFont(look::SystemFont(12));
@@ -50,7 +51,7 @@ void TReport::FormCreate() {
   ui->CaptionLabel->setText(qentro::platform::ToQString(qentro::ReportHeaderText()));
   // Each row selects its holding's own rates before it prices anything. A row wider than the
   // list is never cut: every row is as wide as the widest, and the list scrolls that far.
-  rows_ = std::make_unique<ReportRowsModel>(portfolio_, schedule_);
+  rows_ = std::make_unique<ReportRowsModel>(portfolio_, schedule_, rule_);
   ui->ListBox1->setModel(rows_.get());
   ui->ListBox1->setItemDelegate(new UniformRowsDelegate(
       ui->ListBox1, [model = rows_.get()] { return model->WidestRow(); }, kRowHeight));
@@ -60,14 +61,14 @@ void TReport::BitBtn1Click() { accept(); }
 
 qentro::ui::extras::PrintedReport PrintedReportOf(const qentro::TStockList& portfolio,
                                                   const qentro::IFeeSchedule& schedule,
-                                                  const QDate& date) {
+                                                  const QDate& date, qentro::FeeRule rule) {
   namespace platform = qentro::platform;
   qentro::ui::extras::PrintedReport report;
   report.title = QStringLiteral("盈亏报告    用户：") + platform::ToQString(portfolio.UserName) +
                  QStringLiteral("    ") + platform::LongDate(date);
   report.header = platform::ToQString(qentro::ReportHeaderText());
   qentro::FeeRates rates;
-  for (const std::string& row : qentro::ReportRows(portfolio, rates, schedule))
+  for (const std::string& row : qentro::ReportRows(portfolio, rates, schedule, rule))
     report.rows << platform::ToQString(row);
   report.font = qentro::ui::FixedColumnFont(12);
   return report;

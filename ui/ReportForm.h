@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "core/portfolio.h"
 #include "ui/extras.h"
 
@@ -20,8 +21,8 @@ class TReport final : public QDialog {
   Q_OBJECT
 
  public:
-  TReport(QWidget* owner, const qentro::TStockList& portfolio,
-          const qentro::IFeeSchedule& schedule);
+  TReport(QWidget* owner, const qentro::TStockList& portfolio, const qentro::IFeeSchedule& schedule,
+          qentro::FeeRule rule = qentro::FeeRule::Classic);
   ~TReport() override;
 
   void FormCreate();
@@ -31,6 +32,7 @@ class TReport final : public QDialog {
   std::unique_ptr<Ui::TReport> ui;
   const qentro::TStockList& portfolio_;
   const qentro::IFeeSchedule& schedule_;
+  const qentro::FeeRule rule_;
   std::unique_ptr<ReportRowsModel> rows_;
 };
 
@@ -38,4 +40,5 @@ class TReport final : public QDialog {
 // header and rows, in the window's fixed-column font.
 qentro::ui::extras::PrintedReport PrintedReportOf(const qentro::TStockList& portfolio,
                                                   const qentro::IFeeSchedule& schedule,
-                                                  const QDate& date);
+                                                  const QDate& date,
+                                                  qentro::FeeRule rule = qentro::FeeRule::Classic);

@@ -24,13 +24,14 @@ void SetBoxText(QLineEdit* box, const QString& text) {
 
 }  // namespace
 
-TCalculate::TCalculate(QWidget* owner, const qentro::TStock& holding, float available,
-                       const qentro::IFeeSchedule& schedule)
+TCalculate::TCalculate(QWidget* owner, const qentro::TStock& holding, long double available,
+                       const qentro::IFeeSchedule& schedule, qentro::FeeRule rule)
     : QDialog(owner),
       ui(std::make_unique<Ui::TCalculate>()),
       holding_(holding),
       available_(available),
-      schedule_(schedule) {
+      schedule_(schedule),
+      rule_(rule) {
   ui->setupUi(this);
   setFont(look::SystemFont(12));
   SetFixedDialogFrame(*this, 385, 168);
@@ -71,10 +72,19 @@ void TCalculate::FormCreate() {
     ui->BitBtn2->move(ui->BitBtn2->x(), 128);
   }
   const Variant& variant = shenzhen ? shenzhen_ : shanghai_;
+  if (rule_ == qentro::FeeRule::Today) {
+    // Dividends are paid to the fen: 276.73 per 10 shares needs seven characters, and the box
+    // grows into the space before its unit so that they show whole.
+    QLabel* unit = shenzhen ? ui->Label20 : ui->Label9;
+    variant.dividend->setMaxLength(7);
+    variant.dividend->resize(52, variant.dividend->height());
+    unit->setGeometry(variant.dividend->x() + 54, unit->y(), 20, unit->height());
+  }
   (shenzhen ? ui->Panel5 : ui->Panel2)->setText(Q(qentro::ExRightsNameText(holding_)));
   // Runs the computation once with every other box empty; it settles the rights box and, in the
   // Shanghai variant, shows the current price as the result.
-  SetBoxText(variant.closePrice, QString::fromLatin1(qentro::Fixed2(holding_.CurrentPrice)));
+  SetBoxText(variant.closePrice,
+             Q(qentro::PriceText(rule_, holding_.TypeIndex, holding_.CurrentPrice)));
 }
 
 void TCalculate::KelNumEdit1Change() { Compute(shanghai_); }
@@ -85,7 +95,7 @@ void TCalculate::Compute(const Variant& variant) {
   const qentro::ExRightsBoxes boxes{
       G(variant.closePrice),     G(variant.rightsPrice), G(variant.totalCapital), G(variant.bonus),
       G(variant.capitalisation), G(variant.rights),      G(variant.dividend)};
-  const qentro::ExRightsUpdate update = qentro::ComputeExRights(boxes, holding_, values_);
+  const qentro::ExRightsUpdate update = qentro::ComputeExRights(boxes, holding_, values_, rule_);
   if (!update.message.empty()) platform::Warning(this, Q(update.message));
   if (update.stop == qentro::ExRightsStop::ClosePriceTooLow)
     SetBoxText(variant.closePrice, Q(update.closePriceRefill));
@@ -95,7 +105,7 @@ void TCalculate::Compute(const Variant& variant) {
 }
 
 void TCalculate::BitBtn1Click() {
-  qentro::ExRightsPlan plan = qentro::PlanExRights(holding_, available_, values_, schedule_);
+  qentro::ExRightsPlan plan = qentro::PlanExRights(holding_, available_, values_, schedule_, rule_);
   // Booked or not, OK closes the window; without a computed figure it has nothing to say.
   if (plan.result == qentro::ExRightsBookingResult::Booked)
     result_ = std::move(plan);

@@ -9,6 +9,7 @@
 
 #include "core/exrights.h"
 #include "core/fees.h"
+#include "core/money.h"
 #include "core/portfolio.h"
 
 namespace Ui {
@@ -22,9 +23,9 @@ class TCalculate final : public QDialog {
 
  public:
   // For holding and the cash available to pay its rights; the booking prices the holding with
-  // schedule. holding and schedule must outlive the window.
-  TCalculate(QWidget* owner, const qentro::TStock& holding, float available,
-             const qentro::IFeeSchedule& schedule);
+  // schedule under rule. holding and schedule must outlive the window.
+  TCalculate(QWidget* owner, const qentro::TStock& holding, long double available,
+             const qentro::IFeeSchedule& schedule, qentro::FeeRule rule = qentro::FeeRule::Classic);
   ~TCalculate() override;
 
   void FormCreate();
@@ -54,8 +55,9 @@ class TCalculate final : public QDialog {
 
   std::unique_ptr<Ui::TCalculate> ui;
   const qentro::TStock& holding_;
-  const float available_;
+  const long double available_;
   const qentro::IFeeSchedule& schedule_;
+  const qentro::FeeRule rule_;
   qentro::ExRightsValues values_;
   std::optional<qentro::ExRightsPlan> result_;
   Variant shanghai_{};

@@ -1,12 +1,16 @@
 #include "ui/cost.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
 #include "controls/EnterAsTab.h"
+#include "controls/KelNumEdit.h"
+#include "core/pricing.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "ui/dialog_frame.h"
+#include "ui/fee_rule.h"
 #include "ui/fee_schedule.h"
 #include "ui/window_look.h"
 #include "ui_cost.h"
@@ -17,6 +21,9 @@ TFormCost::TFormCost(QWidget* parent, qentro::ui::FeeSchedule& schedule)
     : QDialog(parent), schedule_(schedule) {
   schedule_.SetMessageOwner([this] { return MessageOwner(); });
   connect(&schedule_, &qentro::ui::FeeSchedule::SettingChanged, this, &TFormCost::ShowSetting);
+  connect(&schedule_, &qentro::ui::FeeSchedule::RuleChanged, this, [this] {
+    if (ui) ShowRule();
+  });
   FormCreate();
 }
 
@@ -27,7 +34,7 @@ void TFormCost::Build() {
   ui = std::make_unique<Ui::FormCost>();
   ui->setupUi(this);
   qentro::ui::UseSystemFontSheet(this, 12);
-  SetFixedDialogFrame(*this, 370, 257);
+  SetFixedDialogFrame(*this, 370, 279);
   SetOkCancelPictures(ui->BitBtn1, ui->BitBtn2);
 
   boxes_ = {ui->KelNumEdit1,  ui->KelNumEdit2,  ui->KelNumEdit3,  ui->KelNumEdit4,
@@ -46,6 +53,8 @@ void TFormCost::Build() {
   }
   connect(ui->BitBtn1, &QPushButton::clicked, this, &TFormCost::BitBtn1Click);
   connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ui->BitBtn3, &QPushButton::clicked, this, &TFormCost::BitBtn3Click);
+  ShowRule();
   // OK is the default button (Enter in a box saves or closes), Cancel the Escape button.
   qentro::DialogKeys::Install(this, qentro::DialogKeyRules{ui->BitBtn1, ui->BitBtn2, false});
 }
@@ -90,6 +99,27 @@ void TFormCost::BitBtn1Click() {
     if (!schedule_.SaveCostFile()) return;
   }
   accept();
+}
+
+void TFormCost::BitBtn3Click() {
+  // Edits like any other: OK asks whether to save them, Cancel gives them up.
+  for (int k = 1; k <= qentro::kFeeSettingCount; ++k)
+    schedule_.SetSettingText(k, qentro::TypicalTodaySettingText(k));
+}
+
+void TFormCost::ShowRule() {
+  const qentro::FeeRule rule = schedule_.Rule();
+  const bool today = rule == qentro::FeeRule::Today;
+  ui->Label28->setText(QStringLiteral("费用规则：") + qentro::ui::FeeRuleName(rule));
+  ui->BitBtn3->setEnabled(today);
+  ui->BitBtn3->setToolTip(
+      today ? QStringLiteral("填入2026年常见的费率（佣金万2.5，最低5元；卖出印花税0.05%；"
+                             "过户费0.001%），再按券商的费率修改")
+            : QStringLiteral("仅用于现行规则：传统规则的费用设置只保留两位小数，"
+                             "存不下万2.5和0.001%这样的费率"));
+  // Today's rates reach four decimals ("0.0085"). The limit is the typing limit of the system's
+  // box, which leaves a text already in it whole.
+  for (QLineEdit* box : boxes_) static_cast<TKelNumEdit*>(box)->setMaxLength(today ? 6 : 5);
 }
 
 void TFormCost::done(int result) {

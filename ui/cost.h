@@ -49,6 +49,9 @@ class TFormCost final : public QDialog {
   void FormClose();
   void KelNumEdit1Change(int k);  // a box's text changed
   void BitBtn1Click();            // OK
+  void BitBtn3Click();            // 现行费率: the typical terms of today's rule
+  // The rule in force: its name, whether 现行费率 applies, how many characters a box takes.
+  void ShowRule();
   // Setting k changed in the schedule: its box shows it.
   void ShowSetting(int k);
 

@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "storage/errors.h"
+#include "ui/fee_rule.h"
 #include "ui/file_error.h"
 
 namespace qentro::ui {
@@ -63,6 +64,18 @@ void FeeSchedule::EditSetting(int k, const std::string& text) {
   }
 }
 
+FeeRule FeeSchedule::Rule() {
+  if (!rule_) rule_ = LoadFeeRule();
+  return *rule_;
+}
+
+void FeeSchedule::SetRule(FeeRule rule) {
+  if (Rule() == rule) return;
+  rule_ = rule;
+  emit RuleChanged();
+  emit Changed();
+}
+
 void FeeSchedule::Start() {
   modified_ = false;
   if (QFileInfo::exists(platform::PathToQString(costFile_)))
@@ -74,7 +87,7 @@ void FeeSchedule::Start() {
 void FeeSchedule::LoadCostFile() {
   CostFileContent content;
   try {
-    content = qentro::LoadCostFile(costFile_);
+    content = qentro::LoadCostFile(costFile_, Rule());
   } catch (const FileError& error) {
     ReportFileError(MessageOwner(), error);
     return;

@@ -10,9 +10,11 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "storage/fee_settings_file.h"
 
 class QWidget;
@@ -42,6 +44,13 @@ class FeeSchedule final : public QObject, public IFeeSchedule {
   // The fee settings file this schedule reads and writes (system encoding).
   const std::string& CostFile() const { return costFile_; }
 
+  // The accounting rule in force: the one kept from an earlier run (ui/fee_rule.h) until another
+  // is put in force. It decides how the fee settings file is read, so the first load reads it.
+  FeeRule Rule();
+  // Puts rule in force: RuleChanged, then Changed. The settings keep their texts; the next load
+  // of the fee settings file reads the values as rule shows them.
+  void SetRule(FeeRule rule);
+
   // At start-up: reads the fee settings file, or writes it with the defaults when it is missing.
   void Start();
   // Reads the file into the settings and rewrites it; reports a file that cannot be read or
@@ -60,6 +69,8 @@ class FeeSchedule final : public QObject, public IFeeSchedule {
   // The rates in force changed: a load of the fee settings file put other texts in force than
   // the ones before (after a confirmed save, the saved values as the file gives them back).
   void Changed();
+  // Another accounting rule is in force.
+  void RuleChanged();
 
  private:
   QWidget* MessageOwner() const;
@@ -71,6 +82,7 @@ class FeeSchedule final : public QObject, public IFeeSchedule {
   // The texts the last load put in force, to tell a load that changed them.
   std::array<std::string, kFeeSettingCount> inForce_;
   bool modified_ = false;
+  std::optional<FeeRule> rule_;  // unknown until first needed
   std::function<QWidget*()> owner_;
 };
 

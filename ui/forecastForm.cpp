@@ -7,8 +7,13 @@
 #include "ui/window_look.h"
 #include "ui_forecastForm.h"
 
-TForeCast::TForeCast(QWidget* owner, const qentro::TStock& holding, qentro::PriceLimitRule rule)
-    : QDialog(owner), ui(std::make_unique<Ui::TForeCast>()), holding_(holding), rule_(rule) {
+TForeCast::TForeCast(QWidget* owner, const qentro::TStock& holding, qentro::PriceLimitRule rule,
+                     qentro::FeeRule feeRule)
+    : QDialog(owner),
+      ui(std::make_unique<Ui::TForeCast>()),
+      holding_(holding),
+      rule_(rule),
+      feeRule_(feeRule) {
   ui->setupUi(this);
   namespace look = qentro::ui;
   setFont(look::SystemFont(12));
@@ -34,7 +39,7 @@ TForeCast::~TForeCast() = default;
 
 void TForeCast::FormCreate() {
   const qentro::ForecastTexts texts = qentro::ComputeForecast(
-      holding_.Name, holding_.Code, holding_.TypeIndex, holding_.CurrentPrice, rule_);
+      holding_.Name, holding_.Code, holding_.TypeIndex, holding_.CurrentPrice, rule_, feeRule_);
 
   setWindowTitle(qentro::platform::ToQString(texts.caption));
   ui->Label1->setText(qentro::platform::ToQString(texts.title));

@@ -16,8 +16,10 @@ class TForeCast final : public QDialog {
   Q_OBJECT
 
  public:
+  // The ladder's limits follow rule, its decimals feeRule.
   TForeCast(QWidget* owner, const qentro::TStock& holding,
-            qentro::PriceLimitRule rule = qentro::PriceLimitRule::Classic);
+            qentro::PriceLimitRule rule = qentro::PriceLimitRule::Classic,
+            qentro::FeeRule feeRule = qentro::FeeRule::Classic);
   ~TForeCast() override;
 
   void FormCreate();
@@ -26,4 +28,5 @@ class TForeCast final : public QDialog {
   std::unique_ptr<Ui::TForeCast> ui;
   const qentro::TStock& holding_;
   const qentro::PriceLimitRule rule_;
+  const qentro::FeeRule feeRule_;
 };

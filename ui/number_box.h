@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "core/money.h"
+
 namespace qentro::ui {
 
 // What a box holds.
@@ -24,9 +26,24 @@ struct IntBox {
   int value = 0;  // a whole number in the 32-bit range
 };
 
+struct ValueBox {
+  BoxStatus status = BoxStatus::Empty;
+  long double value = 0;  // as the rule in force holds the text
+};
+struct CountBox {
+  BoxStatus status = BoxStatus::Empty;
+  long long value = 0;
+};
+
 // The box's text (as it shows it) read as a single / as a whole number.
 SingleBox ReadSingleBox(const QString& text);
 IntBox ReadIntBox(const QString& text);
+// The box's text read as a price (TextToPrice: under today's rule at most three decimals) or as
+// an amount (TextToAmount) under rule; under the classic rule both are ReadSingleBox.
+ValueBox ReadPriceBox(FeeRule rule, const QString& text);
+ValueBox ReadAmountBox(FeeRule rule, const QString& text);
+// The box's text read as a whole number of any size up to 64 bits.
+CountBox ReadCountBox(const QString& text);
 
 // How the window asks for a number again.
 enum class NumberTail {

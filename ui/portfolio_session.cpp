@@ -197,7 +197,7 @@ void PortfolioSession::OpenUserFile(const std::string& file) {
     {
       const BusyCursor busy;
       CompleteInterruptedSave(file);
-      loaded = LoadFromFile(*portfolio, file);
+      loaded = LoadFromFile(*portfolio, file, nullptr, Rule());
     }
     if (!loaded) Warn(QStringLiteral("文件") + PathText(file) + QStringLiteral("无效！"));
   } catch (const FileError& error) {
@@ -356,9 +356,9 @@ bool PortfolioSession::BookExRights(int index, const ExRightsPlan& plan) {
   return true;
 }
 
-CashResult PortfolioSession::ChangeCash(CashOperation operation, float amount) {
+CashResult PortfolioSession::ChangeCash(CashOperation operation, long double amount) {
   if (!portfolio_) return CashResult::NegativeAmount;
-  const CashResult result = qentro::ChangeCash(*portfolio_, operation, amount);
+  const CashResult result = qentro::ChangeCash(*portfolio_, operation, amount, Rule());
   if (result == CashResult::Done) {
     MarkUnsaved();
     emit FiguresChanged();
@@ -366,9 +366,9 @@ CashResult PortfolioSession::ChangeCash(CashOperation operation, float amount) {
   return result;
 }
 
-void PortfolioSession::SetCurrentPrice(int index, float price) {
+void PortfolioSession::SetCurrentPrice(int index, long double price) {
   if (!portfolio_ || index < 0 || index >= static_cast<int>(portfolio_->Stocks.size())) return;
-  portfolio_->Stocks[static_cast<std::size_t>(index)]->CurrentPrice = price;
+  portfolio_->Stocks[static_cast<std::size_t>(index)]->CurrentPrice = StorePrice(Rule(), price);
   emit FiguresChanged();
 }
 

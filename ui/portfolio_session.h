@@ -9,6 +9,7 @@
 // to the window it was made for (the main window), and go through platform/.
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ class PortfolioSession final : public QObject {
   // The files of the user's data, which an export, a print or Save As never writes over: the fee
   // settings file, and the open portfolio's user file and sale log.
   std::vector<std::string> DataFiles() const;
+  // The accounting rule in force, asked for when a portfolio is read and at each change of its
+  // cash or prices; the classic rule until a source is set.
+  void SetRuleSource(std::function<FeeRule()> rule) { rule_ = std::move(rule); }
+  FeeRule Rule() const { return rule_ ? rule_() : FeeRule::Classic; }
 
   // --- portfolios coming and going ---
   // The question before discarding changes; false: the command stops here.
@@ -89,10 +94,12 @@ class PortfolioSession final : public QObject {
   bool EditHolding(int index, const HoldingEdit& edit);
   bool BookExRights(int index, const ExRightsPlan& plan);
   // A cash operation; only Done changes the books.
-  CashResult ChangeCash(CashOperation operation, float amount);
+  // amount: as TextToAmount gives it under the rule in force.
+  CashResult ChangeCash(CashOperation operation, long double amount);
   // The current price the user typed for the holding at index: a valuation, which by itself does
   // not make the portfolio differ from its file.
-  void SetCurrentPrice(int index, float price);
+  // price: as TextToPrice gives it under the rule in force.
+  void SetCurrentPrice(int index, long double price);
   // The portfolio now differs from its file: Save becomes available.
   void MarkUnsaved();
 
@@ -135,6 +142,7 @@ class PortfolioSession final : public QObject {
   bool unsaved_ = false;
   std::string currentFile_;  // system encoding
   std::string costFile_;
+  std::function<FeeRule()> rule_;
 };
 
 }  // namespace qentro::ui

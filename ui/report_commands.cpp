@@ -49,7 +49,7 @@ void ReportCommands::ShowReport() {
   {
     // Over a large portfolio, finding the widest row takes a moment.
     const BusyCursor busy;
-    report = std::make_unique<TReport>(owner_, *portfolio, schedule_());
+    report = std::make_unique<TReport>(owner_, *portfolio, schedule_(), session_.Rule());
   }
   platform::ShowModal(*report);
 }
@@ -66,7 +66,8 @@ void ReportCommands::ExportReport() {
   if (!portfolio) return;
   // The figures of the report window at this moment, each holding under its own type's rates.
   FeeRates rates;
-  ExportTable(owner_, ReportTable(ReportRowFieldsOf(*portfolio, rates, schedule_())),
+  ExportTable(owner_,
+              ReportTable(ReportRowFieldsOf(*portfolio, rates, schedule_(), session_.Rule())),
               session_.DataFiles());
 }
 
@@ -112,7 +113,7 @@ void ReportCommands::PrintReport() {
     return WritePrintedFile(owner_, file, pdf, session_.DataFiles());
   };
   const extras::PrintedReport report =
-      PrintedReportOf(*portfolio, schedule_(), QDate::currentDate());
+      PrintedReportOf(*portfolio, schedule_(), QDate::currentDate(), session_.Rule());
   // An empty error: the file was not written, and the user has been told why.
   if (module->Print(owner_, report, target, error) == extras::PrintOutcome::Failed &&
       !error.isEmpty())
@@ -128,7 +129,7 @@ void ReportCommands::ShowCharts() {
     platform::Error(owner_, QStringLiteral("无法显示持仓图表：") + error);
     return;
   }
-  TChartForm charts(owner_, *portfolio, schedule_(), *module);
+  TChartForm charts(owner_, *portfolio, schedule_(), *module, session_.Rule());
   platform::ShowModal(charts);
 }
 

@@ -14,10 +14,12 @@ bool HasType(const qentro::TStock& stock) {
 }  // namespace
 
 ReportRowsModel::ReportRowsModel(const qentro::TStockList& portfolio,
-                                 const qentro::IFeeSchedule& schedule, QObject* parent)
+                                 const qentro::IFeeSchedule& schedule, qentro::FeeRule rule,
+                                 QObject* parent)
     : QAbstractListModel(parent),
       portfolio_(portfolio),
       schedule_(schedule),
+      rule_(rule),
       rows_(static_cast<int>(portfolio.Stocks.size())) {
   for (int type = 0; type < qentro::kSecurityTypeCount; ++type)
     qentro::SelectFeeRates(typeRates_[static_cast<std::size_t>(type)], schedule, type);
@@ -27,7 +29,7 @@ ReportRowsModel::ReportRowsModel(const qentro::TStockList& portfolio,
   for (int row = 0; row < rows_; ++row) {
     const qentro::TStock& stock = *portfolio.Stocks[static_cast<std::size_t>(row)];
     if (HasType(stock)) carried = typeRates_[static_cast<std::size_t>(stock.TypeIndex)];
-    const std::size_t length = qentro::ReportRowLength(stock, carried);
+    const std::size_t length = qentro::ReportRowLength(stock, carried, schedule, rule);
     if (widestRow_ < 0 || length > widest) {
       widestRow_ = row;
       widest = length;
@@ -54,7 +56,7 @@ QVariant ReportRowsModel::data(const QModelIndex& index, int role) const {
   const qentro::TStock& stock = *portfolio_.Stocks[static_cast<std::size_t>(index.row())];
   qentro::FeeRates rates = HasType(stock) ? qentro::FeeRates() : RatesReaching(index.row());
   try {
-    return qentro::platform::ToQString(qentro::ReportRow(stock, rates, schedule_));
+    return qentro::platform::ToQString(qentro::ReportRow(stock, rates, schedule_, rule_));
   } catch (const qentro::ConversionError&) {
     // The settings were numbers when the report opened, and nothing changes them while it is.
     return {};

@@ -8,13 +8,15 @@
 #include <array>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "core/portfolio.h"
 
 class ReportRowsModel final : public QAbstractListModel {
  public:
   // Throws ConversionError when a fee setting is no number, as making the rows at once would.
+  // Rows priced under rule.
   ReportRowsModel(const qentro::TStockList& portfolio, const qentro::IFeeSchedule& schedule,
-                  QObject* parent = nullptr);
+                  qentro::FeeRule rule = qentro::FeeRule::Classic, QObject* parent = nullptr);
 
   // The row with the most bytes (-1: no rows): in the report's fixed-column font, the widest.
   int WidestRow() const { return widestRow_; }
@@ -30,6 +32,7 @@ class ReportRowsModel final : public QAbstractListModel {
 
   const qentro::TStockList& portfolio_;
   const qentro::IFeeSchedule& schedule_;
+  const qentro::FeeRule rule_;
   const int rows_;
   std::array<qentro::FeeRates, qentro::kSecurityTypeCount> typeRates_;
   int widestRow_ = -1;

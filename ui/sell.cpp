@@ -17,12 +17,13 @@ namespace platform = qentro::platform;
 }  // namespace
 
 TSellForm::TSellForm(QWidget* owner, const qentro::TStockList& portfolio, int index,
-                     const qentro::IFeeSchedule& schedule)
+                     const qentro::IFeeSchedule& schedule, qentro::FeeRule rule)
     : QDialog(owner),
       ui(std::make_unique<Ui::TSellForm>()),
       portfolio_(portfolio),
       index_(index),
-      schedule_(schedule) {
+      schedule_(schedule),
+      rule_(rule) {
   ui->setupUi(this);
 
   // The window's own text is blue; its controls' black.
@@ -56,7 +57,7 @@ void TSellForm::BitBtn1Click() {
   const auto refuse = [this](const QString& label, const QString& text) {
     Warn(qentro::ui::NoNumberWarning(label, text, qentro::ui::NumberTail::IntegerOrReal));
   };
-  const qentro::ui::SingleBox price = qentro::ui::ReadSingleBox(priceText);
+  const qentro::ui::ValueBox price = qentro::ui::ReadPriceBox(rule_, priceText);
   if (price.status != qentro::ui::BoxStatus::Number)
     return refuse(QStringLiteral("卖出价格："), priceText);
   const qentro::ui::IntBox quantity = qentro::ui::ReadIntBox(quantityText);
@@ -68,7 +69,7 @@ void TSellForm::BitBtn1Click() {
   order.quantity = quantity.value;
   order.date = platform::LongDateText(ui->DateTimePicker1->date());
 
-  const qentro::SalePlan plan = qentro::PlanSale(portfolio_, index_, schedule_, order);
+  const qentro::SalePlan plan = qentro::PlanSale(portfolio_, index_, schedule_, order, rule_);
   switch (plan.status) {
     case qentro::SaleStatus::NoHolding:
       // The main window opens this dialog only for a selected holding.

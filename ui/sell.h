@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/fees.h"
+#include "core/money.h"
 #include "core/portfolio.h"
 #include "core/trade.h"
 
@@ -19,9 +20,9 @@ class TSellForm final : public QDialog {
 
  public:
   // Sells from the holding at index of portfolio (the selected one); the dialog does not show
-  // which. Prices with schedule; portfolio and schedule must outlive the dialog.
+  // which. Prices with schedule under rule; portfolio and schedule must outlive the dialog.
   TSellForm(QWidget* owner, const qentro::TStockList& portfolio, int index,
-            const qentro::IFeeSchedule& schedule);
+            const qentro::IFeeSchedule& schedule, qentro::FeeRule rule = qentro::FeeRule::Classic);
   ~TSellForm() override;
 
   void FormCreate();
@@ -38,5 +39,6 @@ class TSellForm final : public QDialog {
   const qentro::TStockList& portfolio_;
   const int index_;
   const qentro::IFeeSchedule& schedule_;
+  const qentro::FeeRule rule_;
   qentro::SalePlan result_;
 };

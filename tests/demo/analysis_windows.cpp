@@ -7,7 +7,9 @@
 // (the default) or "byBoard", chosen in the main window's menu; the demo keeps its settings in a
 // folder of its own, never in the user's. "print FILE.pdf" prints the report into that PDF file
 // instead of showing a window. "password" is the password prompt while it checks a typed password,
-// for a minute.
+// for a minute. With "-today" after main, report or buy, the books are kept under today's fee
+// rule with the typical terms of 2026: a portfolio of over a million yuan with cents, funds and a
+// bond with three-decimal prices; "buy-today" is the buy dialog with 250 STAR Market shares typed.
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/money.h"
+#include "core/pricing.h"
 #include "platform/locale.h"
 #include "platform/memory.h"
 #include "platform/print.h"
@@ -28,6 +32,7 @@
 #include "tests/support/holding.h"
 #include "ui/Main.h"
 #include "ui/Password.h"
+#include "ui/fee_schedule.h"
 #include "ui/pictures.h"
 
 namespace {
@@ -62,6 +67,8 @@ int main(int argc, char** argv) {
   QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("report");
   const bool huge = which.endsWith(QLatin1String("-huge"));
   if (huge) which.chop(5);
+  const bool today = which.endsWith(QLatin1String("-today"));
+  if (today) which.chop(6);
   const bool absurd = which.endsWith(QLatin1String("-absurd"));
   if (absurd) which.chop(7);
   const std::uint64_t memoryBytes =
@@ -72,6 +79,13 @@ int main(int argc, char** argv) {
       settingsFolder.filePath(QStringLiteral("Qentro.conf")));
 
   TForm1 form;
+  qentro::ui::FeeSchedule fees;
+  if (today) {
+    for (int k = 1; k <= qentro::kFeeSettingCount; ++k)
+      fees.SetSettingText(k, qentro::TypicalTodaySettingText(k));
+    form.SetFeeSchedule(&fees);
+    form.findChild<QAction*>(QStringLiteral("TodaysFeeRule"))->trigger();
+  }
   auto list = std::make_unique<qentro::TStockList>();
   list->Invested = 100000;
   list->Available = 20000;
@@ -89,12 +103,31 @@ int main(int argc, char** argv) {
     list->Available = 1e30f;
     list->Stocks.push_back(Holding(QStringLiteral("甲"), "600000", 10.0f, 1000, 0, 3.0e38f));
   }
-  list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
-  list->Stocks.push_back(Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
-  list->Stocks.push_back(Holding(QStringLiteral("ST东方"), "600811", 8.0f, 2500, 0, 8.0f));
-  list->Stocks.push_back(Holding(QStringLiteral("深发展A"), "000001", 12.34f, 300, 1, 15.67f));
-  list->Stocks.push_back(Holding(QStringLiteral("中国石油化工"), "600028", 6.5f, 12000, 0, 5.2f));
-  list->Stocks.push_back(Holding(QStringLiteral("ABC"), "500001", 1.02f, 50000, 2, 1.1f));
+  if (today) {
+    const auto price = [](const char* text) {
+      return qentro::TextToPrice(qentro::FeeRule::Today, text);
+    };
+    const auto add = [&](const QString& name, const char* code, const char* buy, int quantity,
+                         int type, const char* current) {
+      auto holding = Holding(name, code, 0, quantity, type, 0);
+      holding->BuyPrice = price(buy);
+      holding->CurrentPrice = price(current);
+      list->Stocks.push_back(std::move(holding));
+    };
+    list->Invested = qentro::FromFen(150000000);
+    list->Available = qentro::FromFen(123456789);
+    add(QStringLiteral("中芯国际"), "688981", "50.12", 250, 0, "52.30");
+    add(QStringLiteral("贵州茅台"), "600519", "1450.00", 100, 0, "1523.45");
+    add(QStringLiteral("沪深300ETF"), "510300", "3.952", 1000, 2, "4.018");
+    add(QStringLiteral("南银转债"), "113050", "100.000", 10, 6, "112.345");
+  } else {
+    list->Stocks.push_back(Holding(QStringLiteral("浦发银行"), "600000", 10.0f, 1000, 0, 10.5f));
+    list->Stocks.push_back(Holding(QStringLiteral("万科"), "000002", 10.0f, 100, 1, 9.0f));
+    list->Stocks.push_back(Holding(QStringLiteral("ST东方"), "600811", 8.0f, 2500, 0, 8.0f));
+    list->Stocks.push_back(Holding(QStringLiteral("深发展A"), "000001", 12.34f, 300, 1, 15.67f));
+    list->Stocks.push_back(Holding(QStringLiteral("中国石油化工"), "600028", 6.5f, 12000, 0, 5.2f));
+    list->Stocks.push_back(Holding(QStringLiteral("ABC"), "500001", 1.02f, 50000, 2, 1.1f));
+  }
   // A ChiNext share, whose limit is ±20 % under today's rule.
   if (which == QLatin1String("forecast-chinext"))
     list->Stocks.push_back(Holding(QStringLiteral("宁德时代"), "300750", 180.0f, 200, 1, 253.86f));
@@ -126,7 +159,22 @@ int main(int argc, char** argv) {
       form.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
     else if (which.startsWith(QLatin1String("calculator")))
       form.CommandAction("ExRights")->trigger();
-    else if (which == QLatin1String("about"))
+    else if (which == QLatin1String("buy")) {
+      // Typed into the dialog once it shows.
+      QTimer::singleShot(0, &form, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        const auto type = [dialog](const char* box, const QString& text) {
+          dialog->findChild<QLineEdit*>(QLatin1String(box))->setText(text);
+        };
+        type("KelEdit1", QStringLiteral("中芯国际"));
+        type("KelNumEditNoPoint1", QStringLiteral("688981"));
+        type("KelNumEdit2", QStringLiteral("50.12"));
+        type("KelNumEditNoPoint2", QStringLiteral("250"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("KelNumEditNoPoint2"))->setFocus();
+      });
+      form.CommandAction("Buy")->trigger();
+    } else if (which == QLatin1String("about"))
       form.CommandAction("About")->trigger();
     else if (which == QLatin1String("charts"))
       form.CommandAction("Charts")->trigger();
