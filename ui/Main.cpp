@@ -5,10 +5,8 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLayout>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QScreen>
 
 #include "controls/EnterAsTab.h"
 #include "core/cash.h"
@@ -23,6 +21,7 @@
 #include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
+#include "ui/edit_menu.h"
 #include "ui/fee_schedule.h"
 #include "ui/forecastForm.h"
 #include "ui/holdings_model.h"
@@ -35,6 +34,7 @@
 #include "ui/sell.h"
 #include "ui/uniform_rows.h"
 #include "ui/value_label.h"
+#include "ui/view_commands.h"
 #include "ui/window_look.h"
 #include "ui_Main.h"
 
@@ -151,11 +151,17 @@ TForm1::TForm1(QWidget* parent)
   connect(ui->ExRights, &QAction::triggered, this, &TForm1::SpeedButton9Click);
   connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
   connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
+  const auto schedule = [this]() -> const qentro::IFeeSchedule& { return Schedule(); };
   new qentro::ui::ReportCommands(
-      this, *session_, [this]() -> const qentro::IFeeSchedule& { return Schedule(); },
+      this, *session_, schedule,
       {ui->Report, ui->History, ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts});
-
+  session_->SetScheduleSource(schedule);
+  new qentro::ui::EditMenu(ui->MainMenu1, ui->O1, *session_);
   priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
+  new qentro::ui::ViewCommands(this, ui->O1, *session_, schedule, [this](int i) {
+    ui->ListBox1->setCurrentIndex(holdings_->index(i));
+    ListBox1DblClick();
+  });
   // The portfolios last opened or saved, after Select user.
   recentFiles_ = new qentro::ui::RecentFilesMenu(ui->F1, ui->Buy, *session_);
 
@@ -202,11 +208,7 @@ TForm1::TForm1(QWidget* parent)
   UpdateCommands();
 
   adjustSize();
-  if (const QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  qentro::ui::CenterOnScreen(this);
 }
 
 TForm1::~TForm1() {
@@ -238,9 +240,8 @@ QAction* TForm1::CommandAction(const char* name) const {
   for (QAction* action :
        {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->SaveAs, ui->CloseUser, ui->Exit,
         ui->FeeSettings, ui->Report, ui->History, ui->ExRights, ui->Help, ui->About,
-        ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts}) {
+        ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts})
     if (action->objectName() == QLatin1String(name)) return action;
-  }
   return nullptr;
 }
 
@@ -285,11 +286,17 @@ void TForm1::PortfolioReplaced(PortfolioSession::Replacement how) {
   // The list shows the portfolio's own holdings, so it must never be left reading another one
   // (or one already gone): whatever puts a portfolio in force, or takes it away, says so here,
   // and the list follows in the same step.
+  const int selected = SelectedIndex();
   {
     const QScopedValueRollback quiet(listSelectionQuiet_, true);
     holdings_->Show(Portfolio());
   }
-  if (how == PortfolioSession::Replacement::Closed) {
+  if (how == PortfolioSession::Replacement::Restored) {
+    // An operation undone or redone: the line selected stays selected while it names a holding.
+    priceEditedByUser_ = false;
+    ClearHoldingDetails();
+    ui->ListBox1->setCurrentIndex(holdings_->index(selected));
+  } else if (how == PortfolioSession::Replacement::Closed) {
     ClearPanels();
     setWindowTitle(kTitle);
   } else {
