@@ -157,11 +157,11 @@ TForm1::TForm1(QWidget* parent)
       {ui->Report, ui->History, ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts});
   session_->SetScheduleSource(schedule);
   new qentro::ui::EditMenu(ui->MainMenu1, ui->O1, *session_);
-  priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
   new qentro::ui::ViewCommands(this, ui->O1, *session_, schedule, [this](int i) {
     ui->ListBox1->setCurrentIndex(holdings_->index(i));
     ListBox1DblClick();
   });
+  priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
   // The portfolios last opened or saved, after Select user.
   recentFiles_ = new qentro::ui::RecentFilesMenu(ui->F1, ui->Buy, *session_);
 

@@ -232,13 +232,13 @@ THoldingsTableForm::THoldingsTableForm(QWidget* owner, PortfolioSession& session
   DialogKeys::Install(this, DialogKeyRules{nullptr, close_, false});
 
   // The table follows the portfolio; without one it has nothing to show.
+  // Every change of the books and of a price comes with FiguresChanged, an undo or redo too.
   connect(&session_, &PortfolioSession::FiguresChanged, this, &THoldingsTableForm::Refresh);
-  connect(&session_, &PortfolioSession::BooksChanged, this, &THoldingsTableForm::Refresh);
   connect(&session_, &PortfolioSession::PortfolioReplaced, this,
           [this](PortfolioSession::Replacement how) {
             if (how == PortfolioSession::Replacement::Closed)
               close();
-            else
+            else if (how != PortfolioSession::Replacement::Restored)
               Refresh();
           });
   Refresh();

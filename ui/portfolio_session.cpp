@@ -447,6 +447,9 @@ PortfolioSession::SaveOutcome PortfolioSession::WriteCurrentFile() {
 
 void PortfolioSession::JournalSaved(const std::optional<Journal>& journal) {
   // The save counts as made: its pending records are in the log, so no step may take them back.
+  // Until the save is done the portfolio still counts as unsaved: one that did not finish keeps
+  // Save available.
+  if (unsaved_) unsavedBesideStack_ = true;
   undo_->clear();
   if (!journal) return;
   journal_.marks.previousUserFile = journal->marks.userFile;

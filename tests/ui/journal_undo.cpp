@@ -173,8 +173,7 @@ class JournalUndo : public QObject, protected test::WindowSession {
     QFETCH(QString, kind);
     test::InstallPortfolio(*form_, Portfolio(), test::SystemPath(Path(QStringLiteral("z.usr"))));
     // The holding an operation on one holding acts on is the one selected, as the user selects it.
-    if (operation == QStringLiteral("卖出部分") || operation == QStringLiteral("除权"))
-      Select(0);
+    if (operation == QStringLiteral("卖出部分") || operation == QStringLiteral("除权")) Select(0);
     if (operation == QStringLiteral("编辑")) Select(1);
     const QString before = State();
     const std::size_t lines = Session().BooksJournal().entries.size();
