@@ -64,11 +64,15 @@ void PutInPlace(TStockList& list, std::optional<StagedReplacement>& journal,
 std::optional<std::string> JournalBytesFor(const std::string& userFile, const std::string& user,
                                            Journal* journal) {
   if (!journal || WrittenFile(JournalFileFor(userFile)) == WrittenFile(userFile)) return {};
-  Journal saved = *journal;
-  saved.marks.userFile = UserFileDigest(user);
-  std::string bytes = JournalFileBytes(saved);
-  journal->marks = saved.marks;
-  return bytes;
+  // The marks change in place: a journal of 100,000 lines is not copied for them.
+  const std::string previous = journal->marks.userFile;
+  journal->marks.userFile = UserFileDigest(user);
+  try {
+    return JournalFileBytes(*journal);
+  } catch (...) {
+    journal->marks.userFile = previous;
+    throw;
+  }
 }
 
 void StageJournal(std::optional<StagedReplacement>& staged, const std::string& userFile,
