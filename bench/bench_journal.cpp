@@ -1,7 +1,8 @@
 // Writing and reading a journal of 1,000 and of 100,000 operations: its text, its file's bytes,
 // the whole save of the file (the bytes made, written beside the old file, flushed to disk and
-// renamed over it) and the whole open (the file read and its entries made). A save is to take
-// less than half a second at 100,000 lines.
+// renamed over it), the program's save of a portfolio with its sale log and journal together, and
+// the whole open (the file read and its entries made). A save is to take less than half a second
+// at 100,000 lines.
 //
 // The files go to $QENTRO_BENCH_DIR, or to a fresh folder in the system's temporary folder.
 // Times are wall-clock: a save waits for the disk (fsync), which costs no CPU time.
@@ -13,11 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/journal.h"
 #include "storage/file_io.h"
 #include "storage/journal_file.h"
+#include "storage/save_as.h"
 
 namespace {
 
@@ -124,6 +127,25 @@ void SaveJournal(benchmark::State& state) {
   Processed(state, lines);
 }
 
+// The program's Save of a portfolio with its journal: the journal, the sale log and the user file
+// written as one (the journal first), each replaced safely, through the commit record.
+void SavePortfolioWithJournal(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const Journal& journal = Sample(lines);
+  TStockList list;
+  list.UserName = "user";
+  list.Invested = list.Available = 100000;
+  const std::string path = Folder() + "/saved.usr";
+  for (auto _ : state) {
+    auto record = std::make_unique<THistory>();
+    record->Line = "a sale of the day";
+    list.PendingHistory.push_back(std::move(record));
+    Journal saved = journal;
+    SavePortfolio(list, path, saved);
+  }
+  Processed(state, lines);
+}
+
 void ParseJournalOnly(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const std::string& bytes = Bytes(lines);
@@ -158,6 +180,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(JournalTextOnly)->Apply(Sizes);
 BENCHMARK(JournalFileBytesOnly)->Apply(Sizes);
 BENCHMARK(SaveJournal)->Apply(Sizes);
+BENCHMARK(SavePortfolioWithJournal)->Apply(Sizes);
 BENCHMARK(ParseJournalOnly)->Apply(Sizes);
 BENCHMARK(OpenJournal)->Apply(Sizes);
 

@@ -16,6 +16,7 @@
 #include <malloc.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -223,6 +224,50 @@ BENCHMARK(BM_OpenReportSaveClose)
     ->Arg(100000)
     ->Iterations(1)
     ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// 持仓表 over a portfolio of n holdings, from the command to its table painted; to take less than
+// 100 ms at 10,000 holdings.
+void BM_HoldingsTable(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  qentro::ui::FeeSchedule schedule;
+  TForm1 form;
+  form.SetFeeSchedule(&schedule);
+  auto list = std::make_unique<qentro::TStockList>();
+  {
+    qentro::TStockList read;
+    qentro::LoadFromFile(read, platform::PathFromQString(UserFile(n)));
+    *list = std::move(read);
+  }
+  form.OpenPortfolio(std::move(list), {});
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) state.SkipWithError("main window not shown");
+  QAction* command = form.findChild<QAction*>(QStringLiteral("HoldingsTable"));
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    command->trigger();
+    auto* window = form.findChild<QDialog*>(QStringLiteral("THoldingsTableForm"));
+    auto* table = window ? Child<QAbstractItemView>(window, "StringGrid1") : nullptr;
+    if (!table) {
+      state.SkipWithError("no holdings table");
+      break;
+    }
+    PaintWatch painted(table->viewport());
+    if (!painted.Wait()) state.SkipWithError("table not painted");
+    state.SetIterationTime(Ms(timer) / 1e3);
+    // Gone for good, so that the next command makes the window anew.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  form.CloseUser();
+}
+BENCHMARK(BM_HoldingsTable)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

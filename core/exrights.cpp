@@ -279,7 +279,10 @@ ExRightsPlan PlanExRights(const TStock& stock, long double available, const ExRi
   plan.quantity = static_cast<int>(newQuantity);
   plan.currentPrice =
       exRightsPrice > kMinBookedPrice ? exRightsPrice : StorePrice(rule, stock.CurrentPrice);
-  plan.availableAfter = AddAmounts(rule, SubtractAmounts(rule, cash, rightsCost), dividend);
+  plan.availableAfterRights = SubtractAmounts(rule, cash, rightsCost);
+  plan.availableAfter = AddAmounts(rule, plan.availableAfterRights, dividend);
+  plan.rightsCost = rightsCost;
+  plan.cashDividend = dividend;
   return plan;
 }
 

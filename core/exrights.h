@@ -96,6 +96,9 @@ struct ExRightsPlan {
   int quantity = 0;                // its Quantity after the action
   long double currentPrice = 0;    // its CurrentPrice after the action
   long double availableAfter = 0;  // Available after paying the rights and receiving the dividend
+  long double rightsCost = 0;      // yuan paid for the rights shares, as the cash pays it
+  long double cashDividend = 0;    // yuan of dividend received, as the cash receives it
+  long double availableAfterRights = 0;  // Available once the rights are paid, before the dividend
 };
 
 // Works out the booking of the action into stock and the cash. Classic: the new average BuyPrice

@@ -75,7 +75,10 @@ std::array<std::string, kReportColumnCount> FieldList(const ReportFields& f) {
 
 ReportFields ReportRowFields(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule,
                              FeeRule rule) {
-  const ReportFigures f = ComputeReportFigures(stock, rates, schedule, rule);
+  return ReportFieldsOf(stock, ComputeReportFigures(stock, rates, schedule, rule), rule);
+}
+
+ReportFields ReportFieldsOf(const TStock& stock, const ReportFigures& f, FeeRule rule) {
   const auto price = [&](long double value) { return PriceText(rule, stock.TypeIndex, value); };
   ReportFields fields;
   fields.name = stock.Name;

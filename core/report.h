@@ -73,6 +73,9 @@ std::array<std::string, kReportColumnCount> FieldList(const ReportFields& fields
 
 ReportFields ReportRowFields(const TStock& stock, FeeRates& rates, const IFeeSchedule& schedule,
                              FeeRule rule = FeeRule::Classic);
+// The fields of stock from its figures, as ReportRowFields makes them.
+ReportFields ReportFieldsOf(const TStock& stock, const ReportFigures& figures,
+                            FeeRule rule = FeeRule::Classic);
 
 // The fields placed in the report's fixed columns, right-aligned: a field wider than its column
 // pushes the rest of the row to the right.

@@ -20,7 +20,6 @@ std::optional<int> SecurityTypeForCode(std::string_view code) { return CodeRange
 
 CodeBoard TodaysBoardOfCode(std::string_view code) { return CodeRangeBoard(code); }
 
-
 LotRule LotRuleFor(std::string_view code, int type) {
   switch (type) {
     case 0:
@@ -125,6 +124,7 @@ PurchasePlan PlanPurchase(const TStockList& list, const IFeeSchedule& schedule,
   FeeRates rates;
   plan.trade = PriceTrade(rule, rates, schedule, plan.shares, order.type, true, price);
   plan.cost = plan.trade.amount;
+  plan.price = price;
   const long double available = StoreAmount(rule, list.Available);
   if (plan.cost > available) {
     plan.status = PurchaseStatus::InsufficientFunds;
@@ -208,6 +208,7 @@ SalePlan PlanSale(const TStockList& list, int index, const IFeeSchedule& schedul
                                 plan.proceeds, stock.BuyDate, order.date});
   plan.availableAfter = AddAmounts(rule, list.Available, plan.proceeds);
   plan.price = price;
+  plan.date = order.date;
   if (order.quantity == stock.Quantity) {
     plan.holdingRemoved = true;
   } else {

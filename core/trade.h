@@ -86,6 +86,7 @@ struct PurchasePlan {
   long double availableAfter = 0;  // Available once the cost is paid, stored under the rule
   TStock holding;  // the holding at index as the purchase leaves it: for a merge the old one with
                    // its new BuyPrice, Quantity and BuyDate
+  long double price = 0;  // the price per share the purchase was priced at, as the rule holds it
 };
 
 // Checks and prices a purchase: PriceTrade with the order's type, paid out of Available; merged
@@ -140,6 +141,7 @@ struct SalePlan {
   long double price = 0;  // the sell price, the holding's CurrentPrice after a partial sale
   std::string priceText;  // the sell price as the current-price box shows it after a partial
                           // sale: "%.2f", or "%.3f" for funds and bonds under today's rule
+  std::string date;       // the sale date text, as the order gave it
 };
 
 // Checks and prices the sale of shares of the holding at index, both ways with the holding's type

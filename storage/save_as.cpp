@@ -9,7 +9,9 @@
 #include "storage/errors.h"
 #include "storage/file_io.h"
 #include "storage/history_log.h"
+#include "storage/journal_file.h"
 #include "storage/user_file.h"
+#include "storage/user_file_digest.h"
 
 namespace qentro {
 
@@ -40,10 +42,12 @@ void ForgetPending(TStockList& list) {
   while (!list.PendingHistory.empty()) list.PendingHistory.pop_back();
 }
 
-// The log (when there is one to write) first, then the user file. Once committed the records are
-// in the log, or will be when the save is completed: they are pending no longer.
-void PutInPlace(TStockList& list, std::optional<StagedReplacement>& log, StagedReplacement& user) {
+// The journal and the log (when there is one to write) first, then the user file. Once committed
+// the records are in the log, or will be when the save is completed: they are pending no longer.
+void PutInPlace(TStockList& list, std::optional<StagedReplacement>& journal,
+                std::optional<StagedReplacement>& log, StagedReplacement& user) {
   std::vector<StagedReplacement*> files;
+  if (journal) files.push_back(&*journal);
   if (log) files.push_back(&*log);
   files.push_back(&user);
   try {
@@ -55,18 +59,30 @@ void PutInPlace(TStockList& list, std::optional<StagedReplacement>& log, StagedR
   ForgetPending(list);
 }
 
-}  // namespace
-
-std::string LogPathFor(const std::string& userFile) {
-  return HistoryPathFor(ReplacedFile(userFile));
+// The journal's bytes for a save that writes user as the user file at userFile; nothing when the
+// journal's name is the user file's own.
+std::optional<std::string> JournalBytesFor(const std::string& userFile, const std::string& user,
+                                           Journal* journal) {
+  if (!journal || WrittenFile(JournalFileFor(userFile)) == WrittenFile(userFile)) return {};
+  // The marks change in place: a journal of 100,000 lines is not copied for them.
+  const std::string previous = journal->marks.userFile;
+  journal->marks.userFile = UserFileDigest(user);
+  try {
+    return JournalFileBytes(*journal);
+  } catch (...) {
+    journal->marks.userFile = previous;
+    throw;
+  }
 }
 
-void CompleteInterruptedSave(const std::string& userFile) {
-  CompleteInterruptedReplacements({LogPathFor(userFile), userFile});
+void StageJournal(std::optional<StagedReplacement>& staged, const std::string& userFile,
+                  const std::optional<std::string>& bytes) {
+  if (bytes) staged.emplace(JournalFileFor(userFile), *bytes);
 }
 
-void SavePortfolio(TStockList& list, const std::string& userFile) {
+void Save(TStockList& list, const std::string& userFile, Journal* journal) {
   const std::string user = UserFileBytes(list);
+  const std::optional<std::string> journalBytes = JournalBytesFor(userFile, user, journal);
   CompleteInterruptedSave(userFile);
   // The user file is made first, so that a folder that takes no new file is reported under the
   // name the user knows.
@@ -74,10 +90,13 @@ void SavePortfolio(TStockList& list, const std::string& userFile) {
   std::optional<StagedReplacement> stagedLog;
   if (!list.PendingHistory.empty())
     stagedLog.emplace(LogPathFor(userFile), PendingText(list), FileStart::OldContent);
-  PutInPlace(list, stagedLog, stagedUser);
+  std::optional<StagedReplacement> stagedJournal;
+  StageJournal(stagedJournal, userFile, journalBytes);
+  PutInPlace(list, stagedJournal, stagedLog, stagedUser);
 }
 
-void SaveAs(TStockList& list, const std::string& currentFile, const std::string& newFile) {
+void SaveUnder(TStockList& list, const std::string& currentFile, const std::string& newFile,
+               Journal* journal) {
   const std::string user = UserFileBytes(list);
   CompleteInterruptedSave(newFile);
   const std::string newLog = LogPathFor(newFile);
@@ -87,10 +106,42 @@ void SaveAs(TStockList& list, const std::string& currentFile, const std::string&
   const bool nameTaken = ::lstat(newLog.c_str(), &info) == 0;
   const bool writeLog = !log.empty() || (nameTaken && !S_ISDIR(info.st_mode));
 
+  const std::optional<std::string> journalBytes = JournalBytesFor(newFile, user, journal);
   StagedReplacement stagedUser(newFile, user);
   std::optional<StagedReplacement> stagedLog;
   if (writeLog) stagedLog.emplace(newLog, log);
-  PutInPlace(list, stagedLog, stagedUser);
+  std::optional<StagedReplacement> stagedJournal;
+  StageJournal(stagedJournal, newFile, journalBytes);
+  PutInPlace(list, stagedJournal, stagedLog, stagedUser);
+}
+
+}  // namespace
+
+std::string LogPathFor(const std::string& userFile) {
+  return HistoryPathFor(ReplacedFile(userFile));
+}
+
+std::string JournalFileFor(const std::string& userFile) {
+  return JournalPathFor(ReplacedFile(userFile));
+}
+
+void CompleteInterruptedSave(const std::string& userFile) {
+  CompleteInterruptedReplacements({JournalFileFor(userFile), LogPathFor(userFile), userFile});
+}
+
+void SavePortfolio(TStockList& list, const std::string& userFile) { Save(list, userFile, nullptr); }
+
+void SavePortfolio(TStockList& list, const std::string& userFile, Journal& journal) {
+  Save(list, userFile, &journal);
+}
+
+void SaveAs(TStockList& list, const std::string& currentFile, const std::string& newFile) {
+  SaveUnder(list, currentFile, newFile, nullptr);
+}
+
+void SaveAs(TStockList& list, const std::string& currentFile, const std::string& newFile,
+            Journal& journal) {
+  SaveUnder(list, currentFile, newFile, &journal);
 }
 
 }  // namespace qentro

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/journal.h"
 #include "core/portfolio.h"
 
 namespace qentro {
@@ -13,6 +14,9 @@ namespace qentro {
 // The sale log that goes with the user file at userFile: named from the path the user file is
 // really written to (for a link, the file it leads to), so that the two stay together.
 std::string LogPathFor(const std::string& userFile);
+
+// The journal that goes with the user file at userFile (NAME.jnl), named as its sale log is.
+std::string JournalFileFor(const std::string& userFile);
 
 // Completes an interrupted save of the portfolio at userFile and removes what saves that died
 // left beside its files (CompleteInterruptedReplacements): to be done before the file is read.
@@ -28,6 +32,14 @@ void CompleteInterruptedSave(const std::string& userFile);
 // are no longer pending), and the next open or save puts the user file in place.
 void SavePortfolio(TStockList& list, const std::string& userFile);
 
+// Save and Save As with the journal: as above, with journal written whole to JournalFileFor (the
+// user file's name) first, then the log and the user file, all three as one. Before anything is
+// written, journal's marks take the digest of the user file this save writes (UserFileDigest), so
+// that the next open recognises which user file the journal belongs with. A journal whose name
+// is the user file's own (a user file named NAME.jnl) is not written. Failures are as above;
+// std::invalid_argument (an entry that cannot be written) comes before anything is written.
+void SavePortfolio(TStockList& list, const std::string& userFile, Journal& journal);
+
 // Writes list to newFile and its sale log to LogPathFor(newFile): the log is the current file's
 // log (when currentFile is not empty and its log exists), then the pending records, each
 // followed by CR LF; then PendingHistory is emptied. A log already under the new name is replaced
@@ -36,5 +48,7 @@ void SavePortfolio(TStockList& list, const std::string& userFile);
 // The log goes in place first, then the user file, as SavePortfolio puts them; failures are as
 // there.
 void SaveAs(TStockList& list, const std::string& currentFile, const std::string& newFile);
+void SaveAs(TStockList& list, const std::string& currentFile, const std::string& newFile,
+            Journal& journal);
 
 }  // namespace qentro

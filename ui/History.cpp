@@ -1,6 +1,8 @@
 #include "ui/History.h"
 
 #include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "controls/EnterAsTab.h"
@@ -25,10 +27,12 @@ constexpr int kButtonWidth = 81;
 
 }  // namespace
 
-THistoryForm::THistoryForm(QWidget* owner, std::string historyFile)
+THistoryForm::THistoryForm(QWidget* owner, std::string historyFile,
+                           std::vector<std::string> pending)
     : QDialog(owner),
       ui(std::make_unique<Ui::THistoryForm>()),
-      historyFile_(std::move(historyFile)) {
+      historyFile_(std::move(historyFile)),
+      pending_(std::move(pending)) {
   ui->setupUi(this);
 
   // Resizable, with a maximise box and no minimise box.
@@ -75,13 +79,17 @@ THistoryForm::THistoryForm(QWidget* owner, std::string historyFile)
 THistoryForm::~THistoryForm() = default;
 
 void THistoryForm::FormCreate() {
-  if (historyFile_.empty()) return;
+  if (historyFile_.empty()) {
+    ShowRecords({});
+    return;
+  }
   std::string bytes;
   try {
     bytes = qentro::ReadHistoryLog(historyFile_);
   } catch (const qentro::FileError& error) {
-    // The box stays empty; the path stays set, so the file can still be cleared.
+    // The box shows only what is not saved; the path stays set, so the file can still be cleared.
     qentro::ui::ReportFileError(this, error);
+    ShowRecords({});
     return;
   }
   QString text = platform::ToQString(bytes);
@@ -89,7 +97,23 @@ void THistoryForm::FormCreate() {
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   // The line end after the last record starts no further line.
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  ui->Memo1->setPlainText(text);
+  ShowRecords(text);
+}
+
+void THistoryForm::ShowRecords(const QString& fileText) {
+  ui->Memo1->setPlainText(fileText);
+  if (pending_.empty()) return;
+  QTextCursor cursor(ui->Memo1->document());
+  cursor.movePosition(QTextCursor::End);
+  QTextCharFormat grey;
+  grey.setForeground(Qt::gray);
+  grey.setToolTip(QStringLiteral("未保存"));
+  bool first = fileText.isEmpty();
+  for (const std::string& record : pending_) {
+    if (!first) cursor.insertBlock();
+    first = false;
+    cursor.insertText(platform::ToQString(record), grey);
+  }
 }
 
 void THistoryForm::resizeEvent(QResizeEvent* event) {
@@ -107,7 +131,8 @@ void THistoryForm::FormResize() {
 
 void THistoryForm::BitBtn2Click() {
   if (historyFile_.empty()) {
-    platform::Warning(this, QStringLiteral("无历史交易记录！"));
+    // Records not yet saved are no file to clear: they go into it at the next save.
+    if (pending_.empty()) platform::Warning(this, QStringLiteral("无历史交易记录！"));
     return;
   }
   if (platform::Question(this, QStringLiteral("是否清除历史交易记录？")) != platform::Answer::Yes)
@@ -119,7 +144,7 @@ void THistoryForm::BitBtn2Click() {
     qentro::ui::ReportFileError(this, error);
     return;
   }
-  ui->Memo1->clear();
   historyFile_.clear();
+  ShowRecords({});
   platform::Information(this, QStringLiteral("成功清除！"));
 }

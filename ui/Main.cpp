@@ -5,10 +5,8 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLayout>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QScreen>
 
 #include "controls/EnterAsTab.h"
 #include "core/cash.h"
@@ -23,6 +21,7 @@
 #include "ui/about.h"
 #include "ui/calcu.h"
 #include "ui/cost.h"
+#include "ui/edit_menu.h"
 #include "ui/fee_rule.h"
 #include "ui/fee_schedule.h"
 #include "ui/forecastForm.h"
@@ -34,8 +33,8 @@
 #include "ui/recent_menu.h"
 #include "ui/report_commands.h"
 #include "ui/sell.h"
-#include "ui/uniform_rows.h"
 #include "ui/value_label.h"
+#include "ui/view_commands.h"
 #include "ui/window_look.h"
 #include "ui_Main.h"
 
@@ -100,20 +99,7 @@ TForm1::TForm1(QWidget* parent)
       ui->Label12,      ui->Label13,     ui->Label14,    ui->RadioButton1, ui->RadioButton2,
       ui->RadioButton3, ui->KelNumEdit8, ui->KelNumEdit1};
   for (QWidget* widget : blackText) SetTextColour(widget, Qt::black);
-  {
-    QFont bold = font;
-    bold.setBold(true);
-    ui->ListBox1->setFont(bold);
-    QPalette palette = ui->ListBox1->palette();
-    palette.setColor(QPalette::Text, QColor(0, 128, 0));
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    ui->ListBox1->setPalette(palette);
-    // The lines come from the portfolio; one size for all, that of the widest name, so that no
-    // line is measured by itself.
-    ui->ListBox1->setModel(holdings_.get());
-    ui->ListBox1->setItemDelegate(new UniformRowsDelegate(
-        ui->ListBox1, [model = holdings_.get()] { return model->WidestRow(); }));
-  }
+  ShowHoldingsIn(*ui->ListBox1, *holdings_, font);
 
   // One action per command: the toolbar button shows its picture and hint, the menu its caption
   // and the same picture.
@@ -152,10 +138,16 @@ TForm1::TForm1(QWidget* parent)
   connect(ui->ExRights, &QAction::triggered, this, &TForm1::SpeedButton9Click);
   connect(ui->Help, &QAction::triggered, this, &TForm1::SpeedButton4Click);
   connect(ui->About, &QAction::triggered, this, &TForm1::A1Click);
+  const auto schedule = [this]() -> const qentro::IFeeSchedule& { return Schedule(); };
   new qentro::ui::ReportCommands(
-      this, *session_, [this]() -> const qentro::IFeeSchedule& { return Schedule(); },
+      this, *session_, schedule,
       {ui->Report, ui->History, ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts});
-
+  session_->SetScheduleSource(schedule);
+  new qentro::ui::EditMenu(ui->MainMenu1, ui->O1, *session_);
+  new qentro::ui::ViewCommands(this, ui->O1, *session_, schedule, [this](int i) {
+    ui->ListBox1->setCurrentIndex(holdings_->index(i));
+    ListBox1DblClick();
+  });
   new qentro::ui::FeeRuleMenu(ui->O1, this, [this]() -> FeeSchedule& { return Schedule(); });
   priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
   session_->SetRuleSource([this] { return Schedule().Rule(); });
@@ -205,11 +197,7 @@ TForm1::TForm1(QWidget* parent)
   UpdateCommands();
 
   adjustSize();
-  if (const QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  qentro::ui::CenterOnScreen(this);
 }
 
 TForm1::~TForm1() {
@@ -242,9 +230,8 @@ QAction* TForm1::CommandAction(const char* name) const {
   for (QAction* action :
        {ui->NewUser, ui->SelectUser, ui->Buy, ui->Save, ui->SaveAs, ui->CloseUser, ui->Exit,
         ui->FeeSettings, ui->Report, ui->History, ui->ExRights, ui->Help, ui->About,
-        ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts}) {
+        ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts})
     if (action->objectName() == QLatin1String(name)) return action;
-  }
   return nullptr;
 }
 
@@ -289,11 +276,17 @@ void TForm1::PortfolioReplaced(PortfolioSession::Replacement how) {
   // The list shows the portfolio's own holdings, so it must never be left reading another one
   // (or one already gone): whatever puts a portfolio in force, or takes it away, says so here,
   // and the list follows in the same step.
+  const int selected = SelectedIndex();
   {
     const QScopedValueRollback quiet(listSelectionQuiet_, true);
     holdings_->Show(Portfolio());
   }
-  if (how == PortfolioSession::Replacement::Closed) {
+  if (how == PortfolioSession::Replacement::Restored) {
+    // An operation undone or redone: the line selected stays selected while it names a holding.
+    priceEditedByUser_ = false;
+    ClearHoldingDetails();
+    ui->ListBox1->setCurrentIndex(holdings_->index(selected));
+  } else if (how == PortfolioSession::Replacement::Closed) {
     ClearPanels();
     setWindowTitle(kTitle);
   } else {

@@ -63,10 +63,11 @@ bool RefusedAsPortfolioName(QWidget* owner, const QString& path,
                             const std::vector<std::string>& dataFiles) {
   const std::string file = platform::PathFromQString(path);
   if (RefusedAsDataFile(owner, Writing::Portfolio, path, dataFiles)) return true;
-  // The sale log that goes with the new name is written too.
-  if (RefusedAsDataFile(owner, Writing::Portfolio, platform::PathToQString(LogPathFor(file)),
-                        dataFiles))
-    return true;
+  // The sale log and the journal that go with the new name are written too.
+  for (const std::string& companion : {LogPathFor(file), JournalFileFor(file)}) {
+    if (RefusedAsDataFile(owner, Writing::Portfolio, platform::PathToQString(companion), dataFiles))
+      return true;
+  }
   return RefusedAsItsOwnLog(owner, file);
 }
 

@@ -36,8 +36,8 @@ bool RefusedAsDataFile(QWidget* owner, Writing what, const QString& path,
 bool RefusedAsItsOwnLog(QWidget* owner, const std::string& file);
 
 // A name to save the open portfolio under that is not its own file: refused, with the warning,
-// when it is its own sale log, or when its user file or its sale log would write over one of
-// dataFiles. Checked before anything is asked about the name.
+// when it is its own sale log, or when its user file, its sale log or its journal would write over
+// one of dataFiles. Checked before anything is asked about the name.
 bool RefusedAsPortfolioName(QWidget* owner, const QString& path,
                             const std::vector<std::string>& dataFiles);
 

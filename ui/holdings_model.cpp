@@ -1,6 +1,9 @@
 #include "ui/holdings_model.h"
 
+#include <QListView>
+
 #include "platform/text.h"
+#include "ui/uniform_rows.h"
 
 HoldingsModel::HoldingsModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -71,4 +74,16 @@ QVariant HoldingsModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags HoldingsModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+void ShowHoldingsIn(QListView& list, HoldingsModel& model, const QFont& font) {
+  QFont bold = font;
+  bold.setBold(true);
+  list.setFont(bold);
+  QPalette palette = list.palette();
+  palette.setColor(QPalette::Text, QColor(0, 128, 0));
+  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+  list.setPalette(palette);
+  list.setModel(&model);
+  list.setItemDelegate(new UniformRowsDelegate(&list, [m = &model] { return m->WidestRow(); }));
 }

@@ -5,6 +5,9 @@
 
 #include <QAbstractListModel>
 
+class QFont;
+class QListView;
+
 #include "core/portfolio.h"
 
 class HoldingsModel final : public QAbstractListModel {
@@ -34,3 +37,7 @@ class HoldingsModel final : public QAbstractListModel {
   int rows_ = 0;
   int widestRow_ = -1;
 };
+
+// The main window's list shows model's lines: in font made bold, green on the buttons' colour, each
+// line the size of the widest name, so that no line is measured by itself.
+void ShowHoldingsIn(QListView& list, HoldingsModel& model, const QFont& font);

@@ -11,18 +11,24 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/cash.h"
 #include "core/exrights.h"
+#include "core/fees.h"
+#include "core/journal.h"
 #include "core/portfolio.h"
 #include "core/trade.h"
 
 class QString;
+class QUndoStack;
 class QWidget;
 
 namespace qentro::ui {
+
+struct BooksChange;
 
 class PortfolioSession final : public QObject {
   Q_OBJECT
@@ -30,9 +36,10 @@ class PortfolioSession final : public QObject {
  public:
   // How the portfolio in force was replaced.
   enum class Replacement {
-    Closed,   // none now: no user
-    Created,  // a new user's empty portfolio, not yet saved anywhere
-    Opened,   // a portfolio read from its file (or handed over as such), nothing unsaved
+    Closed,    // none now: no user
+    Created,   // a new user's empty portfolio, not yet saved anywhere
+    Opened,    // a portfolio read from its file (or handed over as such), nothing unsaved
+    Restored,  // the same portfolio, an operation undone or redone: every figure may differ
   };
 
   // owner: the window that owns the session's messages, choosers and password prompt.
@@ -46,14 +53,24 @@ class PortfolioSession final : public QObject {
   bool Unsaved() const { return unsaved_; }
   // The user file (system encoding); empty while no user is open and for one never saved.
   const std::string& CurrentFile() const { return currentFile_; }
+  // The journal of the portfolio's operations: the lines of its file (or the 期初 lines that start
+  // one) and this session's operations after them.
+  const Journal& BooksJournal() const { return journal_; }
+  // Whether saves write the journal: not while the user kept a journal that does not read.
+  bool JournalWritten() const { return journalWritten_; }
+  // The operations since the portfolio was opened, made or last saved, to undo and redo.
+  QUndoStack* UndoStack() const { return undo_; }
+  // The fee settings that value the holdings of a journal's 期初 lines; the built-in defaults
+  // until set.
+  void SetScheduleSource(std::function<const IFeeSchedule&()> schedule);
   // The fee settings file in force, which nothing but the fee settings ever writes; empty: the
   // one in the working directory, "Cost.cst".
   void SetCostFile(std::string costFile);
   // The files of the user's data, which an export, a print or Save As never writes over: the fee
   // settings file, and the open portfolio's user file and sale log.
   std::vector<std::string> DataFiles() const;
-  // The accounting rule in force, asked for when a portfolio is read and at each change of its
-  // cash or prices; the classic rule until a source is set.
+  // The accounting rule in force, asked for when a portfolio is read, at each change of its cash
+  // or prices and for each journal line; the classic rule until a source is set.
   void SetRuleSource(std::function<FeeRule()> rule) { rule_ = std::move(rule); }
   FeeRule Rule() const { return rule_ ? rule_() : FeeRule::Classic; }
 
@@ -114,6 +131,9 @@ class PortfolioSession final : public QObject {
   void FileChanged();
   // The list of recent files changed (a file opened or saved goes first, a missing one goes).
   void RecentFilesChanged();
+  // The books changed: an operation was applied, undone or redone (holdings, cash, the pending
+  // sale records and the journal).
+  void BooksChanged();
 
  private:
   enum class SaveOutcome { Saved, Cancelled, Failed };
@@ -135,14 +155,42 @@ class PortfolioSession final : public QObject {
   void OpenUserFile(const std::string& file);
   void SetCurrentFile(std::string file);
   void SetUnsaved(bool unsaved);
+  // Unsaved() from the undo stack's clean state and what changed beside it.
+  void UpdateSavedState();
   void Warn(const QString& text) const;
+  // The journal of the portfolio just read from file (its bytes' digest userDigest), from the
+  // journal file beside it; asks about one that does not read.
+  // written: whether saves write it.
+  void OpenJournal(const TStockList& portfolio, const std::string& file, Journal& journal,
+                   bool& written);
+  void InstallWith(std::unique_ptr<TStockList> portfolio, const std::string& file, Journal journal,
+                   bool journalWritten);
+  // The journal a save writes; none when saves leave the journal file alone.
+  std::optional<Journal> JournalToSave() const;
+  std::vector<long double> SaleValues(const TStockList& portfolio);
+  // An operation applied to the books: its journal lines appended, its step on the undo stack,
+  // Save available, the windows told.
+  void Record(const QString& text, BooksChange change);
+  // Undoing (forwards false) or redoing an operation.
+  void ApplyChange(const BooksChange& change, bool forwards);
+  // A save has been made (or counts as made) with journal: its marks are the journal's now.
+  void JournalSaved(const std::optional<Journal>& journal);
+  // A new portfolio comes into force: no journal, no operations.
+  void ResetBooks();
 
   QWidget* owner_;
   std::unique_ptr<TStockList> portfolio_;
+  // Changes beside the undo stack (a typed current price, a new user never saved): Save stays
+  // available after undoing every operation.
+  bool unsavedBesideStack_ = false;
   bool unsaved_ = false;
   std::string currentFile_;  // system encoding
   std::string costFile_;
   std::function<FeeRule()> rule_;
+  Journal journal_;
+  bool journalWritten_ = true;
+  QUndoStack* undo_;
+  std::function<const IFeeSchedule&()> schedule_;
 };
 
 }  // namespace qentro::ui

@@ -57,7 +57,11 @@ void ReportCommands::ShowReport() {
 void ReportCommands::ShowHistory() {
   std::string history = LogPathFor(session_.CurrentFile());
   if (!QFileInfo::exists(platform::PathToQString(history))) history.clear();
-  THistoryForm viewer(owner_, history);
+  // The records not yet saved follow the file's, in grey.
+  std::vector<std::string> pending;
+  if (const TStockList* portfolio = session_.Portfolio())
+    for (const auto& record : portfolio->PendingHistory) pending.push_back(record->Line);
+  THistoryForm viewer(owner_, history, std::move(pending));
   platform::ShowModal(viewer);
 }
 

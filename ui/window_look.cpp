@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
@@ -88,6 +89,14 @@ QFont FixedColumnFont(int pixelSize) {
     if (KeepsColumns(font)) return font;
   }
   return SystemFont(pixelSize);
+}
+
+void CenterOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour) {

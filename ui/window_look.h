@@ -26,6 +26,8 @@ void UseSystemFontSheet(QWidget* window, int pixelSize);
 QFont FixedColumnFont(int pixelSize);
 
 void SetTextColour(QWidget* widget, const QColor& colour);
+// Moves window, laid out at its size, to the middle of its screen's available area.
+void CenterOnScreen(QWidget* window);
 void SetBackground(QWidget* widget, const QColor& colour);
 
 // A date picker as the dialogs use it: long dates, a drop-down calendar, no input method, and Tab

@@ -3,7 +3,8 @@
 // new file has taken the old one's place, the save reports the failure with the path and the
 // reason, the old file is as it was, nothing of the save is left beside it and the sale records
 // stay pending; after that, the save has succeeded. A disk that takes a write only in part is
-// written to until it has taken everything. A save of a portfolio with its sale log, under its own
+// written to until it has taken everything. A save of a portfolio with its sale log (and its
+// journal), under its own
 // name or over another portfolio, meets the same: before its commit record is in place it fails
 // and changes nothing; after, it either has both files in place or reports that it did not
 // finish, and the next open completes the pair.
@@ -25,9 +26,11 @@
 #include "storage/errors.h"
 #include "storage/fee_settings_file.h"
 #include "storage/history_log.h"
+#include "storage/journal_file.h"
 #include "storage/save_as.h"
 #include "storage/system_calls.h"
 #include "storage/user_file.h"
+#include "storage/user_file_digest.h"
 #include "storage_test_support.h"
 
 using namespace qentro;
@@ -293,43 +296,72 @@ FileError::Op ExpectedOp(Call call, const std::string& path) {
   }
 }
 
-// A portfolio saved with its sale log: under its own name ("plain save"), or under the name of
-// another portfolio ("save as"), whose pair it replaces. The folder holds the pair as it was
-// before the save, and what the save should make of it.
+// A portfolio saved with its sale log (and, for the savers "... with its journal", its journal):
+// under its own name ("plain save"), or under the name of another portfolio ("save as"), whose
+// files it replaces. The folder holds the files as they were before the save, and what the save
+// should make of them.
 struct PairScene {
   QTemporaryDir dir;
   QString user;
   QString log;
+  QString journalFile;
+  bool saveAs;
+  bool withJournal;
   std::optional<std::string> oldUser;
   std::optional<std::string> oldLog;
+  std::optional<std::string> oldJournal;
   std::string newUser;
   std::string newLog;
+  std::string newJournal;
   TStockList list = Portfolio("张三", 5);
+  Journal journal;
 
   PairScene(const QString& saver, const QString& situation)
-      : user(dir.filePath("mine.usr")), log(dir.filePath("mine.hst")) {
+      : user(dir.filePath("mine.usr")),
+        log(dir.filePath("mine.hst")),
+        journalFile(dir.filePath("mine.jnl")),
+        saveAs(saver.startsWith("save as")),
+        withJournal(saver.endsWith("with its journal")) {
     if (situation != "no files yet") {
-      oldUser = UserFileBytes(Portfolio(saver == "save as" ? "李四" : "张三", 2));
-      oldLog = saver == "save as" ? "another portfolio's sale\r\n" : kOldLog;
+      oldUser = UserFileBytes(Portfolio(saveAs ? "李四" : "张三", 2));
+      oldLog = saveAs ? "another portfolio's sale\r\n" : kOldLog;
       WriteFile(user, *oldUser);
       WriteFile(log, *oldLog);
+      if (withJournal) {
+        oldJournal = "the journal of the files before\r\n";
+        WriteFile(journalFile, *oldJournal);
+      }
     }
     if (situation == "abandoned new files beside them") {
       WriteFile(dir.filePath("mine.usr.tmp-0a1b2c3d"), "left by a save that died");
       WriteFile(dir.filePath("mine.hst.tmp-0a1b2c3d"), "left by a save that died");
+      if (withJournal) WriteFile(dir.filePath("mine.jnl.tmp-0a1b2c3d"), "left by a save that died");
     }
     // The portfolio saved as another comes from a file of its own, with its own log.
     WriteFile(dir.filePath("current.usr"), "the current user file");
     WriteFile(dir.filePath("current.hst"), kOldLog);
     AddPending(list);
     newUser = UserFileBytes(list);
-    newLog = (saver == "save as" ? kOldLog : oldLog.value_or("")) + std::string(kNewLines[0]) +
-             "\r\n" + kNewLines[1] + "\r\n";
+    newLog = (saveAs ? kOldLog : oldLog.value_or("")) + std::string(kNewLines[0]) + "\r\n" +
+             kNewLines[1] + "\r\n";
+    JournalEntry deposit;
+    deposit.date = {2026, 12, 18};
+    deposit.kind = JournalKind::Deposit;
+    deposit.cashMoved = deposit.cashAfter = 500;
+    journal.entries.push_back(deposit);
+    Journal saved = journal;
+    saved.marks.userFile = UserFileDigest(newUser);
+    newJournal = JournalFileBytes(saved);
   }
 
-  void Save(const QString& saver) {
-    if (saver == "save as")
+  void Save(const QString&) {
+    Journal copy = journal;
+    if (saveAs && withJournal)
+      SaveAs(list, Local(dir.filePath("current.usr")), Local(user), copy);
+    else if (saveAs)
       SaveAs(list, Local(dir.filePath("current.usr")), Local(user));
+    else if (withJournal)
+      SavePortfolio(list, Local(user), copy);
     else
       SavePortfolio(list, Local(user));
   }
@@ -540,7 +572,8 @@ void SaveFaultsTest::everyFailingCallOfAPairSave_data() {
   QTest::addColumn<QString>("saver");
   QTest::addColumn<QString>("situation");
   QTest::addColumn<int>("call");
-  for (const char* saver : {"plain save", "save as"}) {
+  for (const char* saver :
+       {"plain save", "save as", "plain save with its journal", "save as with its journal"}) {
     for (const char* situation : {"old pair", "no files yet", "abandoned new files beside them"}) {
       for (Call call : {Call::Open, Call::Read, Call::Write, Call::Fsync, Call::Close, Call::Rename,
                         Call::Fstat, Call::Fchmod, Call::Unlink}) {
@@ -548,7 +581,7 @@ void SaveFaultsTest::everyFailingCallOfAPairSave_data() {
         // reads the current portfolio's log all the same.
         const bool noFiles = QByteArray(situation) == "no files yet";
         if (noFiles && call == Call::Fchmod) continue;
-        if (noFiles && call == Call::Read && QByteArray(saver) == "plain save") continue;
+        if (noFiles && call == Call::Read && QByteArray(saver).startsWith("plain save")) continue;
         QTest::addRow("%s, %s, %s fails", saver, situation, CallName(call))
             << saver << situation << static_cast<int>(call);
       }
@@ -596,11 +629,14 @@ void SaveFaultsTest::everyFailingCallOfAPairSave() {
       ++failed;
       const std::string named = error->Path();
       QVERIFY2(named == Local(scene.user) || named == Local(scene.log) ||
-                   (saver == "save as" && named == Local(scene.dir.filePath("current.hst"))),
+                   (scene.withJournal && named == Local(scene.journalFile)) ||
+                   (scene.saveAs && named == Local(scene.dir.filePath("current.hst"))),
                (where + " reported for " + QByteArray::fromStdString(named)).constData());
       QCOMPARE(error->Code(), EIO);
       QCOMPARE(ReadFile(scene.user), scene.oldUser.value_or("<unreadable>"));
       QCOMPARE(ReadFile(scene.log), scene.oldLog.value_or("<unreadable>"));
+      if (scene.withJournal)
+        QCOMPARE(ReadFile(scene.journalFile), scene.oldJournal.value_or("<unreadable>"));
       for (const QString& entry : scene.Entries())
         QVERIFY2(before.contains(entry), (where + " left " + entry.toUtf8()).constData());
       QCOMPARE(scene.list.PendingHistory.size(), std::size_t(2));
@@ -618,6 +654,7 @@ void SaveFaultsTest::everyFailingCallOfAPairSave() {
       }
       QCOMPARE(Hex(ReadFile(scene.user)), Hex(scene.newUser));
       QCOMPARE(ReadFile(scene.log), scene.newLog);
+      if (scene.withJournal) QCOMPARE(Hex(ReadFile(scene.journalFile)), Hex(scene.newJournal));
     }
 
     // The next save, on a sound disk, succeeds and leaves nothing of any earlier one.

@@ -1,8 +1,9 @@
 // A save killed at any moment (the program crashes, the machine's owner ends it) leaves the file
 // as one whole version: the one before the save or the one the save wrote, never a mixture and
 // never a part. What a killed save left beside the file is removed by the next save. A portfolio
-// saved with its sale log, under its own name or over another portfolio, is a pair: after a kill
-// and the next open, user file and log are one version together, never one file of each.
+// saved with its sale log (and its journal), under its own name or over another portfolio, is a
+// pair (or three): after a kill and the next open, user file, log and journal are one version
+// together, never one file of each, and the journal names the user file it belongs with.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,8 +22,10 @@
 
 #include "storage/fee_settings_file.h"
 #include "storage/history_log.h"
+#include "storage/journal_file.h"
 #include "storage/save_as.h"
 #include "storage/user_file.h"
+#include "storage/user_file_digest.h"
 #include "storage_test_support.h"
 
 using namespace qentro;
@@ -123,17 +126,45 @@ std::optional<int> WhichVersion(const QString& kind, const QString& path) {
   return n;
 }
 
-// Saves version n of the pair mine.usr and mine.hst: under its own name the log gets the line
-// that makes it version n from version n - 1; saved as another portfolio over the pair, the log is
-// made whole from the records.
+// The journal of version n: n deposits.
+Journal JournalVersion(int n) {
+  Journal journal;
+  for (int i = 1; i <= n; ++i) {
+    JournalEntry deposit;
+    deposit.date = {2026, 12, 18};
+    deposit.kind = JournalKind::Deposit;
+    deposit.cashMoved = 100;
+    deposit.cashAfter = 100LL * i;
+    journal.entries.push_back(deposit);
+  }
+  return journal;
+}
+
+// The journal file of version n, saved with the user file of version n.
+std::string JournalFileVersion(int n) {
+  Journal journal = JournalVersion(n);
+  journal.marks.userFile = UserFileDigest(UserFileVersion(n));
+  return JournalFileBytes(journal);
+}
+
+// Saves version n of the pair mine.usr and mine.hst (with mine.jnl for the savers "... with its
+// journal"): under its own name the log gets the line that makes it version n from version n - 1;
+// saved as another portfolio over the pair, the log is made whole from the records.
 void SavePairVersion(const QString& saver, const std::string& folder, int n) {
   const std::unique_ptr<TStockList> list = PortfolioVersion(n);
-  for (int i = saver == "plain save" ? n - 1 : 0; i < n; ++i) {
+  const bool plain = saver.startsWith("plain save");
+  for (int i = plain ? n - 1 : 0; i < n; ++i) {
     list->PendingHistory.push_back(std::make_unique<THistory>());
     list->PendingHistory.back()->Line = SaleLine(i);
   }
-  if (saver == "plain save")
+  Journal journal = JournalVersion(n);
+  const bool withJournal = saver.endsWith("with its journal");
+  if (plain && withJournal)
+    SavePortfolio(*list, folder + "/mine.usr", journal);
+  else if (plain)
     SavePortfolio(*list, folder + "/mine.usr");
+  else if (withJournal)
+    SaveAs(*list, {}, folder + "/mine.usr", journal);
   else
     SaveAs(*list, {}, folder + "/mine.usr");
 }
@@ -247,6 +278,8 @@ void SaveKillsTest::killedPairSaveLeavesAWholePair_data() {
   QTest::addColumn<QString>("saver");
   QTest::newRow("plain save") << "plain save";
   QTest::newRow("save as over another portfolio") << "save as";
+  QTest::newRow("plain save with its journal") << "plain save with its journal";
+  QTest::newRow("save as with its journal") << "save as with its journal";
 }
 
 void SaveKillsTest::killedPairSaveLeavesAWholePair() {
@@ -255,7 +288,10 @@ void SaveKillsTest::killedPairSaveLeavesAWholePair() {
   const std::string folder = Local(dir.path());
   const QString user = dir.filePath("mine.usr");
   const QString log = dir.filePath("mine.hst");
-  const QStringList pair{"mine.hst", "mine.usr"};
+  const QString journal = dir.filePath("mine.jnl");
+  const bool withJournal = saver.endsWith("with its journal");
+  const QStringList pair = withJournal ? QStringList{"mine.hst", "mine.jnl", "mine.usr"}
+                                       : QStringList{"mine.hst", "mine.usr"};
 
   const unsigned seed = std::random_device{}();
   qInfo("random seed %u", seed);
@@ -293,6 +329,8 @@ void SaveKillsTest::killedPairSaveLeavesAWholePair() {
                             .arg(kill)
                             .arg(userVersion.value_or(-1))
                             .arg(logVersion.value_or(-1))));
+    // The journal is the one saved with this user file, never one save ahead or behind.
+    if (withJournal) QCOMPARE(Hex(ReadFile(journal)), Hex(JournalFileVersion(*userVersion)));
     QVERIFY(*userVersion >= current);
     if (*userVersion > current) ++killedAfterNewVersions;
     current = *userVersion;
@@ -301,6 +339,7 @@ void SaveKillsTest::killedPairSaveLeavesAWholePair() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), pair);
     QCOMPARE(Hex(ReadFile(user)), Hex(UserFileVersion(current)));
     QCOMPARE(Hex(ReadFile(log)), Hex(HistoryVersion(current)));
+    if (withJournal) QCOMPARE(Hex(ReadFile(journal)), Hex(JournalFileVersion(current)));
   }
   qInfo("%d kills: %d inside a save, %d after its commit, %d after new versions were written",
         kKills, killedWithLeftovers, killedAfterCommit, killedAfterNewVersions);

@@ -5,6 +5,7 @@
 #include "ui/History.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -103,6 +104,49 @@ class HistoryViewer : public QObject, private test::TradingFixture {
     });
   }
 
+  // Sales not yet saved follow the file's records in grey, each with the tooltip 未保存;
+  // clearing takes the file and leaves them; the warning comes only when there are neither.
+  void pendingSalesFollowInGrey_data() {
+    QTest::addColumn<bool>("file");
+    QTest::newRow("after the file's records") << true;
+    QTest::newRow("without a file") << false;
+  }
+  void pendingSalesFollowInGrey() {
+    QFETCH(bool, file);
+    if (file) WriteHistory(test::ToGbk(kLine1 + QStringLiteral("\r\n")).c_str());
+    OpenSaved();
+    auto& pending = const_cast<qentro::TStockList*>(form_->Portfolio())->PendingHistory;
+    pending.push_back(std::make_unique<qentro::THistory>());
+    pending.back()->Line = test::ToGbk(kLine2);
+    const auto greyPending = [file](QDialog& d) {
+      QTextDocument* document = Memo(d)->document();
+      QCOMPARE(document->blockCount(), file ? 2 : 1);
+      if (file) {
+        const QTextCharFormat saved = document->firstBlock().begin().fragment().charFormat();
+        QCOMPARE(saved.toolTip(), QString());
+        QVERIFY(saved.foreground().color() != QColor(Qt::gray));
+      }
+      const QTextBlock last = document->lastBlock();
+      QCOMPARE(last.text(), kLine2);
+      const QTextCharFormat format = last.begin().fragment().charFormat();
+      QCOMPARE(format.foreground().color(), QColor(Qt::gray));
+      QCOMPARE(format.toolTip(), QStringLiteral("未保存"));
+    };
+    ShowHistory([&](QDialog& d) {
+      greyPending(d);
+      if (file) user_->Reply(Answer::Yes);
+      Child<QPushButton>(&d, "BitBtn2")->click();
+      // What is on disk is gone; what is not saved stays.
+      QCOMPARE(Memo(d)->toPlainText(), kLine2);
+      QCOMPARE(Memo(d)->document()->lastBlock().begin().fragment().charFormat().toolTip(),
+               QStringLiteral("未保存"));
+    });
+    QCOMPARE(QFileInfo::exists(HistoryPath()), false);
+    QStringList expected;
+    if (file) expected << QStringLiteral("是否清除历史交易记录？") << QStringLiteral("成功清除！");
+    QCOMPARE(user_->Texts(), expected);
+  }
+
   void withoutAFileTheBoxIsEmpty_data() {
     QTest::addColumn<bool>("saved");
     QTest::newRow("never saved") << false;
@@ -198,9 +242,11 @@ class HistoryViewer : public QObject, private test::TradingFixture {
   }
 
   void clearingAsksThenDeletes() {
-    // A saved user with a sale not yet saved.
+    // A saved user with a sale not yet saved, which the viewer shows after the file's records and
+    // which clearing the file leaves.
     auto list = std::make_unique<qentro::TStockList>();
     list->PendingHistory.push_back(std::make_unique<qentro::THistory>());
+    list->PendingHistory.back()->Line = test::ToGbk(kLine2);
     test::InstallPortfolio(*form_, std::move(list),
                            test::SystemPath(scratch_->Path(QStringLiteral("张三.usr"))));
     const QByteArray bytes = QByteArray::fromStdString(test::ToGbk(kLine1 + "\r\n"));
@@ -212,17 +258,17 @@ class HistoryViewer : public QObject, private test::TradingFixture {
       auto* clear = Child<QPushButton>(&d, "BitBtn2");
       clear->click();  // No
       QVERIFY(QFile::exists(HistoryPath()));
-      QCOMPARE(Memo(d)->toPlainText(), kLine1);
+      QCOMPARE(Memo(d)->toPlainText(), kLine1 + u'\n' + kLine2);
       clear->click();  // Yes
       QVERIFY(!QFile::exists(HistoryPath()));
-      QCOMPARE(Memo(d)->toPlainText(), QString());
-      clear->click();  // nothing left
+      QCOMPARE(Memo(d)->toPlainText(), kLine2);
+      clear->click();  // no file left: nothing to clear, the sale not yet saved stays
+      QCOMPARE(Memo(d)->toPlainText(), kLine2);
       viewedAfter = ViewedFile(d);
     });
     QCOMPARE(user_->Texts(),
              QStringList({QStringLiteral("是否清除历史交易记录？"),
-                          QStringLiteral("是否清除历史交易记录？"), QStringLiteral("成功清除！"),
-                          QStringLiteral("无历史交易记录！")}));
+                          QStringLiteral("是否清除历史交易记录？"), QStringLiteral("成功清除！")}));
     QCOMPARE(user_->messages[0].kind, QStringLiteral("question"));
     QCOMPARE(user_->messages[0].title, QStringLiteral("确认"));
     QCOMPARE(user_->messages[0].buttons, QStringLiteral("yes-no"));

@@ -289,7 +289,7 @@ class TradingSequence : public QObject, private test::TradingFixture {
     Open(20000);
     Buy(test::FillBuy({QStringLiteral("浦发银行"), "600000", "10", "10"}));
     Sell(0, test::FillSell({"12.50", "300", QDate(2026, 2, 10)}));
-    QCOMPARE(Viewer(), QString());  // pending, not yet in the file
+    QCOMPARE(Viewer(), first);  // pending: shown after the file's lines, not yet in the file
     QVERIFY(!QFile::exists(HistoryFile()));
 
     Save();
