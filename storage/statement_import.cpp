@@ -371,6 +371,12 @@ std::vector<ImportRow> PrepareImport(const Statement& statement,
   return rows;
 }
 
+void SetImportTick(ImportRow& item, bool ticked) {
+  if (!item.row.CanBeBooked()) return;
+  item.ticked = ticked;
+  item.reason = item.alreadyImported ? "已导入" : "";
+}
+
 ImportTrial TryImport(const TStockList& list, std::vector<ImportRow>& rows,
                       const IFeeSchedule& schedule, FeeRule rule, const std::string& sourceFile) {
   ImportTrial trial;

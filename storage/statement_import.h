@@ -46,6 +46,10 @@ std::vector<ImportRow> PrepareImport(const Statement& statement,
                                      const std::vector<JournalEntry>& journal,
                                      const IFeeSchedule& schedule, FeeRule rule);
 
+// A tick set or cleared by the user: a row that cannot be booked keeps none; an untick takes back
+// the reason of an earlier trial.
+void SetImportTick(ImportRow& item, bool ticked);
+
 struct ImportTrial {
   std::unique_ptr<TStockList> portfolio;  // the books once the booked rows are in
   std::vector<JournalEntry> lines;        // one per booked row, in the order booked

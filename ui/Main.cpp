@@ -26,6 +26,7 @@
 #include "ui/fee_schedule.h"
 #include "ui/forecastForm.h"
 #include "ui/holdings_model.h"
+#include "ui/import_commands.h"
 #include "ui/money_text.h"
 #include "ui/number_box.h"
 #include "ui/pictures.h"
@@ -155,6 +156,8 @@ TForm1::TForm1(QWidget* parent)
       this, *session_, [this]() -> const qentro::IFeeSchedule& { return Schedule(); },
       {ui->Report, ui->History, ui->ExportReport, ui->ExportHistory, ui->PrintReport, ui->Charts});
 
+  new qentro::ui::ImportCommands(this, *session_, ui->F1, ui->ExportReport, ui->O1,
+                                 [this]() -> const qentro::IFeeSchedule& { return Schedule(); });
   priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
   // The portfolios last opened or saved, after Select user.
   recentFiles_ = new qentro::ui::RecentFilesMenu(ui->F1, ui->Buy, *session_);

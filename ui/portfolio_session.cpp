@@ -87,6 +87,7 @@ void PortfolioSession::Close() {
   const bool hadFile = !currentFile_.empty();
   const bool wasUnsaved = unsaved_;
   currentFile_.clear();
+  statementLines_.clear();
   unsaved_ = false;
   emit PortfolioReplaced(Replacement::Closed);
   if (hadFile) emit FileChanged();
@@ -369,6 +370,24 @@ CashResult PortfolioSession::ChangeCash(CashOperation operation, float amount) {
 void PortfolioSession::SetCurrentPrice(int index, float price) {
   if (!portfolio_ || index < 0 || index >= static_cast<int>(portfolio_->Stocks.size())) return;
   portfolio_->Stocks[static_cast<std::size_t>(index)]->CurrentPrice = price;
+  emit FiguresChanged();
+}
+
+bool PortfolioSession::BookStatement(std::unique_ptr<TStockList> books,
+                                     std::vector<JournalEntry> lines) {
+  if (!portfolio_ || !books) return false;
+  // The holdings are the copy's: the list is replaced whole, its owner stays.
+  *portfolio_ = std::move(*books);
+  statementLines_.insert(statementLines_.end(), std::make_move_iterator(lines.begin()),
+                         std::make_move_iterator(lines.end()));
+  MarkUnsaved();
+  emit FiguresChanged();
+  return true;
+}
+
+void PortfolioSession::SetCurrentPrices(const std::vector<PriceChange>& changes) {
+  if (!portfolio_ || changes.empty()) return;
+  ApplyPrices(*portfolio_, changes);
   emit FiguresChanged();
 }
 

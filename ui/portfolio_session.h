@@ -15,8 +15,10 @@
 
 #include "core/cash.h"
 #include "core/exrights.h"
+#include "core/journal.h"
 #include "core/portfolio.h"
 #include "core/trade.h"
+#include "storage/price_update.h"
 
 class QString;
 class QWidget;
@@ -95,6 +97,15 @@ class PortfolioSession final : public QObject {
   void SetCurrentPrice(int index, float price);
   // The portfolio now differs from its file: Save becomes available.
   void MarkUnsaved();
+  // The rows of a broker's statement booked as one operation: books is the open portfolio with
+  // them in (a copy that ImportStatement tried them on), lines their journal lines. False,
+  // changing nothing, when no user is open.
+  bool BookStatement(std::unique_ptr<TStockList> books, std::vector<JournalEntry> lines);
+  // The journal lines of the statements booked since the portfolio came into force, so that a
+  // second import of a statement finds its rows.
+  const std::vector<JournalEntry>& StatementLines() const { return statementLines_; }
+  // Current prices from a list of prices, in one step; a valuation, like a typed price.
+  void SetCurrentPrices(const std::vector<PriceChange>& changes);
 
  signals:
   // Another portfolio (or none) is in force; the old one is still readable until this returns.
@@ -135,6 +146,7 @@ class PortfolioSession final : public QObject {
   bool unsaved_ = false;
   std::string currentFile_;  // system encoding
   std::string costFile_;
+  std::vector<JournalEntry> statementLines_;
 };
 
 }  // namespace qentro::ui
