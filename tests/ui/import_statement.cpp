@@ -188,9 +188,13 @@ class ImportStatementTest final : public QObject {
       QCOMPARE(grid->index(1, 10).data().toString(), QStringLiteral("资金不足"));
       QVERIFY(!form.Trial().BalanceMatches());
       QVERIFY(Child<QLabel>(&form, "Label2")->text().contains(QStringLiteral("相差")));
-      // Ticked again, the deposit pays for them once more.
+      // A refused row keeps its tick off until the user ticks it again; with the deposit back, the
+      // purchase then books.
       QVERIFY(grid->setData(grid->index(0, 0), Qt::Checked, Qt::CheckStateRole));
-      QVERIFY(form.Trial().BalanceMatches());
+      QCOMPARE(grid->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+      QVERIFY(grid->setData(grid->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+      QCOMPARE(grid->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+      QCOMPARE(grid->index(1, 10).data().toString(), QString());
       form.reject();
     });
     QCOMPARE(session_->Portfolio()->Available, 0.0L);
