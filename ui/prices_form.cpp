@@ -89,7 +89,7 @@ bool TPriceForm::ShowTable(const qentro::PriceTable& table, const QString& sourc
                           : QStringLiteral("没有持仓的代码：") + codes.join(QStringLiteral("、")));
   QStringList problems;
   for (const qentro::PriceProblem& problem : update_.problems)
-    problems << QStringLiteral("第%1行%2").arg(problem.line).arg(Q(problem.reason));
+    problems << QStringLiteral("第%1行：%2").arg(problem.line).arg(Q(problem.reason));
   ui->Label3->setText(problems.isEmpty()
                           ? QString()
                           : QStringLiteral("无法读取的行：") + problems.join(QStringLiteral("；")));
