@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/calendar.h"
@@ -78,14 +79,46 @@ std::int64_t BookedQuantity(const StatementRow& row) {
   return IsTrade(row.entry) || row.entry == StatementEntry::BonusShares ? row.quantity : 0;
 }
 
-bool SameRow(const JournalEntry& line, const StatementRow& row) {
-  if (line.source != JournalSource::Statement) return false;
-  if (!line.tradeId.empty() && !row.tradeId.empty()) return line.tradeId == row.tradeId;
-  return line.date == DateOf(row.date) && line.code == row.code && line.kind == KindOf(row.entry) &&
-         line.quantity.value_or(0) == BookedQuantity(row) &&
-         line.price == (row.price > 0 ? PriceUnitsText(row.price) : std::string()) &&
-         line.netAmount == row.netAmount;
+// What makes a row the same as a journal line without looking at the trade id: date, code, kind,
+// quantity, price and net amount.
+std::string RowKey(const CivilDate& date, const std::string& code, JournalKind kind,
+                   std::int64_t quantity, const std::string& price,
+                   const std::optional<long long>& net) {
+  std::string key = IsoDateText(date);
+  key += '|' + code + '|' + std::to_string(static_cast<int>(kind)) + '|' +
+         std::to_string(quantity) + '|' + price + '|' + (net ? std::to_string(*net) : "-");
+  return key;
 }
+
+std::string RowKey(const StatementRow& row) {
+  return RowKey(DateOf(row.date), row.code, KindOf(row.entry), BookedQuantity(row),
+                row.price > 0 ? PriceUnitsText(row.price) : std::string(), row.netAmount);
+}
+
+// The lines of earlier imports, looked up by trade id or, where either side has none, by RowKey.
+class EarlierImports {
+ public:
+  explicit EarlierImports(const std::vector<JournalEntry>& journal) {
+    for (const JournalEntry& line : journal) {
+      if (line.source != JournalSource::Statement) continue;
+      const std::string key = RowKey(line.date, line.code, line.kind, line.quantity.value_or(0),
+                                     line.price, line.netAmount);
+      keys_.insert(key);
+      if (line.tradeId.empty())
+        keysWithoutId_.insert(key);
+      else
+        ids_.insert(line.tradeId);
+    }
+  }
+  bool Holds(const StatementRow& row) const {
+    if (keys_.empty()) return false;
+    if (row.tradeId.empty()) return keys_.count(RowKey(row)) > 0;
+    return ids_.count(row.tradeId) > 0 || keysWithoutId_.count(RowKey(row)) > 0;
+  }
+
+ private:
+  std::unordered_set<std::string> ids_, keys_, keysWithoutId_;
+};
 
 // The fee terms a statement's own trade carries, as a breakdown of the rule's form.
 TradeBreakdown StatementBreakdown(const StatementRow& row, long double amount) {
@@ -340,6 +373,7 @@ std::unique_ptr<TStockList> CopyPortfolio(const TStockList& list) {
 std::vector<ImportRow> PrepareImport(const Statement& statement,
                                      const std::vector<JournalEntry>& journal,
                                      const IFeeSchedule& schedule, FeeRule rule) {
+  const EarlierImports earlier(journal);
   std::vector<ImportRow> rows;
   rows.reserve(statement.rows.size());
   for (const StatementRow& row : statement.rows) {
@@ -359,9 +393,7 @@ std::vector<ImportRow> PrepareImport(const Statement& statement,
         item.qentroFees = FeesOf(trade);
       }
     }
-    item.alreadyImported =
-        std::any_of(journal.begin(), journal.end(),
-                    [&row](const JournalEntry& line) { return SameRow(line, row); });
+    item.alreadyImported = earlier.Holds(row);
     if (item.alreadyImported && item.reason.empty()) item.reason = "已导入";
     item.ticked = row.CanBeBooked() && !item.alreadyImported;
     rows.push_back(std::move(item));
