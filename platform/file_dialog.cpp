@@ -21,7 +21,7 @@ std::optional<QString> RunRealDialog(const FileDialogRequest& request) {
   // Qt's own chooser, in the program's language on every desktop; a desktop's chooser would speak
   // the desktop's language, or half of it.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (request.kind == FileDialogKind::Open) {
+  if (request.kind == FileDialogKind::Open || request.kind == FileDialogKind::OpenTable) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A name that does not exist is the command's to report, not the chooser's.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -65,13 +65,19 @@ bool MayReplace(QWidget* owner, const QString& path, const ReplacedLogFor& logFo
 std::optional<QString> Choose(QWidget* owner, FileDialogKind kind,
                               const ReplacedLogFor& logFor = {}, const ChoiceCheck& check = {}) {
   const bool csv = kind == FileDialogKind::SaveCsv;
-  const FileDialogRequest request{owner, kind, QtFilter(csv ? kCsvFileFilter : kUserFileFilter),
-                                  csv ? kCsvFileExtension : kUserFileExtension};
+  const bool table = kind == FileDialogKind::OpenTable;
+  const FileDialogRequest request{owner, kind,
+                                  QtFilter(table ? kTableFileFilter
+                                           : csv ? kCsvFileFilter
+                                                 : kUserFileFilter),
+                                  table ? QString()
+                                  : csv ? kCsvFileExtension
+                                        : kUserFileExtension};
   for (;;) {
     const std::optional<QString> path = Hook() ? Hook()(request) : RunRealDialog(request);
     if (!path || path->isEmpty()) return std::nullopt;
     QString chosen = WithDefaultSuffix(*path, request.defaultSuffix);
-    if (kind == FileDialogKind::Open) return chosen;
+    if (kind == FileDialogKind::Open || table) return chosen;
     if (check && !check(chosen)) return std::nullopt;
     if (MayReplace(owner, chosen, logFor)) return chosen;
   }
@@ -81,6 +87,10 @@ std::optional<QString> Choose(QWidget* owner, FileDialogKind kind,
 
 std::optional<QString> ChooseOpenFile(QWidget* owner) {
   return Choose(owner, FileDialogKind::Open);
+}
+
+std::optional<QString> ChooseTableFile(QWidget* owner) {
+  return Choose(owner, FileDialogKind::OpenTable);
 }
 
 std::optional<QString> ChooseSaveFile(QWidget* owner) {

@@ -22,11 +22,15 @@ inline const QString kUserFileFilter = QStringLiteral("用户文件(*.usr)|*.usr
 inline const QString kUserFileExtension = QStringLiteral("usr");
 inline const QString kCsvFileFilter = QStringLiteral("CSV 文件(*.csv)|*.csv");
 inline const QString kCsvFileExtension = QStringLiteral("csv");
+// Brokers' statements and price lists, as their programs export them.
+inline const QString kTableFileFilter =
+    QStringLiteral("交割单和行情文件(*.txt *.csv *.xls)|*.txt;*.csv;*.xls|所有文件(*.*)|*.*");
 
 enum class FileDialogKind {
-  Open,     // a user file
-  Save,     // a user file
-  SaveCsv,  // an exported table
+  Open,       // a user file
+  Save,       // a user file
+  SaveCsv,    // an exported table
+  OpenTable,  // a broker's statement or a list of prices
 };
 
 struct FileDialogRequest {
@@ -44,6 +48,8 @@ using ChoiceCheck = std::function<bool(const QString& path)>;
 // ".usr".
 std::optional<QString> ChooseOpenFile(QWidget* owner);
 std::optional<QString> ChooseSaveFile(QWidget* owner);
+// The chosen statement or price list, as it was typed or picked (no extension is added).
+std::optional<QString> ChooseTableFile(QWidget* owner);
 // The chosen path for an exported table; a name typed without an extension gets ".csv".
 std::optional<QString> ChooseCsvFile(QWidget* owner, const ChoiceCheck& check = {});
 

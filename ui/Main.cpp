@@ -26,6 +26,7 @@
 #include "ui/fee_schedule.h"
 #include "ui/forecastForm.h"
 #include "ui/holdings_model.h"
+#include "ui/import_commands.h"
 #include "ui/money_text.h"
 #include "ui/number_box.h"
 #include "ui/pictures.h"
@@ -148,6 +149,7 @@ TForm1::TForm1(QWidget* parent)
     ui->ListBox1->setCurrentIndex(holdings_->index(i));
     ListBox1DblClick();
   });
+  new qentro::ui::ImportCommands(this, *session_, ui->F1, ui->ExportReport, ui->O1, schedule);
   new qentro::ui::FeeRuleMenu(ui->O1, this, [this]() -> FeeSchedule& { return Schedule(); });
   priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
   session_->SetRuleSource([this] { return Schedule().Rule(); });

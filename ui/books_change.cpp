@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "storage/statement_import.h"
+
 namespace qentro::ui {
 
 namespace {
@@ -24,6 +26,11 @@ void PutHolding(TStockList& list, int index, const std::optional<TStock>& from,
 }  // namespace
 
 void Revert(TStockList& list, std::vector<JournalEntry>& journal, const BooksChange& change) {
+  if (change.wholeBefore) {
+    list = std::move(*CopyPortfolio(*change.wholeBefore));
+    if (journal.size() > change.journalBefore) journal.resize(change.journalBefore);
+    return;
+  }
   PutHolding(list, change.index, change.after, change.before);
   // Steps are undone last first, so the operation's record is the last one pending; one a save
   // already took into the log is no longer there to take back.
@@ -36,6 +43,12 @@ void Revert(TStockList& list, std::vector<JournalEntry>& journal, const BooksCha
 }
 
 void Reapply(TStockList& list, std::vector<JournalEntry>& journal, const BooksChange& change) {
+  if (change.wholeAfter) {
+    list = std::move(*CopyPortfolio(*change.wholeAfter));
+    journal.resize(change.journalBefore);
+    journal.insert(journal.end(), change.entries.begin(), change.entries.end());
+    return;
+  }
   PutHolding(list, change.index, change.before, change.after);
   if (change.saleRecord) {
     auto record = std::make_unique<THistory>();

@@ -7,6 +7,7 @@
 #include <QUndoCommand>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct BooksChange {
   long double availableAfter = 0;
   std::size_t journalBefore = 0;      // lines of the journal before the operation
   std::vector<JournalEntry> entries;  // the lines it added
+  // An operation on many holdings at once (a statement booked, a list of prices) keeps the whole
+  // portfolio before and after it instead of one holding.
+  std::shared_ptr<const TStockList> wholeBefore;
+  std::shared_ptr<const TStockList> wholeAfter;
 };
 
 // The portfolio and the journal lines as they were before change, from how change left them.

@@ -24,6 +24,7 @@
 #include "storage/file_io.h"
 #include "storage/journal_file.h"
 #include "storage/save_as.h"
+#include "storage/statement_import.h"
 #include "storage/user_file.h"
 #include "storage/user_file_digest.h"
 #include "ui/Password.h"
@@ -625,6 +626,31 @@ void PortfolioSession::SetCurrentPrice(int index, long double price) {
   if (!portfolio_ || index < 0 || index >= static_cast<int>(portfolio_->Stocks.size())) return;
   portfolio_->Stocks[static_cast<std::size_t>(index)]->CurrentPrice = StorePrice(Rule(), price);
   emit FiguresChanged();
+}
+
+bool PortfolioSession::BookStatement(std::unique_ptr<TStockList> books,
+                                     std::vector<JournalEntry> lines) {
+  if (!portfolio_ || !books) return false;
+  BooksChange change;
+  change.journalBefore = journal_.entries.size();
+  change.wholeBefore = CopyPortfolio(*portfolio_);
+  // The holdings are the copy's: the list is replaced whole, its owner stays.
+  *portfolio_ = std::move(*books);
+  change.wholeAfter = CopyPortfolio(*portfolio_);
+  change.entries = std::move(lines);
+  Record(QStringLiteral("导入交割单"), std::move(change));
+  return true;
+}
+
+void PortfolioSession::SetCurrentPrices(const std::vector<PriceChange>& changes) {
+  if (!portfolio_ || changes.empty()) return;
+  BooksChange change;
+  change.journalBefore = journal_.entries.size();
+  change.wholeBefore = CopyPortfolio(*portfolio_);
+  ApplyPrices(*portfolio_, changes);
+  change.wholeAfter = CopyPortfolio(*portfolio_);
+  // Prices are valuations: the step has no journal line.
+  Record(QStringLiteral("更新现价"), std::move(change));
 }
 
 }  // namespace qentro::ui

@@ -21,6 +21,7 @@
 #include "core/journal.h"
 #include "core/portfolio.h"
 #include "core/trade.h"
+#include "storage/price_update.h"
 
 class QString;
 class QUndoStack;
@@ -119,6 +120,12 @@ class PortfolioSession final : public QObject {
   void SetCurrentPrice(int index, long double price);
   // The portfolio now differs from its file: Save becomes available.
   void MarkUnsaved();
+  // The rows of a broker's statement booked as one operation, one step to undo: books is the open
+  // portfolio with them in (a copy that ImportStatement tried them on), lines their journal
+  // lines. False, changing nothing, when no user is open.
+  bool BookStatement(std::unique_ptr<TStockList> books, std::vector<JournalEntry> lines);
+  // Current prices from a list of prices, as one step to undo; no journal line (a valuation).
+  void SetCurrentPrices(const std::vector<PriceChange>& changes);
 
  signals:
   // Another portfolio (or none) is in force; the old one is still readable until this returns.

@@ -30,6 +30,8 @@ std::optional<QString> Choose(FileDialogKind kind, QWidget* owner) {
       return ChooseSaveFile(owner);
     case FileDialogKind::SaveCsv:
       return ChooseCsvFile(owner);
+    case FileDialogKind::OpenTable:
+      return ChooseTableFile(owner);
   }
   return std::nullopt;
 }
@@ -37,9 +39,13 @@ std::optional<QString> Choose(FileDialogKind kind, QWidget* owner) {
 // What each chooser offers: its filters and its default extension.
 QStringList Filters(FileDialogKind kind) {
   if (kind == FileDialogKind::SaveCsv) return {QStringLiteral("CSV 文件(*.csv)")};
+  if (kind == FileDialogKind::OpenTable)
+    return {QStringLiteral("交割单和行情文件(*.txt *.csv *.xls)"), QStringLiteral("所有文件(*.*)")};
   return {QStringLiteral("用户文件(*.usr)"), QStringLiteral("所有文件(*.*)")};
 }
+// A statement or price list is taken as it was named: brokers' files have many extensions.
 QString Suffix(FileDialogKind kind) {
+  if (kind == FileDialogKind::OpenTable) return {};
   return kind == FileDialogKind::SaveCsv ? QStringLiteral("csv") : QStringLiteral("usr");
 }
 
@@ -82,6 +88,7 @@ class FileDialogTest : public QObject {
     QTest::newRow("open") << FileDialogKind::Open;
     QTest::newRow("save") << FileDialogKind::Save;
     QTest::newRow("save a table") << FileDialogKind::SaveCsv;
+    QTest::newRow("open a statement or a price list") << FileDialogKind::OpenTable;
   }
   void hookGetsTheRequestAndItsAnswerGetsTheExtension() {
     QFETCH(FileDialogKind, kind);
@@ -92,7 +99,9 @@ class FileDialogTest : public QObject {
       return QStringLiteral("/tmp/李四");
     });
     QCOMPARE(Choose(kind, &owner),
-             std::optional<QString>(QStringLiteral("/tmp/李四.") + Suffix(kind)));
+             std::optional<QString>(Suffix(kind).isEmpty()
+                                        ? QStringLiteral("/tmp/李四")
+                                        : QStringLiteral("/tmp/李四.") + Suffix(kind)));
     QVERIFY(seen.has_value());
     QCOMPARE(seen->owner.data(), &owner);
     QCOMPARE(seen->kind, kind);
@@ -105,6 +114,7 @@ class FileDialogTest : public QObject {
     QCOMPARE(ChooseOpenFile(nullptr), std::nullopt);
     QCOMPARE(ChooseSaveFile(nullptr), std::nullopt);
     QCOMPARE(ChooseCsvFile(nullptr), std::nullopt);
+    QCOMPARE(ChooseTableFile(nullptr), std::nullopt);
   }
 
   // Saving over an existing file is asked about under the name with its extension, whatever

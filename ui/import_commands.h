@@ -1,0 +1,44 @@
+#pragma once
+// 文件 › 导入交割单[&I]... and 选项 › 更新现价[&Q]...: the commands that take a broker's statement
+// and a list of prices into the open portfolio, each through its preview window
+// (ui/import_statement.h, ui/prices_form.h). Available while a user is open.
+
+#include <QObject>
+#include <functional>
+
+#include "core/fees.h"
+#include "core/money.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace qentro::ui {
+
+class PortfolioSession;
+
+class ImportCommands final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Puts 导入交割单 into fileMenu before the item before, and 更新现价 at the end of options.
+  ImportCommands(QWidget* owner, PortfolioSession& session, QMenu* fileMenu, QAction* before,
+                 QMenu* options, std::function<const IFeeSchedule&()> schedule);
+
+  void ImportStatement();  // the chooser, the file read, the preview, the books
+  void UpdatePrices();     // the preview, the prices
+
+  // The accounting rule the commands book under: the one the settings store keeps.
+  static FeeRule RuleInForce();
+
+ private:
+  void UpdateEnabled();
+
+  QWidget* owner_;
+  PortfolioSession& session_;
+  std::function<const IFeeSchedule&()> schedule_;
+  QAction* import_;
+  QAction* prices_;
+};
+
+}  // namespace qentro::ui
