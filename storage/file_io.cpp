@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -148,6 +149,34 @@ std::string ReadAll(InputFile& file) {
 std::string ReadWholeFile(const std::string& path) {
   InputFile file(path);
   return ReadAll(file);
+}
+
+std::string ReadBoundedFile(const std::string& path, std::uint64_t largest) {
+  InputFile file(path);
+  // The size is known before anything is allocated: a file too large is refused unread.
+  if (file.BytesLeft() > largest) throw FileError(FileError::Op::Read, path, EFBIG);
+  std::string bytes;
+  try {
+    // One spare byte, so that the read which meets the end needs no more room; a file that grew
+    // since it was measured is still held to the bound.
+    bytes.resize(file.BytesLeft() + 1);
+    std::size_t used = 0;
+    for (;;) {
+      if (used == bytes.size()) {
+        if (used > largest) throw FileError(FileError::Op::Read, path, EFBIG);
+        bytes.resize(std::min<std::uint64_t>(bytes.size() * 2, largest + 1));
+      }
+      const std::size_t got = file.Read(bytes.data() + used, bytes.size() - used);
+      if (got == 0) break;
+      used += got;
+    }
+    bytes.resize(used);
+  } catch (const std::bad_alloc&) {
+    throw FileError(FileError::Op::Read, path, ENOMEM);
+  } catch (const std::length_error&) {
+    throw FileError(FileError::Op::Read, path, ENOMEM);
+  }
+  return bytes;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,6 +49,11 @@ class InputFile final {
 // FileError (Op::Read) when reading it fails, ENOMEM when it does not fit into memory.
 std::string ReadWholeFile(const std::string& path);
 
+// Reads a whole regular file of at most largest bytes; a larger one is refused (EFBIG) before
+// anything is allocated, and one that grows while it is read is held to the bound. Throws as
+// ReadWholeFile does.
+std::string ReadBoundedFile(const std::string& path, std::uint64_t largest);
+
 // The file that writing to path replaces: for a symbolic link the file it leads to (its absolute
 // path), so that the link stays a link; path itself otherwise, also for a link that leads nowhere.
 std::string ReplacedFile(const std::string& path);

@@ -57,31 +57,7 @@ JournalReading ReadJournalBytes(std::string_view bytes) {
 }
 
 std::string ReadJournalFile(const std::string& path) {
-  InputFile file(path);
-  // The size is known before anything is allocated: a file too large is refused unread.
-  if (file.BytesLeft() > kLargestJournalFile) throw FileError(FileError::Op::Read, path, EFBIG);
-  std::string bytes;
-  try {
-    // One spare byte, so that the read which meets the end needs no more room; a file that grew
-    // since it was measured is still held to the bound.
-    bytes.resize(file.BytesLeft() + 1);
-    std::size_t used = 0;
-    for (;;) {
-      if (used == bytes.size()) {
-        if (used > kLargestJournalFile) throw FileError(FileError::Op::Read, path, EFBIG);
-        bytes.resize(std::min<std::uint64_t>(bytes.size() * 2, kLargestJournalFile + 1));
-      }
-      const std::size_t got = file.Read(bytes.data() + used, bytes.size() - used);
-      if (got == 0) break;
-      used += got;
-    }
-    bytes.resize(used);
-  } catch (const std::bad_alloc&) {
-    throw FileError(FileError::Op::Read, path, ENOMEM);
-  } catch (const std::length_error&) {
-    throw FileError(FileError::Op::Read, path, ENOMEM);
-  }
-  return bytes;
+  return ReadBoundedFile(path, kLargestJournalFile);
 }
 
 }  // namespace qentro

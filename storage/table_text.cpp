@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "storage/errors.h"
-#include "storage/text_encoding.h"
 #include "storage/file_io.h"
+#include "storage/text_encoding.h"
 
 namespace qentro {
 
@@ -578,31 +578,7 @@ bool IsTotalWord(std::string_view cell) {
 }
 
 std::string ReadTableFile(const std::string& path) {
-  InputFile file(path);
-  // The size is known before anything is allocated: a file too large is refused unread.
-  if (file.BytesLeft() > kLargestTableFile) throw FileError(FileError::Op::Read, path, EFBIG);
-  std::string bytes;
-  try {
-    // One spare byte, so that the read which meets the end needs no more room; a file that grew
-    // since it was measured is still held to the bound.
-    bytes.resize(file.BytesLeft() + 1);
-    std::size_t used = 0;
-    for (;;) {
-      if (used == bytes.size()) {
-        if (used > kLargestTableFile) throw FileError(FileError::Op::Read, path, EFBIG);
-        bytes.resize(std::min<std::uint64_t>(bytes.size() * 2, kLargestTableFile + 1));
-      }
-      const std::size_t got = file.Read(bytes.data() + used, bytes.size() - used);
-      if (got == 0) break;
-      used += got;
-    }
-    bytes.resize(used);
-  } catch (const std::bad_alloc&) {
-    throw FileError(FileError::Op::Read, path, ENOMEM);
-  } catch (const std::length_error&) {
-    throw FileError(FileError::Op::Read, path, ENOMEM);
-  }
-  return bytes;
+  return ReadBoundedFile(path, kLargestTableFile);
 }
 
 std::string QuotedCell(std::string_view cell) {
