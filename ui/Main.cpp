@@ -149,7 +149,9 @@ TForm1::TForm1(QWidget* parent)
     ui->ListBox1->setCurrentIndex(holdings_->index(i));
     ListBox1DblClick();
   });
-  new qentro::ui::ImportCommands(this, *session_, ui->F1, ui->ExportReport, ui->O1, schedule);
+  auto* imports =
+      new qentro::ui::ImportCommands(this, *session_, ui->F1, ui->ExportReport, ui->O1, schedule);
+  imports->SetEditableSchedule([this]() -> FeeSchedule& { return Schedule(); });
   new qentro::ui::FeeRuleMenu(ui->O1, this, [this]() -> FeeSchedule& { return Schedule(); });
   priceLimitRule_ = new qentro::ui::PriceLimitRuleMenu(ui->O1, this);
   session_->SetRuleSource([this] { return Schedule().Rule(); });

@@ -4,7 +4,11 @@
 #include <QMenu>
 #include <QSettings>
 #include <QStringList>
+#include <set>
+#include <utility>
 
+#include "core/decimal.h"
+#include "core/fen.h"
 #include "core/numtext.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
@@ -14,6 +18,7 @@
 #include "storage/errors.h"
 #include "storage/statement_file.h"
 #include "ui/busy_cursor.h"
+#include "ui/fee_schedule.h"
 #include "ui/file_error.h"
 #include "ui/import_statement.h"
 #include "ui/portfolio_session.h"
@@ -96,6 +101,7 @@ void ImportCommands::ImportStatement() {
     TImportForm form(owner_, *session_.Portfolio(), schedule_(), RuleInForce(), statement, *chosen,
                      session_.BooksJournal().entries);
     if (platform::ShowModal(form) != QDialog::Accepted) return;
+    OfferTerms(form.Calibration(), form.Rows());
     ImportTrial trial = form.TakeResult();
     // Nothing ticked books nothing: the portfolio stays as saved.
     if (trial.booked > 0)
@@ -103,6 +109,44 @@ void ImportCommands::ImportStatement() {
   } catch (const ConversionError&) {
     platform::Warning(owner_, QStringLiteral("费用设置无效，请先在费用设置中改正。"));
   }
+}
+
+void ImportCommands::OfferTerms(const FeeCalibration& terms, const std::vector<ImportRow>& rows) {
+  if (!editable_ || !terms.found || RuleInForce() != FeeRule::Today) return;
+  FeeSchedule& schedule = editable_();
+  const std::string minimum = FenText(terms.minimum);
+  std::set<int> types;
+  for (const ImportRow& item : rows)
+    if (item.qentroFees && item.type >= 0) types.insert(item.type);
+  const auto same = [](const std::string& a, const std::string& b) {
+    try {
+      const Decimal x = ParseDecimal(a), y = ParseDecimal(b);
+      return x.coefficient == y.coefficient && x.exponent == y.exponent;
+    } catch (const ConversionError&) {
+      return false;
+    }
+  };
+  std::vector<std::pair<int, std::string>> changes;
+  for (const int type : types) {
+    for (const auto& [field, text] :
+         {std::pair<int, std::string>{kCommissionPercent, terms.ratePercent},
+          std::pair<int, std::string>{kMinCommission, minimum}}) {
+      const int k = FeeSettingFor(type, field);
+      if (k != 0 && !same(schedule.SettingText(k), text)) changes.emplace_back(k, text);
+    }
+  }
+  if (changes.empty()) return;
+  const QString question =
+      QStringLiteral(
+          "交割单的佣金条件为佣金%1%，最低%2元（%3笔成交中%4笔分文不差）。"
+          "要把交易费用中这些证券的佣金和最低佣金改为此值并保存吗？")
+          .arg(platform::ToQString(terms.ratePercent), platform::ToQString(minimum))
+          .arg(terms.trades)
+          .arg(terms.reproduced);
+  if (platform::Question(owner_, question) != platform::Answer::Yes) return;
+  for (const auto& [k, text] : changes) schedule.SetSettingText(k, text);
+  // Saved and read back as the fee window's OK does: the rates come into force from the file.
+  if (schedule.SaveCostFile()) schedule.LoadCostFile();
 }
 
 void ImportCommands::UpdatePrices() {

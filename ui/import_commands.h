@@ -5,9 +5,11 @@
 
 #include <QObject>
 #include <functional>
+#include <vector>
 
 #include "core/fees.h"
 #include "core/money.h"
+#include "storage/statement_import.h"
 
 class QAction;
 class QMenu;
@@ -15,6 +17,7 @@ class QWidget;
 
 namespace qentro::ui {
 
+class FeeSchedule;
 class PortfolioSession;
 
 class ImportCommands final : public QObject {
@@ -25,6 +28,12 @@ class ImportCommands final : public QObject {
   ImportCommands(QWidget* owner, PortfolioSession& session, QMenu* fileMenu, QAction* before,
                  QMenu* options, std::function<const IFeeSchedule&()> schedule);
 
+  // The fee settings that the commission terms found in a statement are offered for; none: no
+  // offer.
+  void SetEditableSchedule(std::function<FeeSchedule&()> schedule) {
+    editable_ = std::move(schedule);
+  }
+
   void ImportStatement();  // the chooser, the file read, the preview, the books
   void UpdatePrices();     // the preview, the prices
 
@@ -33,10 +42,14 @@ class ImportCommands final : public QObject {
 
  private:
   void UpdateEnabled();
+  // Under today's rule: the commission terms found in the statement, offered for the commission
+  // settings of the types it traded when they differ; Yes saves them as the fee window does.
+  void OfferTerms(const FeeCalibration& terms, const std::vector<ImportRow>& rows);
 
   QWidget* owner_;
   PortfolioSession& session_;
   std::function<const IFeeSchedule&()> schedule_;
+  std::function<FeeSchedule&()> editable_;
   QAction* import_;
   QAction* prices_;
 };

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include "core/decimal.h"
 #include "core/fen.h"
 #include "core/pricing.h"
 #include "platform/file_dialog.h"
@@ -27,6 +28,7 @@
 #include "platform/modal.h"
 #include "platform/settings.h"
 #include "platform/text.h"
+#include "ui/fee_schedule.h"
 #include "ui/import_commands.h"
 #include "ui/portfolio_session.h"
 #include "ui/prices_form.h"
@@ -219,6 +221,56 @@ class ImportStatementTest final : public QObject {
     });
     QCOMPARE(session_->Portfolio()->Available, 0.0L);
     QVERIFY(!session_->Unsaved());
+  }
+
+  // Under today's rule the commission terms the statement shows are offered for the fee settings
+  // of the types it traded; Yes saves them as the fee window does and puts them in force, No
+  // leaves settings and file alone. Asked once; not asked again when they already agree.
+  void CalibratedTermsOfferedForTheFeeSettings_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("taken") << true;
+    QTest::newRow("declined") << false;
+  }
+  void CalibratedTermsOfferedForTheFeeSettings() {
+    QFETCH(bool, yes);
+    const QString costFile =
+        dir_.filePath(yes ? QStringLiteral("taken.cst") : QStringLiteral("kept.cst"));
+    qentro::ui::FeeSchedule schedule(platform::PathFromQString(costFile));
+    schedule.Start();
+    commands_->SetEditableSchedule([&schedule]() -> qentro::ui::FeeSchedule& { return schedule; });
+    const std::string before = schedule.SettingText(1);  // 上海 A股 佣金(%)
+    QStringList questions;
+    const platform::ScopedMessageBoxHook answers([&](const platform::Message& request) {
+      questions << request.text;
+      return yes ? platform::Answer::Yes : platform::Answer::No;
+    });
+    qentro::FeeCalibration terms;
+    session_->Install(Empty(), "");
+    Import(kStatements + QStringLiteral("gbk_tabbed.txt"), [&terms](TImportForm& form) {
+      terms = form.Calibration();
+      form.reject();
+    });
+    QVERIFY(questions.isEmpty());  // a preview cancelled offers nothing
+    Import(kStatements + QStringLiteral("gbk_tabbed.txt"), [&terms](TImportForm& form) {
+      terms = form.Calibration();
+      Child<QPushButton>(&form, "BitBtn1")->click();
+    });
+    QVERIFY(terms.found);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions[0].contains(platform::ToQString(terms.ratePercent) + QStringLiteral("%")));
+    const std::string expected = yes ? terms.ratePercent : before;
+    QCOMPARE(schedule.SettingText(1), expected);
+    qentro::ui::FeeSchedule reread(platform::PathFromQString(costFile));
+    reread.Start();
+    QCOMPARE(qentro::ParseDecimal(reread.SettingText(1)).coefficient,
+             qentro::ParseDecimal(expected).coefficient);
+    QVERIFY(!schedule.Modified());
+
+    session_->UndoStack()->undo();
+    questions.clear();
+    Import(kStatements + QStringLiteral("gbk_tabbed.txt"),
+           [](TImportForm& form) { Child<QPushButton>(&form, "BitBtn1")->click(); });
+    QCOMPARE(questions.size(), yes ? 0 : 1);
   }
 
   void ClassicRuleBooksQentrosFees() {
