@@ -234,13 +234,22 @@ void SaveKillsTest::killedSaveLeavesOneWholeVersion() {
   qInfo("random seed %u", seed);
   std::mt19937 random(seed);
 
+  // The kills come within the time of a few saves, however long a save takes here (a slow disk,
+  // a sanitizer build), so that every stage of one is hit.
   int current = 1;  // the version on disk
-  SaveVersion(kind, folder, current);
+  const auto start = std::chrono::steady_clock::now();
+  for (; current <= 3; ++current) SaveVersion(kind, folder, current);
+  --current;
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+  const int longestRun = static_cast<int>(std::max<long long>(kLongestRunMicroseconds, took));
   int killedWithLeftovers = 0;
   int killedAfterNewVersions = 0;
 
   for (int kill = 0; kill < kKills; ++kill) {
-    KillWhileSaving(current, random, [&](int n) { SaveVersion(kind, folder, n); });
+    KillWhileSaving(
+        current, random, [&](int n) { SaveVersion(kind, folder, n); }, longestRun);
     if (QTest::currentTestFailed()) return;
 
     // The file is one version, the one before or one the child wrote, whole.
