@@ -91,17 +91,6 @@ void AppendCsvRecord(std::string& text, std::span<const std::string> cells) {
 
 namespace {
 
-// Line ends inside a quoted cell: LF, CR LF, or a carriage return alone.
-int CountLineEnds(std::string_view text) {
-  int lines = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-      ++lines;
-    }
-  }
-  return lines;
-}
-
 bool IsPlainCellByte(char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; }
 
 }  // namespace
@@ -161,6 +150,16 @@ CsvReader::Step CsvReader::Next(std::vector<std::string>& cells) {
   }
   cells.resize(count);
   return Step::Record;
+}
+
+int CountLineEnds(std::string_view text) {
+  int lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++lines;
+    }
+  }
+  return lines;
 }
 
 }  // namespace qentro

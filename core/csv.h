@@ -71,4 +71,8 @@ class CsvReader final {
   bool failed_ = false;
 };
 
+// The line ends in text (LF, CR LF, or a carriage return alone), as a line count of a cell that
+// runs over several lines.
+int CountLineEnds(std::string_view text);
+
 }  // namespace qentro

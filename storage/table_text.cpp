@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/calendar.h"
+#include "core/csv.h"
 #include "storage/errors.h"
 #include "storage/file_io.h"
 #include "storage/text_encoding.h"
@@ -80,16 +82,6 @@ std::size_t LineEndAt(std::string_view text, std::size_t i) {
   if (text[i] == '\n') return 1;
   if (text[i] != '\r') return 0;
   return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-}
-
-int CountLineEnds(std::string_view text) {
-  int lines = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-      ++lines;
-    }
-  }
-  return lines;
 }
 
 std::vector<TableRow> SplitTabbed(std::string_view text) {
@@ -438,13 +430,6 @@ std::optional<int> Digits(std::string_view text, std::size_t& i, std::size_t lea
   return value;
 }
 
-bool IsCalendarDate(int year, int month, int day) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1000 || month < 1 || month > 12 || day < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 }  // namespace
 
 bool LooksLikeHtml(std::string_view text) {
@@ -559,7 +544,7 @@ std::optional<int> ParseDate(std::string_view cell) {
     day = Digits(text, i, 1, 2);
     if (!day || text.substr(i) != last) return std::nullopt;
   }
-  if (!year || !month || !day || !IsCalendarDate(*year, *month, *day)) return std::nullopt;
+  if (!year || !month || !day || !IsCivilDate({*year, *month, *day})) return std::nullopt;
   return *year * 10000 + *month * 100 + *day;
 }
 

@@ -18,6 +18,7 @@
 #include "storage/errors.h"
 #include "storage/statement_file.h"
 #include "ui/busy_cursor.h"
+#include "ui/fee_rule.h"
 #include "ui/fee_schedule.h"
 #include "ui/file_error.h"
 #include "ui/import_statement.h"
@@ -72,15 +73,6 @@ void ImportCommands::UpdateEnabled() {
   prices_->setEnabled(session_.IsOpen());
 }
 
-FeeRule ImportCommands::RuleInForce() {
-  const auto settings = platform::OpenSettings();
-  if (!settings) return FeeRule::Classic;
-  const QVariant value = settings->value(QStringLiteral("fees/feeRule"));
-  return value.typeId() == QMetaType::QString
-             ? FeeRuleFromKey(platform::FromQString(value.toString()))
-             : FeeRule::Classic;
-}
-
 void ImportCommands::ImportStatement() {
   if (!session_.IsOpen()) return;
   const std::optional<QString> chosen = platform::ChooseTableFile(owner_);
@@ -98,7 +90,7 @@ void ImportCommands::ImportStatement() {
     return;
   }
   try {
-    TImportForm form(owner_, *session_.Portfolio(), schedule_(), RuleInForce(), statement, *chosen,
+    TImportForm form(owner_, *session_.Portfolio(), schedule_(), LoadFeeRule(), statement, *chosen,
                      session_.BooksJournal().entries);
     if (platform::ShowModal(form) != QDialog::Accepted) return;
     OfferTerms(form.Calibration(), form.Rows());
@@ -112,7 +104,7 @@ void ImportCommands::ImportStatement() {
 }
 
 void ImportCommands::OfferTerms(const FeeCalibration& terms, const std::vector<ImportRow>& rows) {
-  if (!editable_ || !terms.found || RuleInForce() != FeeRule::Today) return;
+  if (!editable_ || !terms.found || LoadFeeRule() != FeeRule::Today) return;
   FeeSchedule& schedule = editable_();
   const std::string minimum = FenText(terms.minimum);
   std::set<int> types;
@@ -151,7 +143,7 @@ void ImportCommands::OfferTerms(const FeeCalibration& terms, const std::vector<I
 
 void ImportCommands::UpdatePrices() {
   if (!session_.IsOpen()) return;
-  TPriceForm form(owner_, *session_.Portfolio(), RuleInForce());
+  TPriceForm form(owner_, *session_.Portfolio(), LoadFeeRule());
   if (platform::ShowModal(form) != QDialog::Accepted) return;
   session_.SetCurrentPrices(form.Update().changes);
 }

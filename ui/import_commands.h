@@ -37,9 +37,6 @@ class ImportCommands final : public QObject {
   void ImportStatement();  // the chooser, the file read, the preview, the books
   void UpdatePrices();     // the preview, the prices
 
-  // The accounting rule the commands book under: the one the settings store keeps.
-  static FeeRule RuleInForce();
-
  private:
   void UpdateEnabled();
   // Under today's rule: the commission terms found in the statement, offered for the commission
